@@ -1,0 +1,24 @@
+#include "app/entry.h"
+#include "foundation/logger.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    QQuickStyle::setStyle("Material");
+
+    int ret = 0;
+    if (Exec(argc, argv, ret)) {
+        const bool started = StartCompanion(argv[0]);
+        qDebug() << "+++++++++++++++++++++++++++++++++++++" << "restart" << started;
+    }
+    qDebug() << "exit" << ret << "\n\n";
+    shutdownLogger();
+    return ret;
+}

@@ -1,0 +1,44 @@
+#include "clipboard/cclipboardabstract.h"
+
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+
+CClipboardAbstract::CClipboardAbstract(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QMimeData* CClipboardAbstract::mimeData()
+{
+    return const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+}
+
+void CClipboardAbstract::setMimeData(QMimeData* mime, bool roll2top)
+{
+    if (roll2top)
+        mime->setProperty("_internal_roll2top4main_", QVariant(QString("true")));
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+void CClipboardAbstract::setText(const QString& text, bool roll2top)
+{
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    setMimeData(mime, roll2top);
+}
+
+void CClipboardAbstract::setImg(const QImage& img, bool roll2top)
+{
+    auto* mime = new QMimeData;
+    mime->setImageData(QVariant(img));
+    setMimeData(mime, roll2top);
+}
+
+void CClipboardAbstract::setHtml(const QString& html, bool roll2top)
+{
+    auto* mime = new QMimeData;
+    mime->setHtml(html);
+    mime->setText(QTextDocumentFragment::fromHtml(html).toPlainText());
+    setMimeData(mime, roll2top);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QClipboard>
+#include <QImage>
+#include <QObject>
+
+class QMimeData;
+
+// The one object that reads and writes the system clipboard; the platform
+// subclass detects changes and emits changed().
+class CClipboardAbstract : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CClipboardAbstract(QObject* parent = nullptr);
+
+    // The clipboard's current data, owned by the clipboard; may be null.
+    QMimeData* mimeData();
+    // Takes ownership of mime; roll2top marks it so the main list goes to its first row.
+    void setMimeData(QMimeData* mime, bool roll2top);
+    void setText(const QString& text, bool roll2top);
+    void setImg(const QImage& img, bool roll2top);
+    void setHtml(const QString& html, bool roll2top);
+
+signals:
+    void changed(QClipboard::Mode mode = QClipboard::Clipboard);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The program's private temporary folder (0700, owned by this user), ending in "/".
+QString GetAppTempFolderPath();
+// A sub-folder of the temporary folder, created when missing, ending in "/".
+QString GetAppTempFolderPath(const QString& name);
+// Lower-case hex MD5 of the value serialised with QDataStream version 17: an item's identity.
+QString GetMd5(const QVariant& v);
+// True when the text is an identity as GetMd5 makes it (32 lower- or upper-case hex digits).
+bool IsMd5Text(const QString& text);
+QString GetRandomStr(short n);
+// Walks down the first child elements named in path; false when one is missing.
+bool GetElement(const QDomElement& root, const QStringList& path, QDomElement& out);
+// Remembers the folder holding path for the next file dialog.
+void GetAbsPath(const QString& path);
+QString RememberedDialogDir();
+bool IsUWP();
+bool getUWP();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSettings>
+#include <QVariant>
+
+// The one settings object: every key routed to its INI group with a default.
+class CSettingsHelper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CSettingsHelper(QObject* parent = nullptr);
+
+    // Writes pending changes to disk now (a restart must not start from stale settings).
+    void sync();
+
+signals:
+    void sigQuickpasteItemHeightChanged(int height);
+
+public:
+    // Clears every key but the version, then quits for a restart.
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE QVariant getIni(QString key);
+    Q_INVOKABLE void setIni(QString key, QVariant val);
+    Q_INVOKABLE void startupSetup(bool checked);
+    Q_INVOKABLE bool isAutoStartup();
+
+    Q_INVOKABLE QString app_autoupdate() { return QStringLiteral("app_autoupdate"); }
+    Q_INVOKABLE QString app_theme_color() { return QStringLiteral("app_theme_color"); }
+    Q_INVOKABLE QString app_show_tray() { return QStringLiteral("app_show_tray"); }
+    Q_INVOKABLE QString app_i18n() { return QStringLiteral("app_i18n"); }
+    Q_INVOKABLE QString app_version() { return QStringLiteral("app_version"); }
+    Q_INVOKABLE QString stack_max_item_count() { return QStringLiteral("stack_max_item_count"); }
+    Q_INVOKABLE QString stack_quickview_item_height() { return QStringLiteral("stack_quickview_item_height"); }
+    Q_INVOKABLE QString stack_qp_hide() { return QStringLiteral("stack_qp_hide"); }
+    Q_INVOKABLE QString connect_ip() { return QStringLiteral("connect_ip"); }
+    Q_INVOKABLE QString connect_port() { return QStringLiteral("connect_port"); }
+    Q_INVOKABLE QString connect_local_pwd() { return QStringLiteral("connect_local_pwd"); }
+    Q_INVOKABLE QString key_show_clipboard() { return QStringLiteral("key_show_clipboard"); }
+    Q_INVOKABLE QString key_show_quick_paste() { return QStringLiteral("key_show_quick_paste"); }
+    Q_INVOKABLE QString key_show_quick_paste_pin() { return QStringLiteral("key_show_quick_paste_pin"); }
+
+private:
+    void MakeFilePrivate();
+    const QHash<QString, QVariant>* GroupOf(const QString& key, QString* group) const;
+
+    QSettings m_settings;
+    QHash<QString, QVariant> m_stack;
+    QHash<QString, QVariant> m_connect;
+    QHash<QString, QVariant> m_keyboard;
+    QHash<QString, QVariant> m_top;
+};

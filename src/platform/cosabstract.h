@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+class CClipboardAbstract;
+class QQmlContext;
+class QQuickWindow;
+class QScreen;
+
+// The one boundary between the program and the operating system.
+class COSAbstract : public QObject
+{
+    Q_OBJECT
+public:
+    explicit COSAbstract(QObject* parent = nullptr);
+
+    // The clipboard object: the same one on every call, living until the process ends.
+    virtual CClipboardAbstract* GetClipboard() = 0;
+    // Shows the local files selected in the file manager; false when the request failed.
+    virtual bool RevealInExplorer(const QList<QUrl>& urls) = 0;
+    // Raises the remembered window and sends it the paste key stroke (returns after about 150 ms).
+    virtual void Paste() = 0;
+    // Registers (true) or removes (false) the start at login.
+    virtual void StartupSetup(bool on) = 0;
+    virtual bool IsAutoStartup() = 0;
+    // Moves one file; returns at once.
+    virtual void SysMoveFile(const QString& src, const QString& dst) = 0;
+    // First call at start-up, before any window exists.
+    virtual void InitApp() {}
+    virtual void InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx) { Q_UNUSED(wnd) Q_UNUSED(ctx) }
+    virtual void InitQuickPasteWnd(QQuickWindow* wnd, QQmlContext* ctx) { Q_UNUSED(wnd) Q_UNUSED(ctx) }
+    virtual bool isSysDarkMode() { return false; }
+    // The screen of the frontmost window, never null.
+    virtual QScreen* GetTriggeredScreen() = 0;
+};
+
+// The operating-system services the program runs on: the platform's own
+// implementation unless a test has put another in its place.
+COSAbstract* OSServices();
+// Puts services in place of the platform's (null restores the platform's); for tests.
+void SetOSServices(COSAbstract* services);
