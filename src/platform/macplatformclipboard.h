@@ -2,10 +2,22 @@
 
 #include "clipboard/cclipboardabstract.h"
 
-// The clipboard object of this platform: reports changes of the system clipboard.
+class CX11ChangeCounter;
+class MacTimer;
+
+// The clipboard object of this platform: polls the clipboard's change count
+// every 250 ms and emits changed() when it moved.
 class MacPlatformClipboard : public CClipboardAbstract
 {
     Q_OBJECT
 public:
     explicit MacPlatformClipboard(QObject* parent = nullptr);
+
+public slots:
+    void checkClipboard();
+
+private:
+    qint64 last_change_count = 0;
+    CX11ChangeCounter* change_counter;
+    MacTimer* poll_timer;
 };

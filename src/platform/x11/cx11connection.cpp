@@ -1,0 +1,87 @@
+#include "platform/x11/cx11connection.h"
+
+#include "foundation/csingleton.h"
+
+#include <QDebug>
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// Xlib's default handler ends the process on any error; a vanished window or a
+// key someone else holds is an ordinary event for us.
+int LogXError(Display*, XErrorEvent* event)
+{
+    qWarning() << __LINE__ << "int LogXError(Display*, XErrorEvent*)" << int(event->error_code)
+               << int(event->request_code) << event->resourceid;
+    return 0;
+}
+
+} // namespace
+
+CX11Connection::CX11Connection()
+{
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display)
+        return;
+    XSetErrorHandler(LogXError);
+    m_root = DefaultRootWindow(m_display);
+}
+
+CX11Connection::~CX11Connection()
+{
+    delete m_notifier;
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+unsigned long CX11Connection::atom(const char* name) const
+{
+    return m_display ? XInternAtom(m_display, name, False) : 0;
+}
+
+unsigned int CX11Connection::numLockMask() const
+{
+    if (!m_display)
+        return 0;
+    const KeyCode numLock = XKeysymToKeycode(m_display, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(m_display);
+    unsigned int mask = 0;
+    for (int mod = 0; numLock && mod < 8 && !mask; ++mod) {
+        for (int k = 0; k < map->max_keypermod; ++k) {
+            if (map->modifiermap[mod * map->max_keypermod + k] == numLock)
+                mask = 1u << mod;
+        }
+    }
+    XFreeModifiermap(map);
+    return mask;
+}
+
+void CX11Connection::setKeyPressHandler(const std::function<void(unsigned int, unsigned int)>& handler)
+{
+    m_keyPressHandler = handler;
+    if (!m_display || m_notifier)
+        return;
+    m_notifier = new QSocketNotifier(ConnectionNumber(m_display), QSocketNotifier::Read);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CX11Connection::processPendingEvents);
+}
+
+void CX11Connection::processPendingEvents()
+{
+    if (!m_display)
+        return;
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == KeyPress && m_keyPressHandler)
+            m_keyPressHandler(event.xkey.keycode, event.xkey.state);
+    }
+}
+
+CX11Connection& X11()
+{
+    return CSingleton<CX11Connection>::Instance();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+struct _XDisplay;
+class QSocketNotifier;
+
+// The platform layer's own connection to the X server: its requests go through
+// it, and the key presses of its grabs arrive on it. Lives until the process ends.
+class CX11Connection : public QObject
+{
+    Q_OBJECT
+public:
+    CX11Connection();
+    ~CX11Connection() override;
+
+    // Null when no X server can be reached; every caller then does nothing.
+    _XDisplay* display() const { return m_display; }
+    unsigned long root() const { return m_root; }
+    unsigned long atom(const char* name) const;
+    // The modifier bit that Num Lock sets, 0 when the keyboard has none.
+    unsigned int numLockMask() const;
+    // Receives every key press that one of our grabs catches (key code, modifier state).
+    void setKeyPressHandler(const std::function<void(unsigned int, unsigned int)>& handler);
+    // Hands queued events to the handler; requests that wait for a reply may have queued some.
+    void processPendingEvents();
+
+private:
+    _XDisplay* m_display = nullptr;
+    unsigned long m_root = 0;
+    QSocketNotifier* m_notifier = nullptr;
+    std::function<void(unsigned int, unsigned int)> m_keyPressHandler;
+};
+
+// The process-wide connection.
+CX11Connection& X11();
