@@ -5,6 +5,7 @@
 #include <functional>
 
 class MacPlatformClipboard;
+class QWindow;
 
 // The operating-system services on an X11 desktop.
 class COSMac : public COSAbstract
@@ -19,9 +20,25 @@ public:
     void StartupSetup(bool on) override;
     bool IsAutoStartup() override;
     void SysMoveFile(const QString& src, const QString& dst) override;
+    void InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx) override;
     bool isSysDarkMode() override;
     QScreen* GetTriggeredScreen() override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+    // Remembers the active window as the target of the next paste.
+    void UpdateLastRunningApp();
+    // Activates the remembered window; false (and nothing pasted) when there is none or it is gone.
+    bool RaiseLastRunningApp();
+    // Sends Ctrl+V after delay_ms once wnd is active, trying again up to retries times.
+    void DelayedPaste(long long delay_ms, unsigned int retries, unsigned long wnd);
+    static void SendCommandV();
+    // The front-most shown window of process pid, -1 when it has none.
+    long GetTopWindow(int pid);
+    // Called with the new value whenever the desktop's dark setting really changes.
+    void setDarkModeWatcher(const std::function<void(bool)>& watcher);
 
 private:
+    unsigned long last_app = 0;
+    QWindow* main_wnd = nullptr;
     MacPlatformClipboard* m_clipboard = nullptr;
 };

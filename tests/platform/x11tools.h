@@ -56,3 +56,56 @@ inline void StopProcess(QProcess* process)
     process->kill();
     process->waitForFinished(5000);
 }
+
+// The paste target window (tests/support/programs/pastetarget) in a process of its own.
+class PasteTarget
+{
+public:
+    explicit PasteTarget(const QString& title)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QString(TEST_PROGRAM_DIR) + "/pastetarget", {title});
+    }
+    ~PasteTarget() { close(); }
+
+    // Waits until the window is shown and active; its window id, 0 on failure.
+    unsigned long waitReady()
+    {
+        (void)QTest::qWaitFor([this] { read(); return m_window != 0 || m_process.state() == QProcess::NotRunning; },
+                        10000);
+        return m_window;
+    }
+    // Every text the line edit has shown, in order.
+    QStringList texts()
+    {
+        read();
+        return m_texts;
+    }
+    // Ends the program the way its user would: it closes its window and exits.
+    void close()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    void read()
+    {
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("ready "))
+                m_window = line.mid(6).toULong();
+            else if (line.startsWith("text "))
+                m_texts.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5))));
+        }
+    }
+
+    QProcess m_process;
+    unsigned long m_window = 0;
+    QStringList m_texts;
+};

@@ -1,0 +1,56 @@
+// A window of another process for the paste tests: one line edit that takes
+// the focus. Prints "ready <window id>" once it is the active window, then
+// "text <percent-encoded text>" whenever its text changes; ends when its
+// standard input closes.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void PrintLine(const QByteArray& line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLineEdit edit;
+    edit.setWindowTitle(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("pastetarget"));
+    edit.resize(320, 40);
+    QObject::connect(&edit, &QLineEdit::textChanged,
+                     [](const QString& text) { PrintLine("text " + text.toUtf8().toPercentEncoding()); });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+
+    QTimer readyCheck;
+    QObject::connect(&readyCheck, &QTimer::timeout, [&] {
+        if (!edit.isActiveWindow()) {
+            edit.activateWindow();
+            return;
+        }
+        readyCheck.stop();
+        PrintLine("ready " + QByteArray::number(quint64(edit.winId())));
+    });
+    edit.show();
+    edit.activateWindow();
+    readyCheck.start(20);
+    return QApplication::exec();
+}
