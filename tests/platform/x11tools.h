@@ -109,3 +109,31 @@ private:
     unsigned long m_window = 0;
     QStringList m_texts;
 };
+
+// Another X client holding a global key combination (tests/support/programs/keyholder).
+class KeyHolder
+{
+public:
+    explicit KeyHolder(const QString& combination)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QString(TEST_PROGRAM_DIR) + "/keyholder", {combination});
+    }
+    ~KeyHolder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // "held" or "refused"; empty when the program did not answer.
+    QString answer()
+    {
+        (void)QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+                              10000);
+        return QString::fromUtf8(m_process.readLine().trimmed());
+    }
+
+private:
+    QProcess m_process;
+};

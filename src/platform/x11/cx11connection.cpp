@@ -2,6 +2,7 @@
 
 #include "foundation/csingleton.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDebug>
 #include <QSocketNotifier>
 
@@ -67,6 +68,14 @@ void CX11Connection::setKeyPressHandler(const std::function<void(unsigned int, u
         return;
     m_notifier = new QSocketNotifier(ConnectionNumber(m_display), QSocketNotifier::Read);
     connect(m_notifier, &QSocketNotifier::activated, this, &CX11Connection::processPendingEvents);
+    // A request that waited for its reply may have read events off the socket into
+    // Xlib's queue, where the notifier never sees them.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (XEventsQueued(m_display, QueuedAlready) > 0)
+                processPendingEvents();
+        });
+    }
 }
 
 void CX11Connection::processPendingEvents()
