@@ -1,9 +1,16 @@
 #include "platform/cosmac.h"
 
 #include "platform/macplatformclipboard.h"
+#include "platform/x11/cdarkmodeportal.h"
+#include "platform/x11/cfilemanagerreveal.h"
 #include "platform/x11/cx11activewindow.h"
+#include "platform/x11/cxdgautostart.h"
 #include "platform/x11/cxtestpaste.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
 #include <QDebug>
 #include <QEvent>
 #include <QEventLoop>
@@ -27,8 +34,10 @@ CClipboardAbstract* COSMac::GetClipboard()
 
 bool COSMac::RevealInExplorer(const QList<QUrl>& urls)
 {
-    qWarning() << __LINE__ << Q_FUNC_INFO << "not available" << urls.size();
-    return false;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const bool told = CFileManagerReveal::reveal(urls);
+    QGuiApplication::restoreOverrideCursor();
+    return told;
 }
 
 void COSMac::UpdateLastRunningApp()
@@ -116,17 +125,41 @@ QScreen* COSMac::GetTriggeredScreen()
 
 void COSMac::StartupSetup(bool on)
 {
-    qWarning() << __LINE__ << Q_FUNC_INFO << "not available" << on;
+    if (on)
+        Add2LoginItems();
+    else
+        RmFromLoginItems();
 }
 
 bool COSMac::IsAutoStartup()
 {
-    return false;
+    return CXdgAutostart(CXdgAutostart::defaultEntryPath(), QCoreApplication::applicationFilePath()).isEnabled();
 }
 
+bool COSMac::Add2LoginItems()
+{
+    const bool added =
+        CXdgAutostart(CXdgAutostart::defaultEntryPath(), QCoreApplication::applicationFilePath()).add();
+    qDebug() << "Add2LoginItems" << added;
+    return added;
+}
+
+bool COSMac::RmFromLoginItems()
+{
+    return CXdgAutostart(CXdgAutostart::defaultEntryPath(), QCoreApplication::applicationFilePath()).remove();
+}
+
+// File names may come from a peer: the paths reach the move as they are, with
+// no shell between, and an existing target is never replaced. QFile::rename
+// copies and removes by itself when the target lies on another file system.
 void COSMac::SysMoveFile(const QString& src, const QString& dst)
 {
-    qWarning() << __LINE__ << Q_FUNC_INFO << "not available" << src << dst;
+    const QFileInfo source(src);
+    const QFileInfo target(dst);
+    const bool movable = !src.isEmpty() && !dst.isEmpty() && source.isFile() && !target.exists()
+                         && !target.isSymLink();
+    if (!movable || !QFile::rename(src, dst))
+        qWarning() << __LINE__ << Q_FUNC_INFO << src << dst;
 }
 
 void COSMac::InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx)
@@ -145,13 +178,33 @@ bool COSMac::eventFilter(QObject* obj, QEvent* ev)
     return QObject::eventFilter(obj, ev);
 }
 
+// The portal's setting when a portal answers, else the application palette.
 bool COSMac::isSysDarkMode()
 {
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    if (!m_dark_mode) {
+        m_dark_mode = new CDarkModePortal(this);
+        connect(m_dark_mode, &CDarkModePortal::colorSchemeChanged, this, &COSMac::onColorSchemeChanged);
+        if (m_dark_mode->available()) {
+            sys_dark = m_dark_mode->isDark();
+        } else {
+            const QPalette palette = QGuiApplication::palette();
+            sys_dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+        }
+    }
+    qDebug() << "dark theme" << sys_dark;
+    return sys_dark;
 }
 
 void COSMac::setDarkModeWatcher(const std::function<void(bool)>& watcher)
 {
-    Q_UNUSED(watcher)
+    dark_mode_watcher = watcher;
+}
+
+void COSMac::onColorSchemeChanged(bool dark)
+{
+    const bool old = sys_dark;
+    sys_dark = dark;
+    qDebug() << "system theme changed, old:" << old << "new:" << sys_dark;
+    if (old != sys_dark && dark_mode_watcher)
+        dark_mode_watcher(sys_dark);
 }

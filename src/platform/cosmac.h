@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CDarkModePortal;
 class MacPlatformClipboard;
 class QWindow;
 
@@ -36,9 +37,17 @@ public:
     long GetTopWindow(int pid);
     // Called with the new value whenever the desktop's dark setting really changes.
     void setDarkModeWatcher(const std::function<void(bool)>& watcher);
+    // The start at login: the autostart entry written or removed.
+    bool Add2LoginItems();
+    bool RmFromLoginItems();
 
 private:
+    void onColorSchemeChanged(bool dark);
+
     unsigned long last_app = 0;
     QWindow* main_wnd = nullptr;
     MacPlatformClipboard* m_clipboard = nullptr;
+    CDarkModePortal* m_dark_mode = nullptr;
+    bool sys_dark = false;
+    std::function<void(bool)> dark_mode_watcher;
 };

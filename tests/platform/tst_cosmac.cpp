@@ -4,8 +4,15 @@
 #include "x11tools.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 class TestCOSMac : public QObject
 {
@@ -16,6 +23,17 @@ private slots:
     void noPasteWhenTheRememberedWindowIsGone();
     void noPasteWithoutARememberedWindow();
     void topWindowOfAProcess();
+    void moveTakesExactlyTheOneFile_data();
+    void moveTakesExactlyTheOneFile();
+    void moveNeverReplacesOrInvents_data();
+    void moveNeverReplacesOrInvents();
+    void moveAcrossFileSystems();
+    void revealAsksTheFileManager();
+    void revealFallsBackOnTheFolder();
+    void revealWithoutLocalFilesDoesNothing();
+    void darkModeWithoutPortalFollowsThePalette();
+    void darkModeFollowsThePortal();
+    void closingTheMainWindowHidesIt();
 
 private:
     // Our own window takes the focus as the quick-paste window does, then hides.
@@ -109,6 +127,215 @@ void TestCOSMac::topWindowOfAProcess()
     QCOMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), long(own.winId()));
     own.hide();
     QCOMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), -1L);
+}
+
+namespace {
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QStringList HostileNames()
+{
+    return {"with blanks.txt", "-rf", "--help", "$(touch pwned).txt", "a;touch pwned;b", "it's \"quoted\".txt",
+            "line\nbreak.txt", "*", "`touch pwned`", "back\\slash & pipe | x"};
+}
+
+} // namespace
+
+void TestCOSMac::moveTakesExactlyTheOneFile_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : HostileNames())
+        QTest::newRow(qPrintable(QString(name).replace("\n", "\\n"))) << name;
+}
+
+void TestCOSMac::moveTakesExactlyTheOneFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    const QString in = dir.path() + "/in/";
+    const QString out = dir.path() + "/out/";
+    QVERIFY(WriteAll(in + name, "payload"));
+    QVERIFY(WriteAll(in + "keep.txt", "kept"));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    COSMac().SysMoveFile(in + name, out + name);
+    QDir::setCurrent(cwd);
+    QCOMPARE(Entries(in), QStringList{"keep.txt"});
+    QCOMPARE(Entries(out), QStringList{name});
+    QCOMPARE(ReadAll(out + name), QByteArray("payload"));
+    QCOMPARE(ReadAll(in + "keep.txt"), QByteArray("kept"));
+    QCOMPARE(Entries(dir.path()), (QStringList{"in", "out"}));
+}
+
+void TestCOSMac::moveNeverReplacesOrInvents_data()
+{
+    QTest::addColumn<bool>("sourceExists");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("target exists") << true << true;
+    QTest::newRow("source missing") << false << false;
+    QTest::newRow("source missing, target exists") << false << true;
+}
+
+void TestCOSMac::moveNeverReplacesOrInvents()
+{
+    QFETCH(bool, sourceExists);
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/a file";
+    const QString dst = dir.path() + "/-b file";
+    if (sourceExists)
+        QVERIFY(WriteAll(src, "new"));
+    if (targetExists)
+        QVERIFY(WriteAll(dst, "old"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("void COSMac::SysMoveFile\\(const QString&, const QString&\\)"));
+    COSMac().SysMoveFile(src, dst);
+    QCOMPARE(QFile::exists(src), sourceExists);
+    QCOMPARE(ReadAll(dst), targetExists ? QByteArray("old") : QByteArray());
+    QCOMPARE(QFile::exists(dst), targetExists);
+}
+
+void TestCOSMac::moveAcrossFileSystems()
+{
+    QTemporaryDir here;
+    QTemporaryDir elsewhere("/dev/shm/varnekit-test-XXXXXX");
+    if (!elsewhere.isValid() || QStorageInfo(here.path()).device() == QStorageInfo(elsewhere.path()).device())
+        QSKIP("no second file system to move across");
+    const QString src = elsewhere.path() + "/$(touch pwned) x";
+    QVERIFY(WriteAll(src, "across"));
+    COSMac().SysMoveFile(src, here.path() + "/moved");
+    QVERIFY(!QFile::exists(src));
+    QCOMPARE(ReadAll(here.path() + "/moved"), QByteArray("across"));
+    QCOMPARE(Entries(here.path()), QStringList{"moved"});
+}
+
+void TestCOSMac::revealAsksTheFileManager()
+{
+    QProcess manager;
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.start(QString(TEST_PROGRAM_DIR) + "/filemanagerstub", QStringList());
+    QVERIFY(manager.waitForReadyRead(10000));
+    QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
+
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const QString& name : HostileNames()) {
+        paths << dir.path() + "/" + name;
+        QVERIFY(WriteAll(paths.last(), "x"));
+        urls << QUrl::fromLocalFile(paths.last());
+    }
+    QVERIFY(COSMac().RevealInExplorer(urls));
+
+    QStringList shown;
+    QTRY_VERIFY(manager.canReadLine() && manager.peek(1 << 16).contains("done"));
+    while (manager.canReadLine()) {
+        const QByteArray line = manager.readLine();
+        if (line.startsWith("show "))
+            shown << QUrl(QString::fromUtf8(line.mid(5).chopped(1)), QUrl::StrictMode).toLocalFile();
+    }
+    QCOMPARE(shown, paths);
+    QVERIFY(!QFile::exists(dir.path() + "/pwned"));
+    manager.closeWriteChannel();
+    QVERIFY(manager.waitForFinished(5000));
+}
+
+void TestCOSMac::revealFallsBackOnTheFolder()
+{
+    QTemporaryDir bin;
+    QVERIFY(QFile::copy(QString(TEST_PROGRAM_DIR) + "/argrecorder", bin.path() + "/xdg-open"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    qputenv("VARNEKIT_ARGS_FILE", QFile::encodeName(bin.path() + "/args"));
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("-a folder; $(x)"));
+    const QString file = dir.path() + "/-a folder; $(x)/a file";
+    QVERIFY(WriteAll(file, "x"));
+    const bool told = COSMac().RevealInExplorer({QUrl::fromLocalFile(file)});
+    qputenv("PATH", path);
+    QVERIFY(told);
+
+    const QList<QByteArray> args = ReadAll(bin.path() + "/args").split('\n');
+    QCOMPARE(args.size(), 3);
+    const QUrl folder(QString::fromUtf8(QByteArray::fromPercentEncoding(args.at(1))));
+    QVERIFY(folder.isLocalFile());
+    QCOMPARE(folder.toLocalFile(), dir.path() + "/-a folder; $(x)");
+}
+
+void TestCOSMac::revealWithoutLocalFilesDoesNothing()
+{
+    COSMac os;
+    QVERIFY(!os.RevealInExplorer({}));
+    QVERIFY(!os.RevealInExplorer({QUrl("https://example.org/a"), QUrl()}));
+}
+
+void TestCOSMac::darkModeWithoutPortalFollowsThePalette()
+{
+    COSMac os;
+    QTest::ignoreMessage(QtDebugMsg, "dark theme false");
+    QVERIFY(!os.isSysDarkMode());
+}
+
+void TestCOSMac::darkModeFollowsThePortal()
+{
+    QProcess portal;
+    portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    portal.start(QString(TEST_PROGRAM_DIR) + "/portalstub", {"1"});
+    QVERIFY(portal.waitForReadyRead(10000));
+    QCOMPARE(portal.readLine().trimmed(), QByteArray("ready"));
+
+    COSMac os;
+    QTest::ignoreMessage(QtDebugMsg, "dark theme true");
+    QVERIFY(os.isSysDarkMode());
+    QList<bool> seen;
+    os.setDarkModeWatcher([&seen](bool dark) { seen << dark; });
+
+    QTest::ignoreMessage(QtDebugMsg, "system theme changed, old: true new: false");
+    portal.write("set 0\n");
+    QTRY_COMPARE(seen, QList<bool>{false});
+    QTest::ignoreMessage(QtDebugMsg, "system theme changed, old: false new: false");
+    QTest::ignoreMessage(QtDebugMsg, "system theme changed, old: false new: true");
+    portal.write("set 2\nset 1\n");
+    QTRY_COMPARE(seen, (QList<bool>{false, true}));
+    QTest::ignoreMessage(QtDebugMsg, "dark theme true");
+    QVERIFY(os.isSysDarkMode());
+
+    portal.closeWriteChannel();
+    QVERIFY(portal.waitForFinished(5000));
+}
+
+void TestCOSMac::closingTheMainWindowHidesIt()
+{
+    COSMac os;
+    QQuickWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    os.InitMainWnd(&window, nullptr);
+
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&window, &close);
+    QVERIFY(!window.isVisible());
+    QVERIFY(window.handle());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
 QTEST_MAIN(TestCOSMac)
