@@ -1,8 +1,11 @@
 #include "clipboard/ccilpboardlistmodel.h"
 
+#include "clipboard/cclipboardabstract.h"
+#include "clipboard/cclipboardmanager.h"
 #include "clipboard/chistoryfile.h"
 #include "foundation/common.h"
 #include "foundation/csingleton.h"
+#include "platform/cosabstract.h"
 #include "qmlbridge/cqmlhelper.h"
 
 #include <QDataStream>
@@ -11,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QMimeData>
 #include <QSaveFile>
 
 namespace {
@@ -392,6 +397,7 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
         rows = records;
         endInsertRows();
     }
+    SortDataFavor();
     return true;
 }
 
@@ -422,4 +428,153 @@ void CCilpboardListModel::KeepUnreadableFile(QFile& file)
     else
         qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)"
                    << "could not keep unreadable history" << file.fileName();
+}
+
+void CCilpboardListModel::filterText(QString key)
+{
+    if (key.isEmpty()) {
+        HandleEmptyFilter(IsVisibleRole);
+        return;
+    }
+    filter.setPattern(key);
+    const int n = rows.size();
+    for (int i = 0; i < n; ++i) {
+        const bool match = Matches(rows.at(i));
+        if (match != rows.at(i).is_visible)
+            updateData(i, match, IsVisibleRole);
+    }
+}
+
+// Rows 0..8 are reached by number keys; the visible rows from row 9 on get function keys.
+void CCilpboardListModel::filterTextQuickPaste(QString key)
+{
+    constexpr int kFirstFunctionKeyRow = 9;
+    const int n = rows.size();
+    if (key.isEmpty()) {
+        for (int i = 0; i < n; ++i)
+            updateData(i, i < kFirstFunctionKeyRow ? -1 : i - kFirstFunctionKeyRow, FilterIndexRole);
+        HandleEmptyFilter(IsVisibleQpRole);
+        return;
+    }
+    filter.setPattern(key);
+    int visible_count = 0;
+    int fkey = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool match = Matches(rows.at(i));
+        if (match != rows.at(i).is_visible_qp)
+            updateData(i, match, IsVisibleQpRole);
+        if (!match)
+            continue;
+        ++visible_count;
+        if (i >= kFirstFunctionKeyRow)
+            updateData(i, fkey++, FilterIndexRole);
+    }
+    emit sigQPFilterNoItemVisible(visible_count == 0);
+}
+
+bool CCilpboardListModel::IsRowVisible(int row, bool is_quickpaste_view) const
+{
+    const CBData& d = rows.at(row);
+    return is_quickpaste_view ? d.is_visible_qp : d.is_visible;
+}
+
+int CCilpboardListModel::NthVisibleRow(int from, int step, int count, bool is_quickpaste_view) const
+{
+    for (int i = from; IsRow(i); i += step) {
+        if (IsRowVisible(i, is_quickpaste_view) && count-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+int CCilpboardListModel::getNextVisibleRow(int i, bool is_quickpaste_view)
+{
+    return NthVisibleRow(qMax(i + 1, 0), 1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getPrevVisibleRow(int i, bool is_quickpaste_view)
+{
+    return NthVisibleRow(qMin(i - 1, rows.size() - 1), -1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getVisibleStart(bool is_quickpaste_view)
+{
+    return NthVisibleRow(0, 1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getVisibleEnd(bool is_quickpaste_view)
+{
+    return NthVisibleRow(rows.size() - 1, -1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getPreviousPage(int item_cur, int item_t, bool is_quickpaste_view)
+{
+    const int row = NthVisibleRow(qMin(item_cur, rows.size() - 1), -1, item_t, is_quickpaste_view);
+    return row != -1 ? row : getVisibleStart(is_quickpaste_view);
+}
+
+int CCilpboardListModel::getNextPage(int item_cur, int item_t, bool is_quickpaste_view)
+{
+    const int row = NthVisibleRow(qMax(item_cur, 0), 1, item_t, is_quickpaste_view);
+    return row != -1 ? row : getVisibleEnd(is_quickpaste_view);
+}
+
+void CCilpboardListModel::moveRow2Top(int index, bool go2top4main)
+{
+    if (index <= 0 || index >= rows.size())
+        return;
+    QMimeData* mime = CClipboardManager::GetMimeFromCBData(rows.at(index));
+    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    OSServices()->GetClipboard()->setMimeData(mime, go2top4main);
+    moveSingleRow(index, 0);
+}
+
+void CCilpboardListModel::moveRow2Top(int index)
+{
+    moveRow2Top(index, false);
+}
+
+void CCilpboardListModel::updateSelection(QString md5, QString selected)
+{
+    const int row = indexOfMD5(md5);
+    if (row != -1)
+        updateData(row, selected, SelectedRole);
+}
+
+// Qt expects the destination of a downward move to be the row after the target.
+bool CCilpboardListModel::moveSingleRow(int from, int to)
+{
+    if (from == to || !IsRow(from) || !IsRow(to))
+        return false;
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    rows.move(from, to);
+    endMoveRows();
+    return true;
+}
+
+void CCilpboardListModel::SortDataFavor()
+{
+    if (!is_pin)
+        return;
+    QMap<int, QString> favourites;
+    for (const CBData& d : qAsConst(rows)) {
+        if (d.fav_num != -1)
+            favourites.insert(d.fav_num, d.md5);
+    }
+    int expected = 1;
+    for (auto it = favourites.cbegin(); it != favourites.cend(); ++it, ++expected) {
+        if (it.key() != expected)
+            updateData(indexOfMD5(it.value()), expected, FavNumRole);
+    }
+    for (auto it = favourites.cend(); it != favourites.cbegin();) {
+        --it;
+        const int row = indexOfMD5(it.value());
+        if (row > 0)
+            moveSingleRow(row, 0);
+    }
+    const int n = favourites.size();
+    if (n != last_favor_num) {
+        last_favor_num = n;
+        emit last_favor_numChanged();
+    }
 }

@@ -37,6 +37,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     Q_INVOKABLE void saveCurData();
+    Q_INVOKABLE void filterText(QString key);
+    Q_INVOKABLE void filterTextQuickPaste(QString key);
+    // Puts the row back on the clipboard (not recorded again) and moves it to the top.
+    Q_INVOKABLE void moveRow2Top(int index, bool go2top4main);
+    Q_INVOKABLE void moveRow2Top(int index);
+    Q_INVOKABLE void updateSelection(QString md5, QString selected);
     Q_INVOKABLE void removeItem(int index);
     Q_INVOKABLE void resetModelData();
     Q_INVOKABLE int getImgCount();
@@ -53,6 +59,13 @@ public:
     Q_INVOKABLE int getFav(int index);
     // First row holding md5, or -1.
     Q_INVOKABLE int indexOfMD5(QString md5);
+    Q_INVOKABLE int getNextVisibleRow(int i, bool is_quickpaste_view);
+    Q_INVOKABLE int getPrevVisibleRow(int i, bool is_quickpaste_view);
+    Q_INVOKABLE int getVisibleStart(bool is_quickpaste_view);
+    Q_INVOKABLE int getVisibleEnd(bool is_quickpaste_view);
+    // The item_t-th visible row counted from item_cur towards the top (or the bottom).
+    Q_INVOKABLE int getPreviousPage(int item_cur, int item_t, bool is_quickpaste_view);
+    Q_INVOKABLE int getNextPage(int item_cur, int item_t, bool is_quickpaste_view);
     Q_INVOKABLE QString getIp();
     Q_INVOKABLE void setIp(QString ip);
     Q_INVOKABLE bool isLocal();
@@ -77,6 +90,10 @@ public:
     // The rows as they are (a cheap shared copy).
     const QVector<CBData>& Rows() const { return rows; }
 
+    bool moveSingleRow(int from, int to);
+    // Numbers the pin list's favourites 1..n without gaps and puts them on top in that order.
+    void SortDataFavor();
+
     void Save2FileHelper(const QString& path);
     bool RestoreFromFile(const QString& path);
     void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out);
@@ -94,6 +111,10 @@ public slots:
 
 private:
     bool IsRow(int row) const { return row >= 0 && row < rows.size(); }
+    bool IsRowVisible(int row, bool is_quickpaste_view) const;
+    bool Matches(const CBData& d) const { return filter.indexIn(d.plain, 0) != -1; }
+    // Walks from row `from` by `step` and returns the count-th visible row met (0 = the first), or -1.
+    int NthVisibleRow(int from, int step, int count, bool is_quickpaste_view) const;
     // Keeps an unreadable local history file under another name so no save overwrites it.
     void KeepUnreadableFile(QFile& file);
 

@@ -1,8 +1,12 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
+#include "support/cfakeos.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +54,16 @@ private slots:
     void updateMaxItemCount();
     void initDataWithNoRowsAnnouncesNothing();
     void imageLookupByKind();
+    void filterText_data();
+    void filterText();
+    void filterSignals();
+    void quickPasteFilterNumbersFromRowNine();
+    void navigation_data();
+    void navigation();
+    void moveRow2TopWritesMarkedContent();
+    void moveSingleRowBothWays();
+    void favouritesRenumberedAndOnTop();
+    void updateSelectionByMd5();
 };
 
 void TestListModel::init()
@@ -265,6 +279,222 @@ void TestListModel::imageLookupByKind()
     QVERIFY(peer.isImgExists(md5));
     QVERIFY(QFile::remove(peer_file));
     QVERIFY(QFile::remove(cached));
+}
+
+void TestListModel::filterText_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVector<bool>>("visible");
+    // rows: "Apple pie", "banana", "Grape", "a.b?c"
+    QTest::newRow("other case") << "APPLE" << QVector<bool>{true, false, false, false};
+    QTest::newRow("star between letters") << "a*E" << QVector<bool>{true, false, true, false};
+    QTest::newRow("question mark") << "b?n" << QVector<bool>{false, true, false, false};
+    QTest::newRow("brackets") << "[lp]e" << QVector<bool>{true, false, true, false};
+    QTest::newRow("dot is literal") << "a.b" << QVector<bool>{false, false, false, true};
+    QTest::newRow("nothing") << "kiwi" << QVector<bool>{false, false, false, false};
+    QTest::newRow("empty shows all") << "" << QVector<bool>{true, true, true, true};
+}
+
+void TestListModel::filterText()
+{
+    QFETCH(QString, key);
+    QFETCH(QVector<bool>, visible);
+    CCilpboardListModel model;
+    for (const char* plain : {"a.b?c", "Grape", "banana", "Apple pie"})
+        model.prepend(Item(plain));
+    model.filterText("zzz");
+    model.filterText(key);
+    model.filterTextQuickPaste(key);
+    for (int i = 0; i < visible.size(); ++i) {
+        QCOMPARE(model.isVisible(i), visible.at(i));
+        QCOMPARE(model.isVisibleQp(i), visible.at(i));
+    }
+}
+
+void TestListModel::filterSignals()
+{
+    CCilpboardListModel model;
+    QSignalSpy none(&model, &CCilpboardListModel::sigQPFilterNoItemVisible);
+    model.filterText("");
+    QCOMPARE(none.count(), 1);
+    QCOMPARE(none.takeFirst().at(0).toBool(), false);
+    model.prepend(Item("text"));
+    model.filterText("x");
+    QCOMPARE(none.count(), 0);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.filterText("x");
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestListModel::quickPasteFilterNumbersFromRowNine()
+{
+    CCilpboardListModel model;
+    for (int i = 12; i >= 0; --i)
+        model.prepend(Item((i == 2 || i == 10 || i == 12 ? "hit " : "miss ") + QString::number(i)));
+    QSignalSpy none(&model, &CCilpboardListModel::sigQPFilterNoItemVisible);
+    model.filterTextQuickPaste("");
+    const auto index = [&](int row) { return model.data(model.index(row), CCilpboardListModel::FilterIndexRole).toInt(); };
+    QCOMPARE(index(8), -1);
+    QCOMPARE(index(9), 0);
+    QCOMPARE(index(12), 3);
+
+    model.filterTextQuickPaste("HIT");
+    QCOMPARE(index(10), 0);
+    QCOMPARE(index(12), 1);
+    QCOMPARE(index(2), -1);
+    QCOMPARE(index(9), 0);
+    QCOMPARE(index(11), 2);
+    QVERIFY(model.isVisibleQp(2));
+    QVERIFY(!model.isVisibleQp(9));
+    QVERIFY(model.isVisible(9));
+    QCOMPARE(none.count(), 2);
+    QCOMPARE(none.at(1).at(0).toBool(), false);
+
+    model.filterTextQuickPaste("kiwi");
+    QCOMPARE(none.count(), 3);
+    QCOMPARE(none.at(2).at(0).toBool(), true);
+}
+
+void TestListModel::navigation_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next of 1") << "next" << 1 << 0 << 3;
+    QTest::newRow("next of 3") << "next" << 3 << 0 << -1;
+    QTest::newRow("next of -1") << "next" << -1 << 0 << 1;
+    QTest::newRow("prev of 3") << "prev" << 3 << 0 << 1;
+    QTest::newRow("prev of 1") << "prev" << 1 << 0 << -1;
+    QTest::newRow("prev of -1") << "prev" << -1 << 0 << -1;
+    QTest::newRow("start") << "start" << 0 << 0 << 1;
+    QTest::newRow("end") << "end" << 0 << 0 << 3;
+    QTest::newRow("next page 1,1") << "nextPage" << 1 << 1 << 3;
+    QTest::newRow("next page 1,0") << "nextPage" << 1 << 0 << 1;
+    QTest::newRow("next page 1,5 falls back") << "nextPage" << 1 << 5 << 3;
+    QTest::newRow("next page past end") << "nextPage" << 7 << 0 << 3;
+    QTest::newRow("previous page 3,5 falls back") << "prevPage" << 3 << 5 << 1;
+    QTest::newRow("previous page 4,1") << "prevPage" << 4 << 1 << 1;
+    QTest::newRow("previous page 3,0") << "prevPage" << 3 << 0 << 3;
+    QTest::newRow("previous page -1") << "prevPage" << -1 << 0 << 1;
+}
+
+void TestListModel::navigation()
+{
+    QFETCH(QString, call);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, expected);
+    CCilpboardListModel model;
+    for (const char* plain : {"no", "yes", "no", "yes", "no"})
+        model.prepend(Item(plain + QString::number(model.rowCount())));
+    for (bool qp : {false, true}) {
+        if (qp)
+            model.filterTextQuickPaste("yes");
+        else
+            model.filterText("yes");
+        int got = -2;
+        if (call == "next")
+            got = model.getNextVisibleRow(a, qp);
+        else if (call == "prev")
+            got = model.getPrevVisibleRow(a, qp);
+        else if (call == "start")
+            got = model.getVisibleStart(qp);
+        else if (call == "end")
+            got = model.getVisibleEnd(qp);
+        else if (call == "nextPage")
+            got = model.getNextPage(a, b, qp);
+        else
+            got = model.getPreviousPage(a, b, qp);
+        QCOMPARE(got, expected);
+    }
+    model.filterText("none");
+    model.filterTextQuickPaste("none");
+    QCOMPARE(model.getVisibleStart(false), -1);
+    QCOMPARE(model.getVisibleEnd(true), -1);
+    QCOMPARE(model.getNextPage(0, 1, true), -1);
+}
+
+void TestListModel::moveRow2TopWritesMarkedContent()
+{
+    CFakeOS os;
+    CCilpboardListModel model;
+    Fill(model, 3);
+    model.updateData(2, 5, CCilpboardListModel::FavNumRole);
+    QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    model.moveRow2Top(0, true);
+    model.moveRow2Top(-1);
+    model.moveRow2Top(3);
+    QCOMPARE(written.count(), 0);
+    QCOMPARE(moved.count(), 0);
+
+    model.moveRow2Top(2, true);
+    QCOMPARE(model.getPlain(0), QString("2"));
+    QCOMPARE(model.getFav(0), 5);
+    QCOMPARE(model.getPlain(1), QString("0"));
+    QCOMPARE(moved.count(), 1);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    QVERIFY(mime);
+    QCOMPARE(mime->text(), QString("2"));
+    QCOMPARE(mime->property("_internal_filter_").toString(), QString("true"));
+    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+
+    model.moveRow2Top(1);
+    mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    QCOMPARE(mime->text(), QString("0"));
+    QVERIFY(mime->property("_internal_roll2top4main_").toString().isEmpty());
+}
+
+void TestListModel::moveSingleRowBothWays()
+{
+    CCilpboardListModel model;
+    Fill(model, 4);
+    QVERIFY(!model.moveSingleRow(1, 1));
+    QVERIFY(!model.moveSingleRow(1, 4));
+    QVERIFY(model.moveSingleRow(3, 0));
+    QCOMPARE(model.getPlain(0), QString("3"));
+    QVERIFY(model.moveSingleRow(0, 3));
+    QCOMPARE(model.getPlain(3), QString("3"));
+    QCOMPARE(model.getPlain(0), QString("0"));
+}
+
+void TestListModel::favouritesRenumberedAndOnTop()
+{
+    CCilpboardListModel history;
+    Fill(history, 3);
+    history.updateData(2, 4, CCilpboardListModel::FavNumRole);
+    history.SortDataFavor();
+    QCOMPARE(history.getFav(2), 4);
+
+    CCilpboardListModel pin;
+    pin.setPin(true);
+    Fill(pin, 8);
+    pin.updateData(1, 5, CCilpboardListModel::FavNumRole);
+    pin.updateData(4, 2, CCilpboardListModel::FavNumRole);
+    pin.updateData(7, 7, CCilpboardListModel::FavNumRole);
+    QSignalSpy count(&pin, &CCilpboardListModel::last_favor_numChanged);
+    pin.SortDataFavor();
+    const QStringList order{"4", "1", "7", "0", "2", "3", "5", "6"};
+    for (int i = 0; i < order.size(); ++i) {
+        QCOMPARE(pin.getPlain(i), order.at(i));
+        QCOMPARE(pin.getFav(i), i < 3 ? i + 1 : -1);
+    }
+    QCOMPARE(pin.property("last_favor_num").toInt(), 3);
+    QCOMPARE(count.count(), 1);
+    pin.SortDataFavor();
+    QCOMPARE(count.count(), 1);
+}
+
+void TestListModel::updateSelectionByMd5()
+{
+    CCilpboardListModel model;
+    Fill(model, 2);
+    model.updateSelection(GetMd5(QString("1")), "sel");
+    model.updateSelection("unknown", "x");
+    QCOMPARE(model.getSelection(1), QString("sel"));
+    QCOMPARE(model.getSelection(0), QString());
 }
 
 QTEST_MAIN(TestListModel)

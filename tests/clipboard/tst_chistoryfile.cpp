@@ -58,6 +58,7 @@ private slots:
     void restoresEveryKindFieldByField();
     void roundTripKeepsOrderAndFields();
     void emptyTextRecordIsDropped();
+    void pinFileFavouritesResorted();
     void unreadableFileIsRefusedAndKept_data();
     void unreadableFileIsRefusedAndKept();
     void peerFileIsNotMoved();
@@ -169,6 +170,29 @@ void TestHistoryFile::emptyTextRecordIsDropped()
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.getPlain(0), QString("a"));
     QCOMPARE(model.getPlain(1), QString("c"));
+}
+
+void TestHistoryFile::pinFileFavouritesResorted()
+{
+    CHistoryBytes b;
+    b.Header(1, 3);
+    b.RecordHead(4, "c", Md5('c')).StringValue("c").RecordTail("", 3);
+    b.RecordHead(4, "b", Md5('b')).StringValue("b").RecordTail("", -1);
+    b.RecordHead(4, "a", Md5('a')).StringValue("a").RecordTail("", 7);
+    WriteFile(Path(), b.bytes);
+    CCilpboardListModel pin;
+    pin.setPin(true);
+    QVERIFY(pin.RestoreFromFile(Path()));
+    QCOMPARE(pin.getPlain(0), QString("c"));
+    QCOMPARE(pin.getFav(0), 1);
+    QCOMPARE(pin.getPlain(1), QString("a"));
+    QCOMPARE(pin.getFav(1), 2);
+    QCOMPARE(pin.getFav(2), -1);
+    QCOMPARE(pin.property("last_favor_num").toInt(), 2);
+
+    WriteFile(Path(), FiveKinds(false).bytes);
+    QVERIFY(pin.RestoreFromFile(Path()));
+    QCOMPARE(pin.property("last_favor_num").toInt(), 0);
 }
 
 // What survives: the records before the damage. What is kept: the file, renamed.
