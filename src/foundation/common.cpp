@@ -70,6 +70,32 @@ QString PrivateTempFolder()
     return cache + '/';
 }
 
+void SaveUrls(QDataStream& stream, const void* data)
+{
+    stream << *static_cast<const QList<QUrl>*>(data);
+}
+
+// Reads what Qt's own operator writes, but refuses a count that the remaining
+// bytes cannot hold: Qt reserves whatever count it reads, and a history file
+// from a peer could ask for gigabytes.
+void LoadUrls(QDataStream& stream, void* data)
+{
+    auto& urls = *static_cast<QList<QUrl>*>(data);
+    urls.clear();
+    quint32 count = 0;
+    stream >> count;
+    const qint64 available = stream.device() ? stream.device()->bytesAvailable() : 0;
+    if (stream.status() != QDataStream::Ok || qint64(count) * 4 > available) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QUrl url;
+        stream >> url;
+        urls.append(url);
+    }
+}
+
 [[maybe_unused]] const bool g_streamTypesRegistered = (RegisterStreamTypes(), true);
 
 } // namespace
@@ -80,7 +106,7 @@ void RegisterStreamTypes()
     // operators for it, so without these every file item would hash alike and
     // could not be written to a history file.
     static const bool registered = [] {
-        qRegisterMetaTypeStreamOperators<QList<QUrl>>("QList<QUrl>");
+        QMetaType::registerStreamOperators(qMetaTypeId<QList<QUrl>>(), SaveUrls, LoadUrls);
         return true;
     }();
     Q_UNUSED(registered)

@@ -10,8 +10,8 @@
 QString GetAppTempFolderPath();
 // A sub-folder of the temporary folder, created when missing, ending in "/".
 QString GetAppTempFolderPath(const QString& name);
-// Registers the stream operators of the payload types Qt leaves out (QList<QUrl>);
-// runs at load time, callable again at no cost.
+// Registers the stream operators of the payload types Qt leaves out (QList<QUrl>,
+// read with its count bounded by the bytes left); runs at load time, callable again.
 void RegisterStreamTypes();
 // Lower-case hex MD5 of the value serialised with QDataStream version 17: an item's identity.
 QString GetMd5(const QVariant& v);

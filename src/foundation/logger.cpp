@@ -77,6 +77,9 @@ void msgHandler(QtMsgType type, const QMessageLogContext& context, const QString
             Logger()->info("{}", text);
         else
             Logger()->critical("{}", text);
+        // Qt ends the process next: the queue must reach the file first.
+        if (type == QtFatalMsg)
+            spdlog::shutdown();
     } catch (...) {
         // A logger that fails keeps the program running; the record is lost.
     }

@@ -1,5 +1,6 @@
 #include "foundation/common.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
@@ -65,6 +66,8 @@ private slots:
     void md5_data();
     void md5();
     void md5TellsValuesAndTypesApart();
+    void urlListStreams();
+    void urlListRefusesHostileCount();
     void tempFolderIsPrivateAndRecreated();
     void tempFolderTightensOwnLooseFolder();
     void tempFolderRefusesForeignFolders_data();
@@ -119,6 +122,42 @@ void TestCommon::md5TellsValuesAndTypesApart()
     QCOMPARE(GetMd5(urls("/tmp/a")), GetMd5(urls("/tmp/a")));
     QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(urls("/tmp/b")));
     QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(QVariant::fromValue(QList<QUrl>())));
+}
+
+void TestCommon::urlListStreams()
+{
+    const QList<QUrl> urls{QUrl::fromLocalFile("/tmp/a b.txt"), QUrl("https://example.org/x")};
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_6);
+        out << QVariant::fromValue(urls);
+        QCOMPARE(out.status(), QDataStream::Ok);
+    }
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_6);
+    QVariant back;
+    in >> back;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(back.value<QList<QUrl>>(), urls);
+}
+
+// A peer's file claiming four thousand million URLs in a few bytes.
+void TestCommon::urlListRefusesHostileCount()
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_6);
+        out << quint32(QMetaType::User) << qint8(0) << "QList<QUrl>" << quint32(0xfffffff0)
+            << QByteArray("file:///x");
+    }
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_6);
+    QVariant back;
+    in >> back;
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QVERIFY(back.value<QList<QUrl>>().isEmpty());
 }
 
 void TestCommon::tempFolderIsPrivateAndRecreated()

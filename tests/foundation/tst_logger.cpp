@@ -59,6 +59,7 @@ private slots:
     void rotatesKeepingThreeFiles();
     void earlierFileCountsTowardTheLimit();
     void missingFolderFallsBackToStandardOutput();
+    void fatalMessageReachesTheFile();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -150,6 +151,17 @@ void TestLogger::missingFolderFallsBackToStandardOutput()
     QVERIFY(run.out.indexOf("debug line") > failed);
     QVERIFY(run.out.indexOf("warning line") > failed);
     QVERIFY(!QFileInfo::exists(m_dir->filePath("missing")));
+}
+
+void TestLogger::fatalMessageReachesTheFile()
+{
+    QProcess probe;
+    probe.start(TEST_PROGRAM_DIR "/log_probe", {m_log, "fatal"});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    const QByteArray log = ReadAll(m_log);
+    QVERIFY(log.contains("debug line"));
+    QVERIFY2(log.contains("fatal line"), log.constData());
 }
 
 QTEST_GUILESS_MAIN(TestLogger)

@@ -1,6 +1,7 @@
 // Writes Qt messages through the program's logger into the file argv[1]:
 //   log_probe PATH lines     a debug line, a warning line and a non-ASCII line
 //   log_probe PATH fill N    N debug lines of 1000 characters
+//   log_probe PATH fatal     a debug line, then a fatal message that ends the process
 #include "foundation/logger.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
         const int count = args.value(3).toInt();
         for (int i = 0; i < count; ++i)
             qDebug().noquote() << line;
+    } else if (args.value(2) == "fatal") {
+        qDebug() << "debug line";
+        qFatal("fatal line");
     } else {
         qDebug() << "debug line";
         qWarning() << "warning line";
