@@ -94,9 +94,13 @@ void TestEntry::programStartsAndEndsCleanlyOnSignal()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
-    // The settings hold only what a first start writes, for the owner's eyes only.
+    // The settings hold only what a first start writes (the theme; the version
+    // once the version check has run), for the owner's eyes only.
     QCOMPARE(ModeOf(home.ini()), 0600);
-    QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).allKeys(), QStringList{"app_theme_color"});
+    const QStringList keys = QSettings(home.ini(), QSettings::IniFormat).allKeys();
+    QVERIFY(keys.contains("app_theme_color"));
+    for (const QString& key : keys)
+        QVERIFY2(key == "app_theme_color" || key == "app_version", qPrintable(key));
 
     const QStringList lines = QString::fromUtf8(ReadAll(home.log())).split('\n');
     QVERIFY2(lines.size() >= 2, qPrintable(home.log()));
