@@ -125,6 +125,9 @@ void TestCOSMac::topWindowOfAProcess()
     own.show();
     QVERIFY(QTest::qWaitForWindowExposed(&own));
     QCOMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), long(own.winId()));
+    own.activateWindow();
+    QTRY_VERIFY(own.isActiveWindow());
+    QCOMPARE(os.GetTriggeredScreen(), QGuiApplication::primaryScreen());
     own.hide();
     QCOMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), -1L);
 }
