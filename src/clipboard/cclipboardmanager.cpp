@@ -7,11 +7,13 @@
 #include "platform/cosabstract.h"
 #include "qmlbridge/cqmlhelper.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ namespace {
 const QString kImagePlain = QStringLiteral("Image");
 // Longer texts are never looked up as paths.
 constexpr int kMaxPathLength = 259;
+constexpr int kMaxFavourites = 9;
 
 bool TakeMark(QMimeData* mime, const char* mark)
 {
@@ -211,4 +214,182 @@ void CClipboardManager::UpdateMime4RemoteImg(QMimeData* mime, const QUrl& url)
 {
     mime->setText(url.toString());
     mime->setUrls({url});
+}
+
+void CClipboardManager::WriteBack(QMimeData* mime, bool roll2top)
+{
+    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    OSServices()->GetClipboard()->setMimeData(mime, roll2top);
+}
+
+void CClipboardManager::save2File()
+{
+    for (bool pin : {false, true}) {
+        CCilpboardListModel& model = pin ? m_model_pin : m_model;
+        model.Save2FileHelper(HistoryFilePath(pin));
+        qDebug() << "save" << HistoryFilePath(pin);
+    }
+    RemoveUnusedPictures();
+}
+
+// While an unreadable history is kept for the user, its pictures are kept too.
+void CClipboardManager::RemoveUnusedPictures()
+{
+    QDir folder(HistoryFolderPath(false));
+    if (!folder.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
+        qDebug() << "unused pictures kept: an unreadable history is kept in" << folder.path();
+        return;
+    }
+    QSet<QString> used{QStringLiteral("history")};
+    for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
+        for (const CBData& d : model->Rows())
+            used.insert(d.md5);
+    }
+    const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::NoSort);
+    for (const QFileInfo& file : files) {
+        if (!used.contains(file.baseName()))
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+void CClipboardManager::restoreFromFile()
+{
+    m_model.RestoreFromFile(HistoryFilePath(false));
+    m_model_pin.RestoreFromFile(HistoryFilePath(true));
+    for (int i = 0; i < m_model.rowCount(); ++i) {
+        if (m_model_pin.indexOfMD5(m_model.getMd5(i)) != -1)
+            m_model.updateData(i, true, CCilpboardListModel::PinStatusRole);
+    }
+    onClipboardChanged(QClipboard::Clipboard);
+}
+
+void CClipboardManager::syncModel2Clipboard()
+{
+    if (m_model.rowCount() == 0)
+        return;
+    WriteBack(GetMimeFromCBData(m_model.Rows().at(0)), false);
+}
+
+// A peer's picture is copied into the cache first, so the content built from the
+// item finds it there.
+void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int index)
+{
+    static const char* const kSignature = "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
+    if (!model) {
+        qWarning() << 334 << kSignature;
+        return;
+    }
+    if (index < 0 || index >= model->rowCount())
+        return;
+    const CBData copy = model->Rows().at(index);
+    if (!IsMd5Text(copy.md5)) {
+        qWarning() << __LINE__ << kSignature << "item without a valid identity refused";
+        return;
+    }
+    const int row = m_model.indexOfMD5(copy.md5);
+    if (row != -1) {
+        m_model.moveRow2Top(row, true);
+        return;
+    }
+    const bool image = copy.type == CQmlTypes::Image;
+    const QUrl peer_url = image ? model->getImgUrl(copy.md5) : QUrl();
+    const QString cached = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(copy.md5);
+    if (image && !QFile::exists(cached))
+        QFile::copy(peer_url.toLocalFile(), cached);
+    QMimeData* mime = GetMimeFromCBData(copy);
+    if (image)
+        UpdateMime4RemoteImg(mime, peer_url);
+    WriteBack(mime, true);
+    m_model.prepend(copy);
+}
+
+int CClipboardManager::HighestFavourite() const
+{
+    int highest = 0;
+    for (const CBData& d : m_model_pin.Rows())
+        highest = qMax(highest, d.fav_num);
+    return highest;
+}
+
+// A copied favourite number is kept only while it is free and below the limit of nine.
+void CClipboardManager::pinItem(int real_index)
+{
+    if (real_index < 0 || real_index >= m_model.rowCount()) {
+        qWarning() << 238 << "void CClipboardManager::pinItem(int)" << real_index;
+        return;
+    }
+    CBData copy = m_model.Rows().at(real_index);
+    if (m_model_pin.indexOfMD5(copy.md5) != -1) {
+        pinRmItem(&m_model, real_index);
+        return;
+    }
+    if (copy.fav_num != -1) {
+        const bool taken = std::any_of(m_model_pin.Rows().cbegin(), m_model_pin.Rows().cend(),
+                                       [&](const CBData& d) { return d.fav_num == copy.fav_num; });
+        const int highest = HighestFavourite();
+        if (taken || copy.fav_num > kMaxFavourites)
+            copy.fav_num = highest < kMaxFavourites ? highest + 1 : -1;
+    }
+    m_model.updateData(real_index, true, CCilpboardListModel::PinStatusRole);
+    m_model_pin.prepend(copy);
+    m_model_pin.SortDataFavor();
+}
+
+void CClipboardManager::pinRmItem(CCilpboardListModel* model, int real_index)
+{
+    static const char* const kSignature = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
+    if (!model)
+        return;
+    if (model->isPin()) {
+        if (real_index < 0 || real_index >= m_model_pin.rowCount())
+            return;
+        const CBData copy = m_model_pin.Rows().at(real_index);
+        m_model.updateData(m_model.indexOfMD5(copy.md5), false, CCilpboardListModel::PinStatusRole);
+        m_model_pin.removeAt(real_index);
+        if (copy.fav_num != -1)
+            m_model_pin.SortDataFavor();
+        return;
+    }
+    if (real_index < 0 || real_index >= m_model.rowCount())
+        return;
+    const int row = m_model_pin.indexOfMD5(m_model.getMd5(real_index));
+    if (row != -1)
+        m_model_pin.removeAt(row);
+    else
+        qWarning() << 273 << kSignature << "false" << real_index;
+    m_model.updateData(real_index, false, CCilpboardListModel::PinStatusRole);
+}
+
+void CClipboardManager::copyPinItem2Main(int pin_index)
+{
+    if (pin_index < 0 || pin_index >= m_model_pin.rowCount())
+        return;
+    CBData copy = m_model_pin.Rows().at(pin_index);
+    const int row = m_model.indexOfMD5(copy.md5);
+    if (row != -1) {
+        m_model.moveRow2Top(row, true);
+        return;
+    }
+    WriteBack(GetMimeFromCBData(copy), true);
+    copy.pin_status = true;
+    m_model.prepend(copy);
+}
+
+void CClipboardManager::setIndexFavor(int pin_model_index)
+{
+    if (pin_model_index < 0 || pin_model_index >= m_model_pin.rowCount())
+        return;
+    if (m_model_pin.getFav(pin_model_index) != -1) {
+        m_model_pin.updateData(pin_model_index, -1, CCilpboardListModel::FavNumRole);
+        m_model_pin.SortDataFavor();
+        return;
+    }
+    const int highest = HighestFavourite();
+    if (highest >= kMaxFavourites) {
+        emit CSingleton<CQmlHelper>::Instance().sigShowToast4Main(
+            QCoreApplication::translate("Global", "You may have 9 favorite items at max."));
+        return;
+    }
+    m_model_pin.updateData(pin_model_index, highest + 1, CCilpboardListModel::FavNumRole);
+    m_model_pin.SortDataFavor();
 }

@@ -27,11 +27,35 @@ public:
     CCilpboardListModel m_model;
     CCilpboardListModel m_model_pin;
 
+signals:
+    void sigDuplicateTopSet();
+    void sigSetFavorFailed();
+
 public slots:
     void onClipboardChanged(QClipboard::Mode mode);
     void onCBRowCountChanged();
 
+public:
+    // Saves both lists and deletes the pictures no item uses any more.
+    Q_INVOKABLE void save2File();
+    // Restores both lists, marks the pinned history rows and records the current clipboard.
+    Q_INVOKABLE void restoreFromFile();
+    // Puts the newest history item back on the clipboard without recording it again.
+    Q_INVOKABLE void syncModel2Clipboard();
+    Q_INVOKABLE void copyRemoteItem2Main(CCilpboardListModel* model, int index);
+    // Pins a history row, or unpins it when it is pinned already.
+    Q_INVOKABLE void pinItem(int real_index);
+    // Unpins a row of the pin list (model is the pin list) or of the history.
+    Q_INVOKABLE void pinRmItem(CCilpboardListModel* model, int real_index);
+    Q_INVOKABLE void copyPinItem2Main(int pin_index);
+    // Gives a pin row the next favourite number, or takes its number away.
+    Q_INVOKABLE void setIndexFavor(int pin_model_index);
+
 private:
+    // Writes an existing item to the clipboard marked so that it is not recorded again.
+    static void WriteBack(QMimeData* mime, bool roll2top);
+    int HighestFavourite() const;
+    void RemoveUnusedPictures();
     static CBData FromUrls(const QMimeData* mime);
     static CBData FromImage(const QMimeData* mime);
     static CBData FromText(const QString& text);
