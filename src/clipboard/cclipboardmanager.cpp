@@ -1,6 +1,7 @@
 #include "clipboard/cclipboardmanager.h"
 
 #include "clipboard/cclipboardabstract.h"
+#include "clipboard/cpictureencoder.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 
 namespace {
-const QString kImagePlain = QStringLiteral("Image");
 // Longer texts are never looked up as paths.
 constexpr int kMaxPathLength = 259;
 constexpr int kMaxFavourites = 9;
@@ -56,18 +56,54 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
         CheckGo2FirstRow(mime);
         return;
     }
-    const CBData d = GetCBDataFromMime(mime);
-    if (d.plain.isEmpty()) {
+    auto entry = std::make_shared<PendingRecord>();
+    entry->mime = mime;
+    entry->roll2top = !mime->property("_internal_roll2top4main_").toString().isEmpty();
+    m_pending.append(entry);
+    if (mime->hasUrls() || !mime->hasImage()) {
+        entry->d = GetCBDataFromMime(mime);
+        entry->ready.store(true);
+        DrainPending();
+        return;
+    }
+    const QImage img = qvariant_cast<QImage>(mime->imageData());
+    const QString folder = HistoryFolderPath(false);
+    m_encoders.start([this, entry, img, folder] {
+        entry->d = CPictureEncoder::Record(img, folder);
+        entry->ready.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(this, &CClipboardManager::DrainPending, Qt::QueuedConnection);
+    });
+}
+
+void CClipboardManager::DrainPending()
+{
+    while (!m_pending.isEmpty() && m_pending.first()->ready.load(std::memory_order_acquire)) {
+        const std::shared_ptr<PendingRecord> entry = m_pending.takeFirst();
+        Record(*entry);
+    }
+}
+
+void CClipboardManager::FinishPendingRecords()
+{
+    m_encoders.waitForDone();
+    DrainPending();
+}
+
+void CClipboardManager::Record(PendingRecord& entry)
+{
+    if (entry.d.plain.isEmpty()) {
         qDebug() << "empty return from GetCBDataFromMime";
         return;
     }
-    const int row = m_model.indexOfMD5(d.md5);
-    if (row == -1) {
-        m_model.prepend(d);
-        CheckGo2FirstRow(mime);
-    } else if (!m_model.moveSingleRow(row, 0)) {
-        CheckGo2FirstRow(mime);
-    }
+    const int row = m_model.indexOfMD5(entry.d.md5);
+    if (row != -1 && m_model.moveSingleRow(row, 0))
+        return;
+    if (row == -1)
+        m_model.prepend(entry.d);
+    if (entry.mime)
+        CheckGo2FirstRow(entry.mime);
+    else if (entry.roll2top)
+        emit CSingleton<CQmlHelper>::Instance().sigGotoFirstIndex4Main();
 }
 
 void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
@@ -136,14 +172,7 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
 
 CBData CClipboardManager::FromImage(const QMimeData* mime)
 {
-    CBData d;
-    const QImage img = qvariant_cast<QImage>(mime->imageData());
-    d.type = CQmlTypes::Image;
-    d.md5 = GetMd5(QVariant(img));
-    d.val = d.md5;
-    d.plain = kImagePlain;
-    img.save(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(d.md5), "PNG", -1);
-    return d;
+    return CPictureEncoder::Record(qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false));
 }
 
 // Only an absolute path is taken as a file: a relative name would resolve against
@@ -224,6 +253,7 @@ void CClipboardManager::WriteBack(QMimeData* mime, bool roll2top)
 
 void CClipboardManager::save2File()
 {
+    FinishPendingRecords();
     for (bool pin : {false, true}) {
         CCilpboardListModel& model = pin ? m_model_pin : m_model;
         model.Save2FileHelper(HistoryFilePath(pin));

@@ -3,7 +3,13 @@
 #include "clipboard/ccilpboardlistmodel.h"
 
 #include <QClipboard>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 class QMimeData;
 
@@ -36,6 +42,8 @@ public slots:
     void onCBRowCountChanged();
 
 public:
+    // Records every picture still being encoded, so nothing copied is missing from a save.
+    void FinishPendingRecords();
     // Saves both lists and deletes the pictures no item uses any more.
     Q_INVOKABLE void save2File();
     // Restores both lists, marks the pinned history rows and records the current clipboard.
@@ -52,6 +60,18 @@ public:
     Q_INVOKABLE void setIndexFavor(int pin_model_index);
 
 private:
+    // One clipboard change waiting to be recorded. Changes are recorded in the order they
+    // happened: a picture is encoded on a worker thread and holds back what came after it.
+    struct PendingRecord
+    {
+        CBData d;
+        QPointer<QMimeData> mime;
+        bool roll2top = false;
+        std::atomic<bool> ready{false};
+    };
+
+    void DrainPending();
+    void Record(PendingRecord& entry);
     // Writes an existing item to the clipboard marked so that it is not recorded again.
     static void WriteBack(QMimeData* mime, bool roll2top);
     int HighestFavourite() const;
@@ -59,4 +79,8 @@ private:
     static CBData FromUrls(const QMimeData* mime);
     static CBData FromImage(const QMimeData* mime);
     static CBData FromText(const QString& text);
+
+    QList<std::shared_ptr<PendingRecord>> m_pending;
+    // Last member: destroyed first, it waits for the pictures being encoded.
+    QThreadPool m_encoders;
 };

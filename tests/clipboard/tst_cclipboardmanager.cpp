@@ -43,6 +43,22 @@ void CopyItems(int n)
         CopyText(QString("item %1").arg(i));
 }
 
+QImage Noise(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 x = 2463534242u;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int i = 0; i < w; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            line[i] = x;
+        }
+    }
+    return img;
+}
+
 QImage Picture(QColor color)
 {
     QImage img(64, 48, QImage::Format_ARGB32);
@@ -80,6 +96,8 @@ private slots:
     void save2FileRemovesUnusedFiles();
     void restoreMarksPinnedRows();
     void copyRemoteItem2Main();
+    void picturesKeepTheOrderOfCopies();
+    void pictureBeingEncodedIsSaved();
 
 private:
     QScopedPointer<CFakeOS> os;
@@ -184,6 +202,7 @@ void TestClipboardManager::pictureStoredOnceByMd5()
     Copy(mime);
 
     CCilpboardListModel& model = manager->m_model;
+    QTRY_COMPARE(model.getType(0), 2);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.getType(0), 2);
     QCOMPARE(model.getPlain(0), QString("Image"));
@@ -508,10 +527,11 @@ void TestClipboardManager::syncModel2Clipboard()
 void TestClipboardManager::save2FileRemovesUnusedFiles()
 {
     const QString folder = HistoryFolderPath(false);
-    const auto copy_picture = [](QColor color) {
+    const auto copy_picture = [this](QColor color) {
         auto* mime = new QMimeData;
         mime->setImageData(Picture(color));
         Copy(mime);
+        manager->FinishPendingRecords();
     };
     copy_picture(Qt::red);
     copy_picture(Qt::green);
@@ -605,6 +625,44 @@ void TestClipboardManager::copyRemoteItem2Main()
     manager->copyRemoteItem2Main(&peer, 1);
     QCOMPARE(manager->m_model.rowCount(), 2);
     QCOMPARE(manager->m_model.getMd5(0), md5);
+}
+
+// A picture is encoded away from the GUI thread; what is copied after it still
+// lands above it, and its roll-to-top mark acts once it is recorded.
+void TestClipboardManager::picturesKeepTheOrderOfCopies()
+{
+    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    const QImage big = Noise(1600, 1200);
+    OSServices()->GetClipboard()->setImg(big, true);
+    CopyText("copied right after");
+    OSServices()->GetClipboard()->setImg(big, false);
+    CCilpboardListModel& model = manager->m_model;
+    QTRY_COMPARE(model.rowCount(), 2);
+    QTRY_COMPARE(model.getType(0), 2);
+    QCOMPARE(model.getPlain(1), QString("copied right after"));
+    QCOMPARE(model.getMd5(0), GetMd5(QVariant(big)));
+    QCOMPARE(first_row.count(), 1);
+
+    OSServices()->GetClipboard()->setImg(Picture(Qt::cyan), false);
+    CopyText("last");
+    QTRY_COMPARE(model.rowCount(), 4);
+    QCOMPARE(model.getPlain(0), QString("last"));
+    QCOMPARE(model.getType(1), 2);
+    QCOMPARE(model.getMd5(2), GetMd5(QVariant(big)));
+}
+
+void TestClipboardManager::pictureBeingEncodedIsSaved()
+{
+    const QImage big = Noise(2000, 1500);
+    CopyText("before");
+    OSServices()->GetClipboard()->setImg(big, false);
+    manager->save2File();
+
+    CCilpboardListModel restored;
+    QVERIFY(restored.RestoreFromFile(HistoryFilePath(false)));
+    QCOMPARE(restored.rowCount(), 2);
+    QCOMPARE(restored.getMd5(0), GetMd5(QVariant(big)));
+    QVERIFY(restored.isImgExists(restored.getMd5(0)));
 }
 
 QTEST_MAIN(TestClipboardManager)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "clipboard/cbdata.h"
+
+#include <QImage>
+
+// Turns a picture into its item with one PNG encoding: the same bytes give the
+// item's identity (as GetMd5 of the picture would) and its stored file.
+// Safe to call from any thread.
+class CPictureEncoder
+{
+public:
+    // The Image item of img; its PNG is written into folder (ending in "/") as <md5>.png.
+    static CBData Record(const QImage& img, const QString& folder);
+
+private:
+    // The bytes GetMd5 streams before a picture's PNG bytes; empty if this Qt streams
+    // pictures differently, and then the identity is computed the slow way.
+    static const QByteArray& StreamPrefix();
+    static QString Identity(const QImage& img, const QByteArray& png);
+};
