@@ -1,11 +1,14 @@
 // Figures for the clipboard core: a history of 10,000 mixed items saved,
-// restored and filtered, and one 3840x2160 picture recorded from the clipboard.
+// restored and filtered, and 3840x2160 pictures of three kinds recorded from the
+// clipboard (time to the row, longest event-loop stall, CPU time, peak memory),
+// each beside one bare PNG encode of the same picture.
 #include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
 #include "support/cfakeos.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QColor>
 #include <QDir>
@@ -14,11 +17,14 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -74,6 +80,7 @@ void Report(const char* what, const std::function<void()>& run)
     std::printf("%-44s median %9.2f ms   best %9.2f ms\n", what, ms.at(kRuns / 2), ms.first());
 }
 
+// The three kinds of 3840x2160 picture: a flat screenshot, noise and a fractal.
 QImage Screenshot()
 {
     QImage img(3840, 2160, QImage::Format_ARGB32);
@@ -85,6 +92,122 @@ QImage Screenshot()
         p.drawText(80 + (i % 8) * 460, 120 + (i / 8) * 400, QString("Window %1 with some text").arg(i));
     }
     return img;
+}
+
+QImage Noise()
+{
+    QImage img(3840, 2160, QImage::Format_RGB32);
+    quint32 x = 2463534242u;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int i = 0; i < img.width(); ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            line[i] = x | 0xFF000000u;
+        }
+    }
+    return img;
+}
+
+QImage Fractal()
+{
+    QImage img(3840, 2160, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int i = 0; i < img.width(); ++i) {
+            const double cr = -2.2 + 3.2 * i / img.width();
+            const double ci = -0.9 + 1.8 * y / img.height();
+            double zr = 0;
+            double zi = 0;
+            int n = 0;
+            for (; n < 64 && zr * zr + zi * zi < 4; ++n) {
+                const double t = zr * zr - zi * zi + cr;
+                zi = 2 * zr * zi + ci;
+                zr = t;
+            }
+            line[i] = QColor::fromHsv(n * 23 % 360, 200, n == 64 ? 0 : 255).rgb();
+        }
+    }
+    return img;
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Peak resident memory since the last reset, in MiB (Linux: "5" to clear_refs resets it).
+void ResetPeakMemory()
+{
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A memory figure of /proc/self/status ("VmRSS:" now, "VmHWM:" the peak), in MiB.
+double MemoryMiB(const QByteArray& key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A 10 ms timer measuring its own lateness: the longest the event loop was blocked.
+class CStallMeter : public QObject
+{
+public:
+    CStallMeter()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            longest = qMax(longest, clock.restart() - 10);
+        });
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.start(10);
+        clock.start();
+    }
+    qint64 longest = 0;
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+};
+
+void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& img)
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+    }
+    const double encode_ms = timer.nsecsElapsed() / 1e6;
+
+    manager.m_model.clear();
+    const double base_memory = MemoryMiB("VmRSS:");
+    ResetPeakMemory();
+    const double cpu_before = CpuSeconds();
+    auto* mime = new QMimeData;
+    mime->setImageData(img);
+    CStallMeter stalls;
+    timer.restart();
+    QApplication::clipboard()->setMimeData(mime);
+    while (manager.m_model.rowCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double row_ms = timer.nsecsElapsed() / 1e6;
+    std::printf("picture 3840x2160 %-8s one PNG encode %8.1f ms | to the row %8.1f ms (%.2fx) | longest stall "
+                "%4lld ms | CPU %7.1f ms | peak memory %6.1f MiB (%6.1f MiB before)\n",
+                kind, encode_ms, row_ms, row_ms / encode_ms, stalls.longest, (CpuSeconds() - cpu_before) * 1000,
+                MemoryMiB("VmHWM:"), base_memory);
 }
 
 void BenchHistory(const QString& folder)
@@ -107,22 +230,6 @@ void BenchHistory(const QString& folder)
     Report("filterTextQuickPaste (one pass)", [&] { restored.filterTextQuickPaste(keys[key++ % 4]); });
 }
 
-void BenchPicture()
-{
-    CClipboardManager manager;
-    const QImage img = Screenshot();
-    Report("record one 3840x2160 picture", [&] {
-        manager.m_model.clear();
-        QImage copy = img;
-        copy.setPixel(0, 0, qRgb(rand() % 256, 0, 0));
-        auto* mime = new QMimeData;
-        mime->setImageData(copy);
-        QApplication::clipboard()->setMimeData(mime);
-        while (manager.m_model.rowCount() == 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +242,9 @@ int main(int argc, char** argv)
     RegisterUrlListStreamOperators();
     CFakeOS os;
     BenchHistory(folder.path());
-    BenchPicture();
+    CClipboardManager manager;
+    BenchPicture(manager, "flat", Screenshot());
+    BenchPicture(manager, "noise", Noise());
+    BenchPicture(manager, "fractal", Fractal());
     return 0;
 }

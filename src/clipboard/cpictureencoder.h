@@ -5,8 +5,8 @@
 #include <QImage>
 
 // Turns a picture into its item with one PNG encoding: the same bytes give the
-// item's identity (as GetMd5 of the picture would) and its stored file.
-// Safe to call from any thread.
+// item's identity (as GetMd5 of the picture would) and its stored file, hashed and
+// written on a second thread while the encoding runs. Safe to call from any thread.
 class CPictureEncoder
 {
 public:
@@ -17,5 +17,6 @@ private:
     // The bytes GetMd5 streams before a picture's PNG bytes; empty if this Qt streams
     // pictures differently, and then the identity is computed the slow way.
     static const QByteArray& StreamPrefix();
-    static QString Identity(const QImage& img, const QByteArray& png);
+    // Moves the written PNG to its place; a file not completely written is dropped.
+    static void Store(const QString& written, const QString& path, bool complete);
 };
