@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -180,6 +181,24 @@ private:
     QElapsedTimer clock;
 };
 
+// The same picture offered as PNG by another program (xclip), from the change to the row.
+void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const QImage& img, const QString& folder)
+{
+    const QString path = folder + "/offered.png";
+    img.save(path, "PNG");
+    manager.m_model.clear();
+    QElapsedTimer since_change;
+    const QMetaObject::Connection watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
+                                                           [&](QClipboard::Mode) { since_change.start(); });
+    CStallMeter stalls;
+    QProcess::execute("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    while (manager.m_model.rowCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(watch);
+    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): change to the row %8.1f ms | longest stall %4lld ms\n",
+                kind, QFileInfo(path).size() / 1048576.0, since_change.nsecsElapsed() / 1e6, stalls.longest);
+}
+
 void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& img)
 {
     QElapsedTimer timer;
@@ -243,8 +262,11 @@ int main(int argc, char** argv)
     CFakeOS os;
     BenchHistory(folder.path());
     CClipboardManager manager;
-    BenchPicture(manager, "flat", Screenshot());
-    BenchPicture(manager, "noise", Noise());
-    BenchPicture(manager, "fractal", Fractal());
+    const QImage pictures[] = {Screenshot(), Noise(), Fractal()};
+    const char* kinds[] = {"flat", "noise", "fractal"};
+    for (int i = 0; i < 3; ++i)
+        BenchPicture(manager, kinds[i], pictures[i]);
+    for (int i = 0; i < 3; ++i)
+        BenchPictureFromProgram(manager, kinds[i], pictures[i], folder.path());
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QSet>
 #include <QUrl>
@@ -66,13 +67,40 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
         DrainPending();
         return;
     }
-    const QImage img = qvariant_cast<QImage>(mime->imageData());
+    const QByteArray encoded = EncodedPicture(mime);
+    const QImage img = encoded.isEmpty() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
     const QString folder = HistoryFolderPath(false);
-    m_encoders.start([this, entry, img, folder] {
-        entry->d = CPictureEncoder::Record(img, folder);
+    m_encoders.start([this, entry, encoded, img, folder] {
+        entry->d = CPictureEncoder::Record(encoded.isEmpty() ? img : QImage::fromData(encoded), folder);
         entry->ready.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(this, &CClipboardManager::DrainPending, Qt::QueuedConnection);
     });
+}
+
+// Qt turns another program's picture into an image from the first image format it
+// offers, PNG first; fetching those bytes here and decoding them on the worker gives
+// the same image without decoding it on the GUI thread. A picture this program put
+// on the clipboard is an image already: nothing is returned for it.
+QByteArray CClipboardManager::EncodedPicture(const QMimeData* mime)
+{
+    static const QStringList image_formats = [] {
+        QStringList formats;
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            formats << "image/" + QString::fromLatin1(format.toLower());
+        const int png = formats.indexOf("image/png");
+        if (png > 0)
+            formats.move(png, 0);
+        return formats;
+    }();
+    const QStringList offered = mime->formats();
+    for (const QString& format : image_formats) {
+        if (!offered.contains(format))
+            continue;
+        const QByteArray bytes = mime->data(format);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return QByteArray();
 }
 
 void CClipboardManager::DrainPending()

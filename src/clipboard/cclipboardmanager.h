@@ -70,6 +70,7 @@ private:
         std::atomic<bool> ready{false};
     };
 
+    static QByteArray EncodedPicture(const QMimeData* mime);
     void DrainPending();
     void Record(PendingRecord& entry);
     // Writes an existing item to the clipboard marked so that it is not recorded again.

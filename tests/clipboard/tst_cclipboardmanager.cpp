@@ -98,6 +98,7 @@ private slots:
     void copyRemoteItem2Main();
     void picturesKeepTheOrderOfCopies();
     void pictureBeingEncodedIsSaved();
+    void pictureFromAnotherProgram();
 
 private:
     QScopedPointer<CFakeOS> os;
@@ -663,6 +664,20 @@ void TestClipboardManager::pictureBeingEncodedIsSaved()
     QCOMPARE(restored.rowCount(), 2);
     QCOMPARE(restored.getMd5(0), GetMd5(QVariant(big)));
     QVERIFY(restored.isImgExists(restored.getMd5(0)));
+}
+
+// Another program offers PNG bytes: the item is the picture Qt would decode from them.
+void TestClipboardManager::pictureFromAnotherProgram()
+{
+    const QString path = dir->filePath("offered.png");
+    QVERIFY(Picture(Qt::magenta).save(path, "PNG"));
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    QVERIFY(xclip.waitForFinished());
+    QTRY_COMPARE(manager->m_model.rowCount(), 1);
+    QCOMPARE(manager->m_model.getType(0), 2);
+    QCOMPARE(manager->m_model.getMd5(0), GetMd5(QVariant(QImage(path))));
+    QVERIFY(manager->m_model.isImgExists(manager->m_model.getMd5(0)));
 }
 
 QTEST_MAIN(TestClipboardManager)
