@@ -65,8 +65,15 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
         entry->d = GetCBDataFromMime(mime);
         entry->ready.store(true);
         DrainPending();
-        return;
+    } else {
+        EncodePicture(entry, mime);
     }
+}
+
+// The picture is encoded, hashed and stored on a worker; the entry is recorded,
+// in its turn, once that is done.
+void CClipboardManager::EncodePicture(const std::shared_ptr<PendingRecord>& entry, const QMimeData* mime)
+{
     const QByteArray encoded = EncodedPicture(mime);
     const QImage img = encoded.isEmpty() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
     const QString folder = HistoryFolderPath(false);

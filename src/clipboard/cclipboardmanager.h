@@ -70,6 +70,7 @@ private:
         std::atomic<bool> ready{false};
     };
 
+    void EncodePicture(const std::shared_ptr<PendingRecord>& entry, const QMimeData* mime);
     static QByteArray EncodedPicture(const QMimeData* mime);
     void DrainPending();
     void Record(PendingRecord& entry);
