@@ -258,7 +258,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.path() + "/cache"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path() + "/config"));
     QApplication app(argc, argv);
-    RegisterUrlListStreamOperators();
+    RegisterItemValueTypes();
     CFakeOS os;
     BenchHistory(folder.path());
     CClipboardManager manager;

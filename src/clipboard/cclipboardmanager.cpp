@@ -42,7 +42,7 @@ CClipboardManager::CClipboardManager(QObject* parent)
     QDir().mkpath(HistoryFolderPath(true));
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
-    RegisterUrlListStreamOperators();
+    RegisterItemValueTypes();
     qRegisterMetaType<CCilpboardListModel*>("CCilpboardListModel*");
 }
 
