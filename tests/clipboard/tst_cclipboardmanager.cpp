@@ -80,6 +80,7 @@ private slots:
     void pictureStoredOnceByMd5();
     void ownWriteIsNotRecorded();
     void rollToTopMark();
+    void richTextCopiedByTheProgram();
     void repeatMovesRowKeepingFields();
     void selectionModeIgnored();
     void lengthCap();
@@ -251,6 +252,16 @@ void TestClipboardManager::rollToTopMark()
     QTRY_COMPARE(manager->m_model.getPlain(0), QString("a"));
     QCOMPARE(first_row.count(), 2);
     QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+}
+
+// A copy made from the views offers the HTML and its plain rendering: one rich-text item.
+void TestClipboardManager::richTextCopiedByTheProgram()
+{
+    OSServices()->GetClipboard()->setHtml("<p><b>bold</b> and <i>more</i></p>", false);
+    QTRY_COMPARE(manager->m_model.rowCount(), 1);
+    QCOMPARE(manager->m_model.getType(0), 1);
+    QCOMPARE(manager->m_model.getPlain(0), QString("bold and more"));
+    QCOMPARE(manager->m_model.getVal(0).toString(), QString("<p><b>bold</b> and <i>more</i></p>"));
 }
 
 void TestClipboardManager::repeatMovesRowKeepingFields()
