@@ -44,6 +44,8 @@ CClipboardManager::CClipboardManager(QObject* parent)
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
     RegisterItemValueTypes();
     qRegisterMetaType<CCilpboardListModel*>("CCilpboardListModel*");
+    // Each picture already takes a second thread for hashing and storing its PNG.
+    m_encoders.setMaxThreadCount(2);
 }
 
 void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
