@@ -24,6 +24,18 @@ public:
     // Where an item's picture is stored; empty unless name is an item identity.
     QString getImgDataPathRaw(const QString& name) const;
 
+    // Paste from quick paste and copy operations: what the views write to the clipboard.
+    // Remembers the window in front as the target of the next quick paste.
+    Q_INVOKABLE void qpWndAbout2Show();
+    // Pastes a row into the remembered window; neither list changes, and the
+    // newest history item is back on the clipboard 200 ms after the paste.
+    Q_INVOKABLE void pasteFromQuickPaste(CCilpboardListModel* model, int index);
+    // New content: recorded as a copy, and the main list goes to its first row.
+    Q_INVOKABLE void copyPlainText(QString text);
+    Q_INVOKABLE void copyHtml(QString text);
+    // The picture of a file item, scaled down to fit 900 x 600 as it is shown.
+    Q_INVOKABLE void copyImgFromUrl(CCilpboardListModel* m, int index);
+
     // The signal hub: parts of the program that do not know each other, and the
     // views of both windows, exchange notices here.
 signals:
@@ -48,4 +60,8 @@ signals:
     void sigMacMenuReport();
     void sigMacMenuAbout();
     void sigMacMenuConnect();
+
+private:
+    // A quick paste runs from writing the item until the newest item is back.
+    bool m_quick_paste_running = false;
 };

@@ -1,0 +1,265 @@
+#include "clipboard/cclipboardabstract.h"
+#include "clipboard/cclipboardmanager.h"
+#include "foundation/csingleton.h"
+#include "platform/cosabstract.h"
+#include "platform/x11tools.h"
+#include "qmlbridge/cqmlhelper.h"
+#include "foundation/common.h"
+
+#include <QApplication>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+Q_DECLARE_METATYPE(QClipboard::Mode)
+
+class TestCQmlHelperPaste : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void quickPasteIntoTheRememberedWindow_data();
+    void quickPasteIntoTheRememberedWindow();
+    void quickPasteWithTheTargetGone();
+    void badRowsDoNothing_data();
+    void badRowsDoNothing();
+    void secondRequestWhileOneRunsIsIgnored();
+    void copiesAreRecordedAndGoToTheFirstRow();
+    void copyImgFromUrl_data();
+    void copyImgFromUrl();
+    void unreadablePictureLeavesTheClipboard();
+
+private:
+    // The quick-paste window takes the focus before the paste and hides again.
+    static void showAndHideQuickPasteWindow(CQmlHelper& helper);
+    static QStringList Md5s(CCilpboardListModel& model);
+    static void waitForNewestOnClipboard();
+
+    CClipboardManager* m_manager = nullptr;
+    CQmlHelper* m_helper = nullptr;
+};
+
+void TestCQmlHelperPaste::initTestCase()
+{
+    qRegisterMetaType<QClipboard::Mode>();
+    m_manager = &CSingleton<CClipboardManager>::Instance();
+    m_helper = &CSingleton<CQmlHelper>::Instance();
+    for (int i = 0; i < 5; ++i) {
+        const QString text = QString("item %1").arg(i);
+        m_helper->copyPlainText(text);
+        QTRY_COMPARE(m_manager->m_model.getPlain(0), text);
+    }
+    // Pinned: the newest item and history row 2.
+    m_manager->pinItem(0);
+    m_manager->pinItem(2);
+    QCOMPARE(m_manager->m_model_pin.rowCount(), 2);
+}
+
+void TestCQmlHelperPaste::showAndHideQuickPasteWindow(CQmlHelper& helper)
+{
+    helper.qpWndAbout2Show();
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    window.hide();
+}
+
+QStringList TestCQmlHelperPaste::Md5s(CCilpboardListModel& model)
+{
+    QStringList md5s;
+    for (int i = 0; i < model.rowCount(); ++i)
+        md5s << model.getMd5(i);
+    return md5s;
+}
+
+void TestCQmlHelperPaste::waitForNewestOnClipboard()
+{
+    QTRY_COMPARE(ReadSelection(), CSingleton<CClipboardManager>::Instance().m_model.getPlain(0));
+}
+
+void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow_data()
+{
+    QTest::addColumn<bool>("fromPins");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("history row 3") << false << "item 1";
+    QTest::newRow("history row 0") << false << "item 4";
+    QTest::newRow("pin of the newest item") << true << "item 4";
+    QTest::newRow("another pin") << true << "item 2";
+}
+
+void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow()
+{
+    QFETCH(bool, fromPins);
+    QFETCH(QString, text);
+    CCilpboardListModel& history = m_manager->m_model;
+    CCilpboardListModel& pins = m_manager->m_model_pin;
+    CCilpboardListModel& model = fromPins ? pins : history;
+    int row = -1;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (model.getPlain(i) == text)
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    const QStringList historyBefore = Md5s(history);
+    const QStringList pinsBefore = Md5s(pins);
+
+    PasteTarget target("target");
+    QVERIFY(target.waitReady() != 0);
+    showAndHideQuickPasteWindow(*m_helper);
+    QSignalSpy changes(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+    m_helper->pasteFromQuickPaste(&model, row);
+
+    QTRY_COMPARE(target.texts(), QStringList{text});
+    waitForNewestOnClipboard();
+    QTest::qWait(600);
+    // Row 0 (or its pin) is pasted as it is: nothing written, nothing restored.
+    QCOMPARE(changes.count(), text == history.getPlain(0) ? 0 : 2);
+    QCOMPARE(Md5s(history), historyBefore);
+    QCOMPARE(Md5s(pins), pinsBefore);
+}
+
+void TestCQmlHelperPaste::quickPasteWithTheTargetGone()
+{
+    CCilpboardListModel& history = m_manager->m_model;
+    const QStringList before = Md5s(history);
+    PasteTarget gone("gone");
+    QVERIFY(gone.waitReady() != 0);
+    showAndHideQuickPasteWindow(*m_helper);
+    PasteTarget other("other");
+    QVERIFY(other.waitReady() != 0);
+    gone.close();
+
+    m_helper->pasteFromQuickPaste(&history, 3);
+    waitForNewestOnClipboard();
+    QTest::qWait(1500);
+    QVERIFY(other.texts().isEmpty());
+    QCOMPARE(Md5s(history), before);
+}
+
+void TestCQmlHelperPaste::badRowsDoNothing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("nullModel");
+    QTest::newRow("no model") << 0 << true;
+    QTest::newRow("negative row") << -1 << false;
+    QTest::newRow("row past the end") << 5 << false;
+}
+
+void TestCQmlHelperPaste::badRowsDoNothing()
+{
+    QFETCH(int, row);
+    QFETCH(bool, nullModel);
+    CCilpboardListModel empty;
+    QSignalSpy changes(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+    const QMimeData* before = OSServices()->GetClipboard()->mimeData();
+    m_helper->pasteFromQuickPaste(nullModel ? nullptr : &m_manager->m_model, row);
+    m_helper->pasteFromQuickPaste(&empty, 0);
+    m_helper->copyImgFromUrl(nullModel ? nullptr : &m_manager->m_model, row);
+    m_helper->copyImgFromUrl(&empty, 0);
+    QTest::qWait(600);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(OSServices()->GetClipboard()->mimeData(), before);
+}
+
+void TestCQmlHelperPaste::secondRequestWhileOneRunsIsIgnored()
+{
+    CCilpboardListModel& history = m_manager->m_model;
+    PasteTarget target("target");
+    QVERIFY(target.waitReady() != 0);
+    showAndHideQuickPasteWindow(*m_helper);
+    // Arrives while the first paste waits for its clipboard write.
+    QTimer::singleShot(0, m_helper, [this, &history] { m_helper->pasteFromQuickPaste(&history, 2); });
+    m_helper->pasteFromQuickPaste(&history, 3);
+    QTRY_COMPARE(target.texts(), QStringList{"item 1"});
+    waitForNewestOnClipboard();
+    QTest::qWait(1000);
+    QCOMPARE(target.texts(), QStringList{"item 1"});
+}
+
+void TestCQmlHelperPaste::copiesAreRecordedAndGoToTheFirstRow()
+{
+    CCilpboardListModel& history = m_manager->m_model;
+    QSignalSpy scrolls(m_helper, &CQmlHelper::sigGotoFirstIndex4Main);
+    m_helper->copyPlainText("abc");
+    QTRY_COMPARE(history.getPlain(0), QString("abc"));
+    QCOMPARE(ReadSelection(), QString("abc"));
+    QTRY_COMPARE(scrolls.count(), 1);
+
+    m_helper->copyHtml("<p><b>bold</b> words</p>");
+    QTRY_COMPARE(history.getPlain(0), QString("bold words"));
+    QCOMPARE(history.getType(0), int(CQmlTypes::Html));
+    QTRY_COMPARE(scrolls.count(), 2);
+}
+
+void TestCQmlHelperPaste::copyImgFromUrl_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<bool>("quarterTurn");
+    QTest::addColumn<QSize>("copied");
+    QTest::newRow("large photo") << QSize(4000, 3000) << false << QSize(800, 600);
+    QTest::newRow("small") << QSize(300, 200) << false << QSize(300, 200);
+    QTest::newRow("exactly the bound") << QSize(900, 600) << false << QSize(900, 600);
+    QTest::newRow("one pixel too wide") << QSize(901, 10) << false << QSize(900, 9);
+    QTest::newRow("turned a quarter") << QSize(1200, 400) << true << QSize(200, 600);
+}
+
+void TestCQmlHelperPaste::copyImgFromUrl()
+{
+    QFETCH(QSize, stored);
+    QFETCH(bool, quarterTurn);
+    QFETCH(QSize, copied);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/picture.jpg";
+    QImage picture(stored, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QImageWriter writer(path, "jpeg");
+    if (quarterTurn) {
+        if (!writer.supportsOption(QImageIOHandler::ImageTransformation))
+            QSKIP("the JPEG writer can't store an orientation here");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    }
+    QVERIFY(writer.write(picture));
+
+    CCilpboardListModel files;
+    CBData item;
+    item.type = CQmlTypes::Urls;
+    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
+    item.plain = path;
+    item.md5 = GetMd5(item.val);
+    files.prepend(item);
+    m_helper->copyImgFromUrl(&files, 0);
+
+    QVERIFY(!QGuiApplication::overrideCursor());
+    const QImage image = OSServices()->GetClipboard()->mimeData()->imageData().value<QImage>();
+    QCOMPARE(image.size(), copied);
+    QCOMPARE(image.devicePixelRatio(), 2.0);
+}
+
+void TestCQmlHelperPaste::unreadablePictureLeavesTheClipboard()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/broken.png";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG\r\n\x1a\n not really a picture");
+    file.close();
+    CCilpboardListModel files;
+    CBData item;
+    item.type = CQmlTypes::Urls;
+    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
+    item.md5 = GetMd5(item.val);
+    files.prepend(item);
+
+    m_helper->copyPlainText("kept");
+    QTRY_COMPARE(ReadSelection(), QString("kept"));
+    m_helper->copyImgFromUrl(&files, 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(ReadSelection(), QString("kept"));
+}
+
+QTEST_MAIN(TestCQmlHelperPaste)
+#include "tst_cqmlhelperpaste.moc"
