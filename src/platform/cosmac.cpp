@@ -9,9 +9,9 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QDebug>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -13,6 +13,7 @@ private slots:
     void pressFiresOnce_data();
     void pressFiresOnce();
     void disabledFiresNothing();
+    void holdingTheKeysFiresOnce();
     void onlyTheFirstCombinationCounts();
     void heldByAnotherClientIsRefused();
     void sameCombinationTwiceInOneProcessIsRefused();
@@ -54,6 +55,18 @@ void TestQxtGlobalShortcut::pressFiresOnce()
 
     press("ctrl+v");
     press("shift+v");
+    settle();
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestQxtGlobalShortcut::holdingTheKeysFiresOnce()
+{
+    QxtGlobalShortcut shortcut(QKeySequence("Ctrl+Shift+H"));
+    QSignalSpy spy(&shortcut, &QxtGlobalShortcut::activated);
+    QVERIFY(RunTool("xdotool", {"keydown", "ctrl+shift+h"}));
+    // Longer than the keyboard's repeat delay, so the server repeats the key.
+    QTest::qWait(1500);
+    QVERIFY(RunTool("xdotool", {"keyup", "ctrl+shift+h"}));
     settle();
     QCOMPARE(spy.count(), 1);
 }

@@ -30,6 +30,9 @@ CX11Connection::CX11Connection()
         return;
     XSetErrorHandler(LogXError);
     m_root = DefaultRootWindow(m_display);
+    // A held key then repeats as presses alone, without a release before each.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(m_display, True, &detectable);
 }
 
 CX11Connection::~CX11Connection()
@@ -85,8 +88,13 @@ void CX11Connection::processPendingEvents()
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        if (event.type == KeyPress && m_keyPressHandler)
-            m_keyPressHandler(event.xkey.keycode, event.xkey.state);
+        if (event.type == KeyRelease) {
+            m_keysDown.remove(event.xkey.keycode);
+        } else if (event.type == KeyPress && !m_keysDown.contains(event.xkey.keycode)) {
+            m_keysDown.insert(event.xkey.keycode);
+            if (m_keyPressHandler)
+                m_keyPressHandler(event.xkey.keycode, event.xkey.state);
+        }
     }
 }
 

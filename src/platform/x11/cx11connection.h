@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 
@@ -22,7 +23,8 @@ public:
     unsigned long atom(const char* name) const;
     // The modifier bit that Num Lock sets, 0 when the keyboard has none.
     unsigned int numLockMask() const;
-    // Receives every key press that one of our grabs catches (key code, modifier state).
+    // Receives each key press that one of our grabs catches (key code, modifier
+    // state); a key held down is one press, not one per repeat.
     void setKeyPressHandler(const std::function<void(unsigned int, unsigned int)>& handler);
     // Hands queued events to the handler; requests that wait for a reply may have queued some.
     void processPendingEvents();
@@ -32,6 +34,7 @@ private:
     unsigned long m_root = 0;
     QSocketNotifier* m_notifier = nullptr;
     std::function<void(unsigned int, unsigned int)> m_keyPressHandler;
+    QSet<unsigned int> m_keysDown;
 };
 
 // The process-wide connection.
