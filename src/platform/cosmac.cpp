@@ -123,6 +123,15 @@ QScreen* COSMac::GetTriggeredScreen()
     return QGuiApplication::primaryScreen();
 }
 
+namespace {
+
+CXdgAutostart OwnAutostartEntry()
+{
+    return CXdgAutostart(CXdgAutostart::defaultEntryPath(), QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
 void COSMac::StartupSetup(bool on)
 {
     if (on)
@@ -133,20 +142,19 @@ void COSMac::StartupSetup(bool on)
 
 bool COSMac::IsAutoStartup()
 {
-    return CXdgAutostart(CXdgAutostart::defaultEntryPath(), QCoreApplication::applicationFilePath()).isEnabled();
+    return OwnAutostartEntry().isEnabled();
 }
 
 bool COSMac::Add2LoginItems()
 {
-    const bool added =
-        CXdgAutostart(CXdgAutostart::defaultEntryPath(), QCoreApplication::applicationFilePath()).add();
+    const bool added = OwnAutostartEntry().add();
     qDebug() << "Add2LoginItems" << added;
     return added;
 }
 
 bool COSMac::RmFromLoginItems()
 {
-    return CXdgAutostart(CXdgAutostart::defaultEntryPath(), QCoreApplication::applicationFilePath()).remove();
+    return OwnAutostartEntry().remove();
 }
 
 // File names may come from a peer: the paths reach the move as they are, with

@@ -256,8 +256,7 @@ void TestCOSMac::revealAsksTheFileManager()
     }
     QCOMPARE(shown, paths);
     QVERIFY(!QFile::exists(dir.path() + "/pwned"));
-    manager.closeWriteChannel();
-    QVERIFY(manager.waitForFinished(5000));
+    EndByClosingInput(manager);
 }
 
 void TestCOSMac::revealFallsBackOnTheFolder()
@@ -321,8 +320,7 @@ void TestCOSMac::darkModeFollowsThePortal()
     QTest::ignoreMessage(QtDebugMsg, "dark theme true");
     QVERIFY(os.isSysDarkMode());
 
-    portal.closeWriteChannel();
-    QVERIFY(portal.waitForFinished(5000));
+    EndByClosingInput(portal);
 }
 
 void TestCOSMac::closingTheMainWindowHidesIt()

@@ -49,6 +49,18 @@ inline QString ReadSelection(const QString& selection = "clipboard")
     return QString::fromUtf8(out);
 }
 
+// Ends a helper program the way it expects: its standard input closes.
+inline void EndByClosingInput(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 inline void StopProcess(QProcess* process)
 {
     if (!process || process->state() == QProcess::NotRunning)
@@ -82,16 +94,7 @@ public:
         return m_texts;
     }
     // Ends the program the way its user would: it closes its window and exits.
-    void close()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    void close() { EndByClosingInput(m_process); }
 
 private:
     void read()
@@ -119,13 +122,7 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QString(TEST_PROGRAM_DIR) + "/keyholder", {combination});
     }
-    ~KeyHolder()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    ~KeyHolder() { EndByClosingInput(m_process); }
     // "held" or "refused"; empty when the program did not answer.
     QString answer()
     {

@@ -2,13 +2,13 @@
 // (org.freedesktop.FileManager1): prints "show <uri>" for every item that
 // ShowItems is asked to show, then "done". Prints "ready" once it owns the name.
 
+#include "quitoninputclose.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QSocketNotifier>
 #include <QStringList>
 
 #include <cstdio>
-#include <unistd.h>
 
 class FileManager : public QObject
 {
@@ -36,14 +36,7 @@ int main(int argc, char** argv)
     std::puts("ready");
     std::fflush(stdout);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
+    QuitOnInputClose();
     return QCoreApplication::exec();
 }
 

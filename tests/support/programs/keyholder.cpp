@@ -4,11 +4,11 @@
 
 #include "platform/qxtglobalshortcut.h"
 
+#include "quitoninputclose.h"
+
 #include <QGuiApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -18,13 +18,6 @@ int main(int argc, char** argv)
     std::puts(held ? "held" : "refused");
     std::fflush(stdout);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
+    QuitOnInputClose();
     return QGuiApplication::exec();
 }

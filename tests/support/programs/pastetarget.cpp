@@ -3,13 +3,13 @@
 // "text <percent-encoded text>" whenever its text changes; ends when its
 // standard input closes.
 
+#include "quitoninputclose.h"
+
 #include <QApplication>
 #include <QLineEdit>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -31,14 +31,7 @@ int main(int argc, char** argv)
     QObject::connect(&edit, &QLineEdit::textChanged,
                      [](const QString& text) { PrintLine("text " + text.toUtf8().toPercentEncoding()); });
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-        }
-    });
+    QuitOnInputClose();
 
     QTimer readyCheck;
     QObject::connect(&readyCheck, &QTimer::timeout, [&] {

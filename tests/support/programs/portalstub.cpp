@@ -3,14 +3,14 @@
 // given as argument, and on each input line "set <n>" takes n as the new value
 // and sends SettingChanged. Prints "ready" once it owns the name.
 
+#include "quitoninputclose.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusVariant>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <unistd.h>
 
 class PortalSettings : public QObject, protected QDBusContext
 {
@@ -58,23 +58,9 @@ int main(int argc, char** argv)
     std::puts("ready");
     std::fflush(stdout);
 
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[256];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, int(got));
-        for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QByteArray line = pending.left(end).trimmed();
-            pending.remove(0, end + 1);
-            if (line.startsWith("set "))
-                settings.set(line.mid(4).toUInt());
-        }
+    QuitOnInputClose([&settings](const QByteArray& line) {
+        if (line.startsWith("set "))
+            settings.set(line.mid(4).toUInt());
     });
     return QCoreApplication::exec();
 }
