@@ -1,5 +1,6 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
+#include "support/cfakeos.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
 #include "platform/x11tools.h"
@@ -16,6 +17,20 @@
 
 Q_DECLARE_METATYPE(QClipboard::Mode)
 
+namespace {
+
+// Services whose clipboard object never reports a change, as if a report got lost.
+class CSilentClipboardOS : public CFakeOS
+{
+public:
+    CClipboardAbstract* GetClipboard() override { return &m_silent; }
+
+private:
+    CClipboardAbstract m_silent;
+};
+
+} // namespace
+
 class TestCQmlHelperPaste : public QObject
 {
     Q_OBJECT
@@ -27,6 +42,7 @@ private slots:
     void badRowsDoNothing_data();
     void badRowsDoNothing();
     void secondRequestWhileOneRunsIsIgnored();
+    void lostChangeReportEndsTheWait();
     void copiesAreRecordedAndGoToTheFirstRow();
     void copyImgFromUrl_data();
     void copyImgFromUrl();
@@ -178,6 +194,15 @@ void TestCQmlHelperPaste::secondRequestWhileOneRunsIsIgnored()
     waitForNewestOnClipboard();
     QTest::qWait(1000);
     QCOMPARE(target.texts(), QStringList{"item 1"});
+}
+
+void TestCQmlHelperPaste::lostChangeReportEndsTheWait()
+{
+    CSilentClipboardOS os;
+    m_helper->pasteFromQuickPaste(&m_manager->m_model, 3);
+    QCOMPARE(os.paste_count, 1);
+    QTRY_COMPARE(ReadSelection(), m_manager->m_model.getPlain(0));
+    QTest::qWait(300);
 }
 
 void TestCQmlHelperPaste::copiesAreRecordedAndGoToTheFirstRow()
