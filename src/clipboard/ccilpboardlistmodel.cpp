@@ -1,0 +1,580 @@
+#include "clipboard/ccilpboardlistmodel.h"
+
+#include "clipboard/cclipboardabstract.h"
+#include "clipboard/cclipboardmanager.h"
+#include "clipboard/chistoryfile.h"
+#include "foundation/common.h"
+#include "foundation/csingleton.h"
+#include "platform/cosabstract.h"
+#include "qmlbridge/cqmlhelper.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMimeData>
+#include <QSaveFile>
+
+namespace {
+// A history model saves on every 15th burst of row changes, a pin model on every 2nd.
+constexpr int kHistorySavePeriod = 15;
+constexpr int kPinSavePeriod = 2;
+} // namespace
+
+CCilpboardListModel::CCilpboardListModel(QObject* parent)
+    : QAbstractListModel(parent)
+    , filter(QString(), Qt::CaseInsensitive, QRegExp::Wildcard)
+{
+    row_change_timer.setSingleShot(true);
+    row_change_timer.setInterval(0);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &CCilpboardListModel::CheckTimer);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &CCilpboardListModel::CheckTimer);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &CCilpboardListModel::CheckTimer);
+    connect(&row_change_timer, &QTimer::timeout, this, &CCilpboardListModel::DelayedRowChanged);
+}
+
+int CCilpboardListModel::rowCount(const QModelIndex& parent) const
+{
+    Q_UNUSED(parent)
+    return rows.size();
+}
+
+int CCilpboardListModel::rowCount() const
+{
+    return rows.size();
+}
+
+QVariant CCilpboardListModel::data(const QModelIndex& index, int role) const
+{
+    if (!IsRow(index.row()))
+        return QVariant();
+    const CBData& d = rows.at(index.row());
+    switch (role) {
+    case PlainRole: return d.plain;
+    case ValRole: return d.val;
+    case TypeRole: return d.type;
+    case PinStatusRole: return d.pin_status;
+    case IsVisibleRole: return d.is_visible;
+    case IsVisibleQpRole: return d.is_visible_qp;
+    case SelectedRole: return d.selected;
+    case Md5Role: return d.md5;
+    case FavNumRole: return d.fav_num;
+    case FilterIndexRole: return d.filter_index;
+    default: return QVariant();
+    }
+}
+
+QHash<int, QByteArray> CCilpboardListModel::roleNames() const
+{
+    return {
+        {PlainRole, "plain"},           {ValRole, "val"},         {TypeRole, "type"},
+        {PinStatusRole, "pin_status"},  {IsVisibleRole, "is_visible"},
+        {IsVisibleQpRole, "is_visible_qp"}, {SelectedRole, "selected"}, {Md5Role, "md5"},
+        {FavNumRole, "fav_num"},        {FilterIndexRole, "filter_index"},
+    };
+}
+
+bool CCilpboardListModel::updateData(int row, const QVariant& value, int role)
+{
+    if (!IsRow(row))
+        return true;
+    const QModelIndex at = index(row);
+    const QVariant before = data(at, role);
+    CBData& d = rows[row];
+    switch (role) {
+    case PlainRole: d.plain = value.toString(); break;
+    case ValRole: d.val = value; break;
+    case TypeRole: d.type = value.toInt(); break;
+    case PinStatusRole: d.pin_status = value.toBool(); break;
+    case IsVisibleRole: d.is_visible = value.toBool(); break;
+    case IsVisibleQpRole: d.is_visible_qp = value.toBool(); break;
+    case SelectedRole: d.selected = value.toString(); break;
+    case Md5Role: d.md5 = value.toString(); break;
+    case FavNumRole: d.fav_num = value.toInt(); break;
+    case FilterIndexRole: d.filter_index = value.toInt(); break;
+    default: return true;
+    }
+    if (data(at, role) != before)
+        emit dataChanged(at, at, {role});
+    return true;
+}
+
+void CCilpboardListModel::prepend(const CBData& d)
+{
+    beginInsertRows(QModelIndex(), 0, 0);
+    rows.prepend(d);
+    endInsertRows();
+}
+
+void CCilpboardListModel::removeAt(int i)
+{
+    if (!IsRow(i))
+        return;
+    beginRemoveRows(QModelIndex(), i, i);
+    rows.remove(i);
+    endRemoveRows();
+}
+
+void CCilpboardListModel::rmRows(int first, int last)
+{
+    if (!IsRow(first) || !IsRow(last) || first > last)
+        return;
+    beginRemoveRows(QModelIndex(), first, last);
+    rows.remove(first, last - first + 1);
+    endRemoveRows();
+}
+
+CBData CCilpboardListModel::takeAt(int i)
+{
+    if (!IsRow(i))
+        return CBData();
+    CBData d = rows.at(i);
+    removeAt(i);
+    return d;
+}
+
+// Rows already present are announced as removed first, so a view never sees rows
+// change behind its back.
+void CCilpboardListModel::initData(const QVector<CBData>& v)
+{
+    clear();
+    if (v.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), 0, v.size() - 1);
+    rows = v;
+    endInsertRows();
+}
+
+void CCilpboardListModel::clear()
+{
+    if (rows.isEmpty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, rows.size() - 1);
+    rows.clear();
+    endRemoveRows();
+}
+
+void CCilpboardListModel::CheckTimer()
+{
+    emit sigRowChangedInstant();
+    if (row_change_timer.isActive())
+        row_change_timer.stop();
+    row_change_timer.start();
+}
+
+void CCilpboardListModel::DelayedRowChanged()
+{
+    emit sigRowChanged();
+    change_count = quint8(change_count + 1);
+    if (change_count == (is_pin ? kPinSavePeriod : kHistorySavePeriod)) {
+        change_count = 0;
+        QTimer::singleShot(0, this, &CCilpboardListModel::saveCurData);
+    }
+}
+
+void CCilpboardListModel::HandleEmptyFilter(int role)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        updateData(i, true, role);
+    emit sigQPFilterNoItemVisible(false);
+}
+
+void CCilpboardListModel::saveCurData()
+{
+    if (is_local)
+        Save2FileHelper(HistoryFilePath(is_pin));
+}
+
+void CCilpboardListModel::removeItem(int index)
+{
+    removeAt(index);
+}
+
+void CCilpboardListModel::resetModelData()
+{
+    clear();
+    saveCurData();
+}
+
+int CCilpboardListModel::getImgCount()
+{
+    return int(std::count_if(rows.cbegin(), rows.cend(),
+                             [](const CBData& d) { return d.type == CQmlTypes::Image; }));
+}
+
+int CCilpboardListModel::getTextCount()
+{
+    return int(std::count_if(rows.cbegin(), rows.cend(), [](const CBData& d) {
+        return d.type == CQmlTypes::Html || d.type == CQmlTypes::Text;
+    }));
+}
+
+int CCilpboardListModel::getOthersCount()
+{
+    return rows.size() - getImgCount() - getTextCount();
+}
+
+int CCilpboardListModel::getType(int index)
+{
+    return IsRow(index) ? rows.at(index).type : int(CQmlTypes::Unknown);
+}
+
+QVariant CCilpboardListModel::getVal(int index)
+{
+    return IsRow(index) ? rows.at(index).val : QVariant();
+}
+
+QString CCilpboardListModel::getPlain(int index)
+{
+    return IsRow(index) ? rows.at(index).plain : QString();
+}
+
+QString CCilpboardListModel::getSelection(int index)
+{
+    return IsRow(index) ? rows.at(index).selected : QString();
+}
+
+QString CCilpboardListModel::getMd5(int index)
+{
+    return IsRow(index) ? rows.at(index).md5 : QString();
+}
+
+bool CCilpboardListModel::isVisible(int index)
+{
+    return IsRow(index) && rows.at(index).is_visible;
+}
+
+bool CCilpboardListModel::isVisibleQp(int index)
+{
+    return IsRow(index) && rows.at(index).is_visible_qp;
+}
+
+bool CCilpboardListModel::isPinned(int index)
+{
+    return IsRow(index) && rows.at(index).pin_status;
+}
+
+int CCilpboardListModel::getFav(int index)
+{
+    return IsRow(index) ? rows.at(index).fav_num : -1;
+}
+
+int CCilpboardListModel::indexOfMD5(QString md5)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).md5 == md5)
+            return i;
+    }
+    return -1;
+}
+
+QString CCilpboardListModel::getIp()
+{
+    return ip;
+}
+
+void CCilpboardListModel::setIp(QString ip)
+{
+    this->ip = ip;
+}
+
+bool CCilpboardListModel::isLocal()
+{
+    return is_local;
+}
+
+void CCilpboardListModel::setLocal(bool is_local)
+{
+    this->is_local = is_local;
+}
+
+bool CCilpboardListModel::isPin()
+{
+    return is_pin;
+}
+
+void CCilpboardListModel::setPin(bool is_pin)
+{
+    this->is_pin = is_pin;
+}
+
+// Names from a view or a peer's list are checked before they become paths.
+bool CCilpboardListModel::isImgExists(QString md5)
+{
+    if (!IsMd5Text(md5))
+        return false;
+    if (is_local)
+        return QFileInfo::exists(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
+    const QString dir = GetAppTempFolderPath(ip);
+    const QString name = md5 + ".png";
+    if (QDir(dir).entryInfoList({name}, QDir::Files, QDir::NoSort).isEmpty())
+        return false;
+    return QFileInfo::exists(dir + name);
+}
+
+QUrl CCilpboardListModel::getImgUrl(QString md5)
+{
+    if (!IsMd5Text(md5))
+        return QUrl();
+    if (is_local)
+        return QUrl::fromLocalFile(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
+    return QUrl::fromLocalFile(GetAppTempFolderPath(ip) + md5 + ".png");
+}
+
+// A size that is not a positive number would empty the history: keep at least one row.
+void CCilpboardListModel::UpdateMaxItemCount(int sz)
+{
+    sz = qMax(sz, 1);
+    while (rows.size() > sz) {
+        beginRemoveRows(QModelIndex(), sz, sz);
+        rows.remove(sz);
+        endRemoveRows();
+    }
+}
+
+void CCilpboardListModel::Save2FileHelper(const QString& path)
+{
+    RegisterUrlListStreamOperators();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << 542 << "void CCilpboardListModel::Save2FileHelper(const QString &)" << file.fileName()
+                   << file.errorString();
+        return;
+    }
+    file.setDirectWriteFallback(true);
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream << CHistoryFile::kMagic << CHistoryFile::kVersion << qint32(rows.size());
+    for (int i = rows.size() - 1; i >= 0; --i)
+        CHistoryFile::WriteRecord(stream, rows.at(i));
+    if (stream.status() != QDataStream::Ok || !file.commit()) {
+        file.cancelWriting();
+        qWarning() << __LINE__ << "void CCilpboardListModel::Save2FileHelper(const QString &)" << "save failed"
+                   << path << file.errorString();
+    }
+}
+
+bool CCilpboardListModel::RestoreFromFile(const QString& path)
+{
+    static const char* const kSignature = "bool CCilpboardListModel::RestoreFromFile(const QString &)";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << 574 << kSignature << path << file.errorString();
+        return false;
+    }
+    clear();
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_6);
+    quint32 magic = 0;
+    qint8 version = -1;
+    stream >> magic >> version;
+    if (stream.status() != QDataStream::Ok || magic != CHistoryFile::kMagic) {
+        qDebug() << "error history header." << magic;
+        KeepUnreadableFile(file);
+        return false;
+    }
+    QVector<CBData> records;
+    if (version == CHistoryFile::kVersion) {
+        RestoreFromFile4_1_1(stream, records);
+    } else if (version == 0) {
+        qDebug() << "data version: 1.0" << file.pos();
+        file.seek(0);
+        RestoreFromFile4Unknown(stream, records);
+    } else {
+        qWarning() << 605 << kSignature << "data version: larger";
+        KeepUnreadableFile(file);
+        return false;
+    }
+    if (stream.status() != QDataStream::Ok) {
+        qWarning() << __LINE__ << kSignature << "damaged history, records read before the damage:" << records.size();
+        KeepUnreadableFile(file);
+    }
+    if (!records.isEmpty()) {
+        beginInsertRows(QModelIndex(), 0, records.size() - 1);
+        rows = records;
+        endInsertRows();
+    }
+    SortDataFavor();
+    return true;
+}
+
+void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out)
+{
+    qint32 count = 0;
+    stream >> count;
+    CHistoryFile::ReadRecords(stream, true, out);
+}
+
+void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out)
+{
+    quint32 magic = 0;
+    qint32 count = 0;
+    stream >> magic >> count;
+    CHistoryFile::ReadRecords(stream, false, out);
+}
+
+void CCilpboardListModel::KeepUnreadableFile(QFile& file)
+{
+    if (!is_local)
+        return;
+    file.close();
+    const QString kept = file.fileName() + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz");
+    if (QFile::rename(file.fileName(), kept))
+        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)" << "unreadable history kept as"
+                   << kept;
+    else
+        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)"
+                   << "could not keep unreadable history" << file.fileName();
+}
+
+void CCilpboardListModel::filterText(QString key)
+{
+    if (key.isEmpty()) {
+        HandleEmptyFilter(IsVisibleRole);
+        return;
+    }
+    filter.setPattern(key);
+    const int n = rows.size();
+    for (int i = 0; i < n; ++i) {
+        const bool match = Matches(rows.at(i));
+        if (match != rows.at(i).is_visible)
+            updateData(i, match, IsVisibleRole);
+    }
+}
+
+// Rows 0..8 are reached by number keys; the visible rows from row 9 on get function keys.
+void CCilpboardListModel::filterTextQuickPaste(QString key)
+{
+    constexpr int kFirstFunctionKeyRow = 9;
+    const int n = rows.size();
+    if (key.isEmpty()) {
+        for (int i = 0; i < n; ++i)
+            updateData(i, i < kFirstFunctionKeyRow ? -1 : i - kFirstFunctionKeyRow, FilterIndexRole);
+        HandleEmptyFilter(IsVisibleQpRole);
+        return;
+    }
+    filter.setPattern(key);
+    int visible_count = 0;
+    int fkey = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool match = Matches(rows.at(i));
+        if (match != rows.at(i).is_visible_qp)
+            updateData(i, match, IsVisibleQpRole);
+        if (!match)
+            continue;
+        ++visible_count;
+        if (i >= kFirstFunctionKeyRow)
+            updateData(i, fkey++, FilterIndexRole);
+    }
+    emit sigQPFilterNoItemVisible(visible_count == 0);
+}
+
+bool CCilpboardListModel::IsRowVisible(int row, bool is_quickpaste_view) const
+{
+    const CBData& d = rows.at(row);
+    return is_quickpaste_view ? d.is_visible_qp : d.is_visible;
+}
+
+int CCilpboardListModel::NthVisibleRow(int from, int step, int count, bool is_quickpaste_view) const
+{
+    for (int i = from; IsRow(i); i += step) {
+        if (IsRowVisible(i, is_quickpaste_view) && count-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+int CCilpboardListModel::getNextVisibleRow(int i, bool is_quickpaste_view)
+{
+    return NthVisibleRow(qMax(i + 1, 0), 1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getPrevVisibleRow(int i, bool is_quickpaste_view)
+{
+    return NthVisibleRow(qMin(i - 1, rows.size() - 1), -1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getVisibleStart(bool is_quickpaste_view)
+{
+    return NthVisibleRow(0, 1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getVisibleEnd(bool is_quickpaste_view)
+{
+    return NthVisibleRow(rows.size() - 1, -1, 0, is_quickpaste_view);
+}
+
+int CCilpboardListModel::getPreviousPage(int item_cur, int item_t, bool is_quickpaste_view)
+{
+    const int row = NthVisibleRow(qMin(item_cur, rows.size() - 1), -1, item_t, is_quickpaste_view);
+    return row != -1 ? row : getVisibleStart(is_quickpaste_view);
+}
+
+int CCilpboardListModel::getNextPage(int item_cur, int item_t, bool is_quickpaste_view)
+{
+    const int row = NthVisibleRow(qMax(item_cur, 0), 1, item_t, is_quickpaste_view);
+    return row != -1 ? row : getVisibleEnd(is_quickpaste_view);
+}
+
+void CCilpboardListModel::moveRow2Top(int index, bool go2top4main)
+{
+    if (index <= 0 || index >= rows.size())
+        return;
+    QMimeData* mime = CClipboardManager::GetMimeFromCBData(rows.at(index));
+    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    OSServices()->GetClipboard()->setMimeData(mime, go2top4main);
+    moveSingleRow(index, 0);
+}
+
+void CCilpboardListModel::moveRow2Top(int index)
+{
+    moveRow2Top(index, false);
+}
+
+void CCilpboardListModel::updateSelection(QString md5, QString selected)
+{
+    const int row = indexOfMD5(md5);
+    if (row != -1)
+        updateData(row, selected, SelectedRole);
+}
+
+// Qt expects the destination of a downward move to be the row after the target.
+bool CCilpboardListModel::moveSingleRow(int from, int to)
+{
+    if (from == to || !IsRow(from) || !IsRow(to))
+        return false;
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    rows.move(from, to);
+    endMoveRows();
+    return true;
+}
+
+void CCilpboardListModel::SortDataFavor()
+{
+    if (!is_pin)
+        return;
+    QMap<int, QString> favourites;
+    for (const CBData& d : qAsConst(rows)) {
+        if (d.fav_num != -1)
+            favourites.insert(d.fav_num, d.md5);
+    }
+    int expected = 1;
+    for (auto it = favourites.cbegin(); it != favourites.cend(); ++it, ++expected) {
+        if (it.key() != expected)
+            updateData(indexOfMD5(it.value()), expected, FavNumRole);
+    }
+    for (auto it = favourites.cend(); it != favourites.cbegin();) {
+        --it;
+        const int row = indexOfMD5(it.value());
+        if (row > 0)
+            moveSingleRow(row, 0);
+    }
+    const int n = favourites.size();
+    if (n != last_favor_num) {
+        last_favor_num = n;
+        emit last_favor_numChanged();
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "clipboard/cbdata.h"
+
+#include <QAbstractListModel>
+#include <QRegExp>
+#include <QTimer>
+#include <QUrl>
+#include <QVector>
+
+class QDataStream;
+class QFile;
+
+// The rows of one clipboard list: the history, the pin list or a peer's history.
+class CCilpboardListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int last_favor_num MEMBER last_favor_num NOTIFY last_favor_numChanged)
+public:
+    enum Roles {
+        PlainRole = Qt::UserRole + 1,
+        ValRole,
+        TypeRole,
+        PinStatusRole,
+        IsVisibleRole,
+        IsVisibleQpRole,
+        SelectedRole,
+        Md5Role,
+        FavNumRole,
+        FilterIndexRole,
+    };
+
+    explicit CCilpboardListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE void saveCurData();
+    Q_INVOKABLE void filterText(QString key);
+    Q_INVOKABLE void filterTextQuickPaste(QString key);
+    // Puts the row back on the clipboard (not recorded again) and moves it to the top.
+    Q_INVOKABLE void moveRow2Top(int index, bool go2top4main);
+    Q_INVOKABLE void moveRow2Top(int index);
+    Q_INVOKABLE void updateSelection(QString md5, QString selected);
+    Q_INVOKABLE void removeItem(int index);
+    Q_INVOKABLE void resetModelData();
+    Q_INVOKABLE int getImgCount();
+    Q_INVOKABLE int getTextCount();
+    Q_INVOKABLE int getOthersCount();
+    Q_INVOKABLE int getType(int index);
+    Q_INVOKABLE QVariant getVal(int index);
+    Q_INVOKABLE QString getPlain(int index);
+    Q_INVOKABLE QString getSelection(int index);
+    Q_INVOKABLE QString getMd5(int index);
+    Q_INVOKABLE bool isVisible(int index);
+    Q_INVOKABLE bool isVisibleQp(int index);
+    Q_INVOKABLE bool isPinned(int index);
+    Q_INVOKABLE int getFav(int index);
+    // First row holding md5, or -1.
+    Q_INVOKABLE int indexOfMD5(QString md5);
+    Q_INVOKABLE int getNextVisibleRow(int i, bool is_quickpaste_view);
+    Q_INVOKABLE int getPrevVisibleRow(int i, bool is_quickpaste_view);
+    Q_INVOKABLE int getVisibleStart(bool is_quickpaste_view);
+    Q_INVOKABLE int getVisibleEnd(bool is_quickpaste_view);
+    // The item_t-th visible row counted from item_cur towards the top (or the bottom).
+    Q_INVOKABLE int getPreviousPage(int item_cur, int item_t, bool is_quickpaste_view);
+    Q_INVOKABLE int getNextPage(int item_cur, int item_t, bool is_quickpaste_view);
+    Q_INVOKABLE QString getIp();
+    Q_INVOKABLE void setIp(QString ip);
+    Q_INVOKABLE bool isLocal();
+    Q_INVOKABLE void setLocal(bool is_local);
+    Q_INVOKABLE bool isPin();
+    Q_INVOKABLE void setPin(bool is_pin);
+    Q_INVOKABLE int rowCount() const;
+    Q_INVOKABLE bool isImgExists(QString md5);
+    Q_INVOKABLE QUrl getImgUrl(QString md5);
+
+    // Writes one field; a view hears of it only when the value really changed.
+    bool updateData(int row, const QVariant& value, int role);
+    void prepend(const CBData& d);
+    void removeAt(int i);
+    void rmRows(int first, int last);
+    CBData takeAt(int i);
+    // Replaces the rows; meant for an empty model.
+    void initData(const QVector<CBData>& v);
+    void clear();
+    void CheckTimer();
+    void HandleEmptyFilter(int role);
+    // The rows as they are (a cheap shared copy).
+    const QVector<CBData>& Rows() const { return rows; }
+
+    bool moveSingleRow(int from, int to);
+    // Numbers the pin list's favourites 1..n without gaps and puts them on top in that order.
+    void SortDataFavor();
+
+    void Save2FileHelper(const QString& path);
+    bool RestoreFromFile(const QString& path);
+    void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out);
+    void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out);
+
+signals:
+    void last_favor_numChanged();
+    void sigQPFilterNoItemVisible(bool all_hidden);
+    void sigRowChanged();
+    void sigRowChangedInstant();
+
+public slots:
+    void UpdateMaxItemCount(int sz);
+    void DelayedRowChanged();
+
+private:
+    bool IsRow(int row) const { return row >= 0 && row < rows.size(); }
+    bool IsRowVisible(int row, bool is_quickpaste_view) const;
+    bool Matches(const CBData& d) const { return filter.indexIn(d.plain, 0) != -1; }
+    // Walks from row `from` by `step` and returns the count-th visible row met (0 = the first), or -1.
+    int NthVisibleRow(int from, int step, int count, bool is_quickpaste_view) const;
+    // Keeps an unreadable local history file under another name so no save overwrites it.
+    void KeepUnreadableFile(QFile& file);
+
+    int last_favor_num = -1;
+    QRegExp filter;
+    QVector<CBData> rows;
+    bool is_local = true;
+    QString ip;
+    bool is_pin = false;
+    quint8 change_count = 0;
+    QTimer row_change_timer;
+};

@@ -1,0 +1,121 @@
+#include "clipboard/chistoryfile.h"
+
+#include "foundation/common.h"
+
+#include <QColor>
+#include <QDataStream>
+#include <QDebug>
+#include <QIODevice>
+#include <QList>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+// QVariant's stream header: the type id, then a null flag, then for a user type its name.
+constexpr quint32 kUserTypeId = QMetaType::User;
+const QByteArray kUrlListTypeName = QByteArrayLiteral("QList<QUrl>");
+// The smallest a streamed QUrl can be: the length of its (possibly empty) text.
+constexpr qint64 kMinUrlBytes = 4;
+} // namespace
+
+void CHistoryFile::WriteRecord(QDataStream& stream, const CBData& d)
+{
+    stream << qint32(d.type) << d.plain << d.md5 << d.val << d.selected << qint32(d.fav_num);
+}
+
+CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with_fav, CBData& out)
+{
+    qint32 type = 0;
+    qint32 fav_num = -1;
+    out = CBData();
+    stream >> type >> out.plain >> out.md5;
+    if (stream.status() != QDataStream::Ok || !ReadValue(stream, out.val))
+        return ReadResult::Damaged;
+    stream >> out.selected;
+    if (with_fav)
+        stream >> fav_num;
+    if (stream.status() != QDataStream::Ok)
+        return ReadResult::Damaged;
+    out.type = type;
+    out.fav_num = fav_num;
+    if (out.plain.isEmpty())
+        return ReadResult::Skipped;
+    if (!IsMd5Text(out.md5)) {
+        qWarning() << __LINE__ << "CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream &, bool, CBData &)"
+                   << "record without a valid identity skipped" << out.md5.left(64);
+        return ReadResult::Skipped;
+    }
+    return ReadResult::Ok;
+}
+
+void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBData>& out)
+{
+    CBData d;
+    while (stream.status() == QDataStream::Ok && !stream.atEnd()) {
+        const ReadResult result = ReadRecord(stream, with_fav, d);
+        if (result == ReadResult::Damaged) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
+        if (result == ReadResult::Ok)
+            out.append(d);
+    }
+    std::reverse(out.begin(), out.end());
+}
+
+bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out)
+{
+    quint32 type_id = 0;
+    qint8 is_null = 0;
+    stream >> type_id >> is_null;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (type_id == QMetaType::QString) {
+        QString text;
+        stream >> text;
+        out = text;
+    } else if (type_id == QMetaType::QColor) {
+        QColor color;
+        stream >> color;
+        if (color.spec() < QColor::Invalid || color.spec() > QColor::ExtendedRgb)
+            return false;
+        out = color;
+    } else if (type_id == kUserTypeId) {
+        QByteArray name;
+        stream >> name;
+        if (name.endsWith('\0'))
+            name.chop(1);
+        if (stream.status() != QDataStream::Ok || name != kUrlListTypeName)
+            return false;
+        return ReadUrlList(stream, out);
+    } else {
+        return false;
+    }
+    return stream.status() == QDataStream::Ok;
+}
+
+// Qt's own list reader reserves whatever count the bytes claim; this one grows with the data.
+bool CHistoryFile::ReadUrlList(QDataStream& stream, QVariant& out)
+{
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || qint64(count) * kMinUrlBytes > BytesLeft(stream))
+        return false;
+    QList<QUrl> urls;
+    for (quint32 i = 0; i < count; ++i) {
+        QUrl url;
+        stream >> url;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        urls.append(url);
+    }
+    out = QVariant::fromValue(urls);
+    return true;
+}
+
+qint64 CHistoryFile::BytesLeft(QDataStream& stream)
+{
+    QIODevice* device = stream.device();
+    return device ? device->bytesAvailable() : 0;
+}

@@ -1,0 +1,281 @@
+#include "support/chistorybytes.h"
+#include "clipboard/ccilpboardlistmodel.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+QString Md5(char c)
+{
+    return QString(32, QLatin1Char(c));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The five kinds of item, written last row first as the file holds them.
+CHistoryBytes FiveKinds(bool with_fav)
+{
+    CHistoryBytes b;
+    if (with_fav)
+        b.Header(1, 5);
+    else
+        b.OldHeader(5);
+    b.RecordHead(4, "hello", Md5('4')).StringValue("hello").RecordTail("ell", 3, with_fav);
+    b.RecordHead(0, "/tmp/a, /tmp/b", Md5('3')).UrlListValue({"file:///tmp/a", "file:///tmp/b"}).RecordTail("", -1, with_fav);
+    b.RecordHead(2, "Image", Md5('2')).StringValue(Md5('2')).RecordTail("", 2, with_fav);
+    b.RecordHead(3, "#102030", Md5('1')).ColorValue(16, 32, 48).RecordTail("", -1, with_fav);
+    b.RecordHead(1, "bold", Md5('0')).StringValue("<b>bold</b>").RecordTail("bo", 1, with_fav);
+    return b;
+}
+
+} // namespace
+
+class TestHistoryFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void emptyModelIsNineBytes();
+    void restoresEveryKindFieldByField_data();
+    void restoresEveryKindFieldByField();
+    void roundTripKeepsOrderAndFields();
+    void emptyTextRecordIsDropped();
+    void pinFileFavouritesResorted();
+    void unreadableFileIsRefusedAndKept_data();
+    void unreadableFileIsRefusedAndKept();
+    void peerFileIsNotMoved();
+    void saveIntoMissingFolderFailsAndLogs();
+
+private:
+    QString Path() const { return dir->filePath("history"); }
+    QStringList KeptFiles() const { return QDir(dir->path()).entryList({"history.unreadable-*"}, QDir::Files); }
+
+    QScopedPointer<QTemporaryDir> dir;
+};
+
+void TestHistoryFile::init()
+{
+    dir.reset(new QTemporaryDir);
+    QVERIFY(dir->isValid());
+}
+
+void TestHistoryFile::emptyModelIsNineBytes()
+{
+    CCilpboardListModel model;
+    model.Save2FileHelper(Path());
+    QCOMPARE(ReadFile(Path()), QByteArray::fromHex("A4B3C2D1 01 00000000"));
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QVERIFY(model.RestoreFromFile(Path()));
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QVERIFY(KeptFiles().isEmpty());
+}
+
+void TestHistoryFile::restoresEveryKindFieldByField_data()
+{
+    QTest::addColumn<bool>("current_layout");
+    QTest::newRow("version 1") << true;
+    QTest::newRow("older layout") << false;
+}
+
+void TestHistoryFile::restoresEveryKindFieldByField()
+{
+    QFETCH(bool, current_layout);
+    WriteFile(Path(), FiveKinds(current_layout).bytes);
+    CCilpboardListModel model;
+    QVERIFY(model.RestoreFromFile(Path()));
+    QCOMPARE(model.rowCount(), 5);
+
+    const auto fav = [&](int n) { return current_layout ? n : -1; };
+    QCOMPARE(model.getType(0), 1);
+    QCOMPARE(model.getPlain(0), QString("bold"));
+    QCOMPARE(model.getVal(0), QVariant(QString("<b>bold</b>")));
+    QCOMPARE(model.getSelection(0), QString("bo"));
+    QCOMPARE(model.getFav(0), fav(1));
+    QCOMPARE(model.getMd5(0), Md5('0'));
+
+    QCOMPARE(model.getType(1), 3);
+    QCOMPARE(model.getVal(1).value<QColor>(), QColor(16, 32, 48));
+    QCOMPARE(model.getPlain(1), QString("#102030"));
+
+    QCOMPARE(model.getType(2), 2);
+    QCOMPARE(model.getVal(2).toString(), Md5('2'));
+    QCOMPARE(model.getFav(2), fav(2));
+
+    QCOMPARE(model.getType(3), 0);
+    const QList<QUrl> urls = model.getVal(3).value<QList<QUrl>>();
+    QCOMPARE(urls, (QList<QUrl>{QUrl("file:///tmp/a"), QUrl("file:///tmp/b")}));
+
+    QCOMPARE(model.getType(4), 4);
+    QCOMPARE(model.getSelection(4), QString("ell"));
+    QCOMPARE(model.getFav(4), fav(3));
+    QCOMPARE(model.getMd5(4), Md5('4'));
+
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(model.isVisible(i));
+        QVERIFY(model.isVisibleQp(i));
+        QVERIFY(!model.isPinned(i));
+        QCOMPARE(model.data(model.index(i), CCilpboardListModel::FilterIndexRole).toInt(), -1);
+    }
+    QVERIFY(KeptFiles().isEmpty());
+}
+
+void TestHistoryFile::roundTripKeepsOrderAndFields()
+{
+    WriteFile(Path(), FiveKinds(true).bytes);
+    CCilpboardListModel first;
+    QVERIFY(first.RestoreFromFile(Path()));
+    const QString copy = dir->filePath("copy");
+    first.Save2FileHelper(copy);
+    QCOMPARE(ReadFile(copy), ReadFile(Path()));
+
+    CCilpboardListModel second;
+    QVERIFY(second.RestoreFromFile(copy));
+    QCOMPARE(second.rowCount(), first.rowCount());
+    for (int i = 0; i < first.rowCount(); ++i) {
+        for (int role = CCilpboardListModel::PlainRole; role <= CCilpboardListModel::FilterIndexRole; ++role)
+            QCOMPARE(second.data(second.index(i), role), first.data(first.index(i), role));
+    }
+}
+
+void TestHistoryFile::emptyTextRecordIsDropped()
+{
+    CHistoryBytes b;
+    b.Header(1, 3);
+    b.RecordHead(4, "c", Md5('c')).StringValue("c").RecordTail("", -1);
+    b.RecordHead(4, "", Md5('b')).StringValue("").RecordTail("", -1);
+    b.RecordHead(4, "a", Md5('a')).StringValue("a").RecordTail("", -1);
+    WriteFile(Path(), b.bytes);
+    CCilpboardListModel model;
+    QVERIFY(model.RestoreFromFile(Path()));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.getPlain(0), QString("a"));
+    QCOMPARE(model.getPlain(1), QString("c"));
+}
+
+void TestHistoryFile::pinFileFavouritesResorted()
+{
+    CHistoryBytes b;
+    b.Header(1, 3);
+    b.RecordHead(4, "c", Md5('c')).StringValue("c").RecordTail("", 3);
+    b.RecordHead(4, "b", Md5('b')).StringValue("b").RecordTail("", -1);
+    b.RecordHead(4, "a", Md5('a')).StringValue("a").RecordTail("", 7);
+    WriteFile(Path(), b.bytes);
+    CCilpboardListModel pin;
+    pin.setPin(true);
+    QVERIFY(pin.RestoreFromFile(Path()));
+    QCOMPARE(pin.getPlain(0), QString("c"));
+    QCOMPARE(pin.getFav(0), 1);
+    QCOMPARE(pin.getPlain(1), QString("a"));
+    QCOMPARE(pin.getFav(1), 2);
+    QCOMPARE(pin.getFav(2), -1);
+    QCOMPARE(pin.property("last_favor_num").toInt(), 2);
+
+    WriteFile(Path(), FiveKinds(false).bytes);
+    QVERIFY(pin.RestoreFromFile(Path()));
+    QCOMPARE(pin.property("last_favor_num").toInt(), 0);
+}
+
+// What survives: the records before the damage. What is kept: the file, renamed.
+void TestHistoryFile::unreadableFileIsRefusedAndKept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("rows");
+
+    const auto good = [] {
+        CHistoryBytes b;
+        b.Header(1, 2).RecordHead(4, "old", Md5('1')).StringValue("old").RecordTail("", -1);
+        return b;
+    };
+    QTest::newRow("wrong magic") << QByteArray::fromHex("A4B3C2D0 01 00000000") << false << 0;
+    QTest::newRow("version 2") << QByteArray::fromHex("A4B3C2D1 02 00000000") << false << 0;
+    QTest::newRow("version 0x80") << QByteArray::fromHex("A4B3C2D1 80 00000000") << false << 0;
+    QTest::newRow("header cut") << QByteArray::fromHex("A4B3C2") << false << 0;
+    {
+        CHistoryBytes b = good();
+        b.RecordHead(4, "new", Md5('2')).StringValue("new");
+        QTest::newRow("cut inside a record") << b.bytes << true << 1;
+    }
+    {
+        CHistoryBytes b = good();
+        b.RecordHead(0, "/x", Md5('2')).UrlListHeader(0x7FFFFFFF);
+        QTest::newRow("url count 0x7FFFFFFF") << b.bytes << true << 1;
+    }
+    {
+        CHistoryBytes b = good();
+        b.RecordHead(4, "list", Md5('2')).Int32(9).Int8(0).Int32(0x7FFFFFFF);
+        QTest::newRow("variant list") << b.bytes << true << 1;
+    }
+    {
+        CHistoryBytes b = good();
+        const QByteArray name("QVector<int>", 13);
+        b.RecordHead(4, "vec", Md5('2')).Int32(1024).Int8(0).Int32(13).Raw(name).Int32(0x7FFFFFFF);
+        QTest::newRow("other user type") << b.bytes << true << 1;
+    }
+    {
+        CHistoryBytes b = good();
+        b.RecordHead(4, "x", Md5('2')).Int32(0xFFFFFFF0);
+        QTest::newRow("string longer than the file") << b.bytes << true << 1;
+    }
+}
+
+void TestHistoryFile::unreadableFileIsRefusedAndKept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, result);
+    QFETCH(int, rows);
+    WriteFile(Path(), bytes);
+    CCilpboardListModel model;
+    model.prepend(CBData());
+    QCOMPARE(model.RestoreFromFile(Path()), result);
+    QCOMPARE(model.rowCount(), rows);
+    if (rows)
+        QCOMPARE(model.getPlain(0), QString("old"));
+    QVERIFY(!QFile::exists(Path()));
+    const QStringList kept = KeptFiles();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(ReadFile(dir->filePath(kept.first())), bytes);
+}
+
+void TestHistoryFile::peerFileIsNotMoved()
+{
+    WriteFile(Path(), QByteArray::fromHex("A4B3C2D1 02 00000000"));
+    CCilpboardListModel model;
+    model.setLocal(false);
+    QVERIFY(!model.RestoreFromFile(Path()));
+    QVERIFY(QFile::exists(Path()));
+}
+
+void TestHistoryFile::saveIntoMissingFolderFailsAndLogs()
+{
+    CCilpboardListModel model;
+    const QString path = dir->filePath("missing/history");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^542 void CCilpboardListModel::Save2FileHelper"));
+    model.Save2FileHelper(path);
+    QVERIFY(!QFile::exists(path));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QVERIFY(!model.RestoreFromFile(path));
+}
+
+QTEST_MAIN(TestHistoryFile)
+#include "tst_chistoryfile.moc"
