@@ -6,6 +6,7 @@
 #include "dataSync/ctcpfilesender.h"
 #include "foundation/common.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QNetworkInterface>
@@ -35,6 +36,11 @@ CConnector::CConnector(QObject* parent)
     });
     connect(&CTransferParser::LocalHistory(), &CCilpboardListModel::sigRowChanged, this,
             &CConnector::UpdateLocalModel4Remote);
+    // The server only reports once it listens, so it is wired from the start.
+    connect(&m_server, &CServer::serverError, this, [this](QWebSocketProtocol::CloseCode) {
+        emit sigConnectionErr("Server error", m_server.errorString(), true);
+    });
+    connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected);
 }
 
 CConnector::~CConnector()
@@ -45,14 +51,8 @@ CConnector::~CConnector()
 void CConnector::StartServer(ushort port)
 {
     const QString why = m_server.Start(port);
-    if (!why.isEmpty()) {
+    if (!why.isEmpty())
         emit sigStartServerFailed(why);
-        return;
-    }
-    connect(&m_server, &CServer::serverError, this, [this](QWebSocketProtocol::CloseCode) {
-        emit sigConnectionErr("Server error", m_server.errorString(), true);
-    }, Qt::UniqueConnection);
-    connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected, Qt::UniqueConnection);
 }
 
 void CConnector::Shutdown()
@@ -100,7 +100,8 @@ void CConnector::connect2Server(QString ip, QString pwd, ushort port)
     connect(&m_parser, &CTransferParser::sigConnectionRejected, client, [this, dial, isReply](QWebSocket* s) {
         if (!isReply(s))
             return;
-        emit sigConnectResult(false, tr("The server can only support two clients."));
+        emit sigConnectResult(false,
+                              QCoreApplication::translate("Connection", "The server can only support two clients."));
         s->close(QWebSocketProtocol::CloseCodeNormal, QString());
         dial->deleteLater();
     });
@@ -108,7 +109,7 @@ void CConnector::connect2Server(QString ip, QString pwd, ushort port)
         if (!dial || cancelled != ip)
             return;
         dial->socket()->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        emit sigConnectResult(false, tr("Connection canceled."));
+        emit sigConnectResult(false, QCoreApplication::translate("Connection", "Connection canceled."));
         dial->deleteLater();
     });
     connect(client, &CClient::sigConnected, this, [this, dial, pwd](QWebSocket* socket) {
@@ -123,7 +124,8 @@ void CConnector::connect2Server(QString ip, QString pwd, ushort port)
     connect(&m_parser, &CTransferParser::sigConnectionPwdRet, client, [this, isReply](QWebSocket* s, bool is_passed) {
         if (!isReply(s))
             return;
-        emit sigConnectResult(is_passed, is_passed ? QString() : tr("Password incorrect."));
+        emit sigConnectResult(is_passed,
+                              is_passed ? QString() : QCoreApplication::translate("Connection", "Password incorrect."));
         if (is_passed) {
             emit sigUpdateConnection();
             s->sendTextMessage("??tag_os#");
@@ -138,12 +140,12 @@ QString CConnector::isConnectable(QString ip)
 {
     for (const HostInfo* host : qAsConst(m_hosts)) {
         if (host->ip == ip)
-            return tr("Connection exists.");
+            return QCoreApplication::translate("Connection", "Connection exists.");
     }
     if (ip == getLocalIP())
-        return tr("Can not connect to localhost.");
+        return QCoreApplication::translate("Connection", "Can not connect to localhost.");
     if (m_hosts.size() >= 2)
-        return tr("You may have two remote connections at most.");
+        return QCoreApplication::translate("Connection", "You may have two remote connections at most.");
     return QString();
 }
 
@@ -153,13 +155,13 @@ QString CConnector::getLocalIP()
         if (address.protocol() == QAbstractSocket::IPv4Protocol && address != QHostAddress(QHostAddress::LocalHost))
             return address.toString();
     }
-    return tr("Get local IP address failed.");
+    return QCoreApplication::translate("Connection", "Get local IP address failed.");
 }
 
 QString CConnector::getLocalName()
 {
     const QString name = QSysInfo::machineHostName();
-    return name.isEmpty() ? tr("Localhost") : name;
+    return name.isEmpty() ? QCoreApplication::translate("Connection", "Localhost") : name;
 }
 
 void CConnector::SetupSocket(QWebSocket* socket)

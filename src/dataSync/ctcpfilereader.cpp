@@ -2,6 +2,7 @@
 
 #include "dataSync/transferlimits.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QTcpSocket>
@@ -22,7 +23,8 @@ CTcpFileReader::CTcpFileReader(qint64 size, const QString& storePath, const QStr
     connect(this, &QTcpServer::newConnection, this, &CTcpFileReader::onNewConnection);
     m_idle.setSingleShot(true);
     m_idle.setInterval(TransferLimits::kStreamIdleTimeoutMs);
-    connect(&m_idle, &QTimer::timeout, this, [this] { Finish(tr("Transfer timed out.")); });
+    connect(&m_idle, &QTimer::timeout, this,
+            [this] { Finish(QCoreApplication::translate("Connection", "Transfer timed out.")); });
 }
 
 void CTcpFileReader::setIdleTimeout(int ms)
@@ -91,7 +93,7 @@ bool CTcpFileReader::Drain()
         m_idle.start();
     }
     if (m_socket->bytesAvailable() > 0) {
-        Finish(tr("The peer sent more than it announced."));
+        Finish(QCoreApplication::translate("Connection", "The peer sent more than it announced."));
         return false;
     }
     return true;

@@ -50,6 +50,7 @@ private slots:
     void answerToNoOfferStartsNoSender_data();
     void answerToNoOfferStartsNoSender();
     void emptyFileIsOfferedWithSizeZero();
+    void transfersPerPeerAreCapped();
 
 private:
     // Sends a marker text on from and waits until to has handled every frame before it.
@@ -257,6 +258,24 @@ void TestCTransferAbstract::emptyFileIsOfferedWithSizeZero()
     QCOMPARE(QString::fromStdString(offer.file_request().file_path()), local);
     QCOMPARE(offer.file_request().file_size(), qint64(0));
     QCOMPARE(QFileInfo(GetAppTempFolderPath("127.0.0.1") + "history").size(), qint64(0));
+}
+
+// Offers nobody streams for keep their readers open: past four, offers are refused.
+void TestCTransferAbstract::transfersPerPeerAreCapped()
+{
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QSignalSpy answers(m_pair->dialled, &QWebSocket::binaryMessageReceived);
+    for (const char* folder : {"a", "b", "c", "d", "e", "f"}) {
+        Message message;
+        message.mutable_file_request()->set_file_path(QString("/%1/history").arg(folder).toStdString());
+        message.mutable_file_request()->set_file_size(10);
+        m_pair->dialled->sendBinaryMessage(Serialised(message));
+    }
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QVERIFY(Flush(m_pair->accepted, m_pair->dialled));
+    QCOMPARE(readerStarted.count(), 4);
+    QCOMPARE(answers.count(), 4);
+    QCOMPARE(m_requester->TransfersWith(m_pair->accepted->peerAddress().toString()), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCTransferAbstract)

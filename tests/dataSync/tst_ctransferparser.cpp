@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,7 @@ private slots:
     void answerToNoOfferReadsNothing();
     void offersAreTakenOnlyWhenAskedFor();
     void oversizedFrameEndsOnlyThatConnection();
+    void failedHistoryIsAskedForAFewTimesOnly();
 
 private:
     bool Login(RawWebSocket& hostile);
@@ -295,6 +297,23 @@ void TestCTransferParser::oversizedFrameEndsOnlyThatConnection()
     QTRY_VERIFY_WITH_TIMEOUT(hostile.closed, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
     QVERIFY(HonestPeerStillServed());
+}
+
+void TestCTransferParser::failedHistoryIsAskedForAFewTimesOnly()
+{
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    QVERIFY(hostile.WaitText("??tag_os#"));
+    hostile.SendText("!!tag_os#m");
+    QVERIFY(hostile.WaitText("??tag_host#"));
+    hostile.SendText("!!tag_host#evil");
+    QVERIFY(hostile.WaitText("??tag_normal_file#history"));
+    for (int i = 0; i < 6; ++i)
+        hostile.SendText("!!tag_normal_file_error#not_foundhistory");
+    // Answered after every error above was handled.
+    hostile.SendText("??tag_host#");
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.texts.contains("!!tag_host#" + QSysInfo::machineHostName()), 10000);
+    QCOMPARE(hostile.texts.count("??tag_normal_file#history"), 3);
 }
 
 QTEST_GUILESS_MAIN(TestCTransferParser)
