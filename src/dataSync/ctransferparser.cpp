@@ -164,6 +164,7 @@ void CTransferParser::OnReply(QWebSocket* s, const QString& cmd)
             host->name = QString(cmd).remove("!!tag_host#").left(kMaxHostNameLength);
         DispatchString(s, "??tag_normal_file#history");
     } else if (cmd.startsWith("!!tag_normal_file_ok#")) {
+        // Nobody sends it; it is known so that it is not reported as unknown.
     } else if (cmd.startsWith("!!tag_pwd#ok") || cmd.startsWith("!!tag_pwd#err")) {
         const bool passed = cmd.startsWith("!!tag_pwd#ok");
         if (passed)

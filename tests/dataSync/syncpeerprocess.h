@@ -16,9 +16,6 @@ public:
     explicit SyncPeer(const QString& pwd)
         : m_pwd(pwd)
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::AnyIPv4, 0);
-        port = probe.serverPort();
     }
 
     ~SyncPeer()
@@ -47,9 +44,17 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         m_proc.setProcessEnvironment(env);
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
-        if (WaitFor({"ready"}).isEmpty())
-            return false;
+        // The free port was only free when probed: another test may have taken it since.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
+            if (WaitFor({"ready"}).isEmpty())
+                return false;
+            if (Take({"server-failed"}).isEmpty())
+                break;
+            Send({"quit"});
+            m_proc.waitForFinished(5000);
+            port = FreePort();
+        }
         const QStringList paths = Ask({"paths"}, "paths").value(0);
         temp = paths.value(1);
         cache = paths.value(2);
@@ -121,11 +126,18 @@ public:
     // The folder holding the peer's HOME, XDG folders and temporary folder.
     QString Root() const { return m_dir.path(); }
 
-    quint16 port = 0;
+    quint16 port = FreePort();
     QString temp;
     QString cache;
 
 private:
+    static quint16 FreePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::AnyIPv4, 0);
+        return probe.serverPort();
+    }
+
     QList<QStringList> Take(const QStringList& kinds)
     {
         Read();
