@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -15,6 +17,7 @@
 #include <QVersionNumber>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,26 +32,55 @@ void OnTerminationSignal(int)
     Q_UNUSED(written)
 }
 
-} // namespace
-
-void QuitOnTerminationSignals()
+void SetTerminationHandler(void (*handler)(int))
 {
-    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        char byte;
-        const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        Q_UNUSED(got)
-        QCoreApplication::quit();
-    });
     struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
+// A session's end arrives as SIGTERM (Ctrl+C in a terminal as SIGINT): both end
+// the event loop as the tray's Quit does, so whatever quitting saves is saved.
+// The handler only writes a byte; the event loop does the rest.
+void QuitOnTerminationSignals(QObject* context)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "no signal pipe";
+        return;
+    }
+    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [] {
+        char bytes[16];
+        const ssize_t got = ::read(g_signalPipe[0], bytes, sizeof bytes);
+        Q_UNUSED(got)
+        QCoreApplication::quit();
+    });
+    SetTerminationHandler(OnTerminationSignal);
+}
+
+// After the event loop nobody reads the pipe: a further signal ends the process.
+void RestoreTerminationSignals()
+{
+    SetTerminationHandler(SIG_DFL);
+}
+
+// The logger opens its file but makes no folder, and on a first start the
+// cache folder does not exist yet. It will hold the history too: private.
+QString PrepareLogPath()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!QFileInfo::exists(cache)) {
+        QDir().mkpath(cache);
+        QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return cache + "/" + QCoreApplication::applicationName() + ".log";
+}
+
+} // namespace
 
 void InitApp()
 {
@@ -73,30 +105,37 @@ void InitApp()
         settings.setIni("app_theme_color", !OSServices()->isSysDarkMode());
     }
 
-    initLogger(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/"
-               + QCoreApplication::applicationName() + ".log");
+    initLogger(PrepareLogPath());
 }
 
 bool Exec(int argc, char** argv, int& ret)
 {
     QApplication app(argc, argv);
+    QuitOnTerminationSignals(&app);
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
     InitApp();
-    QuitOnTerminationSignals();
 
     ret = QApplication::exec();
+    RestoreTerminationSignals();
     const bool restart = qApp->property("_internal_is_app_restart_needed_").toBool();
     // Whatever quitting changed must be on disk before a new instance reads it.
     CSingleton<CSettingsHelper>::Instance().sync();
     return restart;
 }
 
-bool StartCompanion(const char* argv0)
+QString OwnProgramPath(const char* argv0)
 {
-    QDir dir(QString::fromLocal8Bit(argv0));
+    const QString self = QFileInfo("/proc/self/exe").symLinkTarget();
+    return self.isEmpty() ? QString::fromLocal8Bit(argv0) : self;
+}
+
+bool StartCompanion(const QString& programPath)
+{
+    QDir dir(programPath);
     dir.cdUp();
     dir.cdUp();
     dir.cd("PlugIns");
-    // The path is handed over as the program itself, never as a command line.
-    return QProcess::startDetached(dir.absoluteFilePath("VarnekitHelper"), QStringList());
+    // An argument list, never a command line: the folder may hold blanks.
+    return QProcess::startDetached(dir.absoluteFilePath("VarnekitHelper"),
+                                   {QString::number(QCoreApplication::applicationPid())});
 }

@@ -15,10 +15,11 @@ int main(int argc, char** argv)
 
     int ret = 0;
     if (Exec(argc, argv, ret)) {
-        const bool started = StartCompanion(argv[0]);
+        const bool started = StartCompanion(OwnProgramPath(argv[0]));
         qDebug() << "+++++++++++++++++++++++++++++++++++++" << "restart" << started;
     }
     qDebug() << "exit" << ret << "\n\n";
+    // Singletons outlive main: nothing may log into a logger already torn down.
     shutdownLogger();
     return ret;
 }

@@ -1,18 +1,17 @@
 #include "clipboard/cbdata.h"
 
+#include "foundation/common.h"
+
 #include <QDataStream>
 #include <QList>
 #include <QMetaType>
 #include <QStandardPaths>
 #include <QUrl>
 
-void RegisterUrlListStreamOperators()
+void RegisterItemValueTypes()
 {
-    static const bool registered = [] {
-        qRegisterMetaTypeStreamOperators<QList<QUrl>>("QList<QUrl>");
-        QMetaType::registerEqualsComparator<QList<QUrl>>();
-        return true;
-    }();
+    RegisterStreamTypes();
+    static const bool registered = QMetaType::registerEqualsComparator<QList<QUrl>>();
     Q_UNUSED(registered)
 }
 

@@ -21,10 +21,10 @@ struct CBData
 };
 Q_DECLARE_TYPEINFO(CBData, Q_MOVABLE_TYPE);
 
-// Makes a QVariant holding QList<QUrl> streamable under the name "QList<QUrl>"
-// (the identity of a file item and the history file depend on it) and comparable.
-// Safe to call often.
-void RegisterUrlListStreamOperators();
+// Makes the payload of a file item (QList<QUrl>) streamable under the name
+// "QList<QUrl>" (its identity and the history file depend on it) and comparable,
+// so a view hears only of real changes. Safe to call often.
+void RegisterItemValueTypes();
 
 // The folder of the history ("clipboard/", also holding the pictures) or of the pin
 // list ("pin/") under the user's cache location, ending in "/".

@@ -337,7 +337,7 @@ void CCilpboardListModel::UpdateMaxItemCount(int sz)
 
 void CCilpboardListModel::Save2FileHelper(const QString& path)
 {
-    RegisterUrlListStreamOperators();
+    RegisterItemValueTypes();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning() << 542 << "void CCilpboardListModel::Save2FileHelper(const QString &)" << file.fileName()

@@ -1,25 +1,29 @@
 #include "clipboard/cclipboardmanager.h"
 
 #include "clipboard/cclipboardabstract.h"
+#include "clipboard/cpictureencoder.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
 #include "qmlbridge/cqmlhelper.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
 
 namespace {
-const QString kImagePlain = QStringLiteral("Image");
 // Longer texts are never looked up as paths.
 constexpr int kMaxPathLength = 259;
+constexpr int kMaxFavourites = 9;
 
 bool TakeMark(QMimeData* mime, const char* mark)
 {
@@ -38,8 +42,10 @@ CClipboardManager::CClipboardManager(QObject* parent)
     QDir().mkpath(HistoryFolderPath(true));
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
-    RegisterUrlListStreamOperators();
+    RegisterItemValueTypes();
     qRegisterMetaType<CCilpboardListModel*>("CCilpboardListModel*");
+    // Each picture already takes a second thread for hashing and storing its PNG.
+    m_encoders.setMaxThreadCount(2);
 }
 
 void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
@@ -53,18 +59,88 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
         CheckGo2FirstRow(mime);
         return;
     }
-    const CBData d = GetCBDataFromMime(mime);
-    if (d.plain.isEmpty()) {
+    auto entry = std::make_shared<PendingRecord>();
+    entry->mime = mime;
+    entry->roll2top = !mime->property("_internal_roll2top4main_").toString().isEmpty();
+    m_pending.append(entry);
+    if (mime->hasUrls() || !mime->hasImage()) {
+        entry->d = GetCBDataFromMime(mime);
+        entry->ready.store(true);
+        DrainPending();
+    } else {
+        EncodePicture(entry, mime);
+    }
+}
+
+// The picture is encoded, hashed and stored on a worker; the entry is recorded,
+// in its turn, once that is done.
+void CClipboardManager::EncodePicture(const std::shared_ptr<PendingRecord>& entry, const QMimeData* mime)
+{
+    const QByteArray encoded = EncodedPicture(mime);
+    const QImage img = encoded.isEmpty() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
+    const QString folder = HistoryFolderPath(false);
+    m_encoders.start([this, entry, encoded, img, folder] {
+        entry->d = CPictureEncoder::Record(encoded.isEmpty() ? img : QImage::fromData(encoded), folder);
+        entry->ready.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(this, &CClipboardManager::DrainPending, Qt::QueuedConnection);
+    });
+}
+
+// Qt turns another program's picture into an image from the first image format it
+// offers, PNG first; fetching those bytes here and decoding them on the worker gives
+// the same image without decoding it on the GUI thread. A picture this program put
+// on the clipboard is an image already: nothing is returned for it.
+QByteArray CClipboardManager::EncodedPicture(const QMimeData* mime)
+{
+    static const QStringList image_formats = [] {
+        QStringList formats;
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            formats << "image/" + QString::fromLatin1(format.toLower());
+        const int png = formats.indexOf("image/png");
+        if (png > 0)
+            formats.move(png, 0);
+        return formats;
+    }();
+    const QStringList offered = mime->formats();
+    for (const QString& format : image_formats) {
+        if (!offered.contains(format))
+            continue;
+        const QByteArray bytes = mime->data(format);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return QByteArray();
+}
+
+void CClipboardManager::DrainPending()
+{
+    while (!m_pending.isEmpty() && m_pending.first()->ready.load(std::memory_order_acquire)) {
+        const std::shared_ptr<PendingRecord> entry = m_pending.takeFirst();
+        Record(*entry);
+    }
+}
+
+void CClipboardManager::FinishPendingRecords()
+{
+    m_encoders.waitForDone();
+    DrainPending();
+}
+
+void CClipboardManager::Record(PendingRecord& entry)
+{
+    if (entry.d.plain.isEmpty()) {
         qDebug() << "empty return from GetCBDataFromMime";
         return;
     }
-    const int row = m_model.indexOfMD5(d.md5);
-    if (row == -1) {
-        m_model.prepend(d);
-        CheckGo2FirstRow(mime);
-    } else if (!m_model.moveSingleRow(row, 0)) {
-        CheckGo2FirstRow(mime);
-    }
+    const int row = m_model.indexOfMD5(entry.d.md5);
+    if (row != -1 && m_model.moveSingleRow(row, 0))
+        return;
+    if (row == -1)
+        m_model.prepend(entry.d);
+    if (entry.mime)
+        CheckGo2FirstRow(entry.mime);
+    else if (entry.roll2top)
+        emit CSingleton<CQmlHelper>::Instance().sigGotoFirstIndex4Main();
 }
 
 void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
@@ -133,14 +209,7 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
 
 CBData CClipboardManager::FromImage(const QMimeData* mime)
 {
-    CBData d;
-    const QImage img = qvariant_cast<QImage>(mime->imageData());
-    d.type = CQmlTypes::Image;
-    d.md5 = GetMd5(QVariant(img));
-    d.val = d.md5;
-    d.plain = kImagePlain;
-    img.save(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(d.md5), "PNG", -1);
-    return d;
+    return CPictureEncoder::Record(qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false));
 }
 
 // Only an absolute path is taken as a file: a relative name would resolve against
@@ -211,4 +280,183 @@ void CClipboardManager::UpdateMime4RemoteImg(QMimeData* mime, const QUrl& url)
 {
     mime->setText(url.toString());
     mime->setUrls({url});
+}
+
+void CClipboardManager::WriteBack(QMimeData* mime, bool roll2top)
+{
+    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    OSServices()->GetClipboard()->setMimeData(mime, roll2top);
+}
+
+void CClipboardManager::save2File()
+{
+    FinishPendingRecords();
+    for (bool pin : {false, true}) {
+        CCilpboardListModel& model = pin ? m_model_pin : m_model;
+        model.Save2FileHelper(HistoryFilePath(pin));
+        qDebug() << "save" << HistoryFilePath(pin);
+    }
+    RemoveUnusedPictures();
+}
+
+// While an unreadable history is kept for the user, its pictures are kept too.
+void CClipboardManager::RemoveUnusedPictures()
+{
+    QDir folder(HistoryFolderPath(false));
+    if (!folder.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
+        qDebug() << "unused pictures kept: an unreadable history is kept in" << folder.path();
+        return;
+    }
+    QSet<QString> used{QStringLiteral("history")};
+    for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
+        for (const CBData& d : model->Rows())
+            used.insert(d.md5);
+    }
+    const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::NoSort);
+    for (const QFileInfo& file : files) {
+        if (!used.contains(file.baseName()))
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+void CClipboardManager::restoreFromFile()
+{
+    m_model.RestoreFromFile(HistoryFilePath(false));
+    m_model_pin.RestoreFromFile(HistoryFilePath(true));
+    for (int i = 0; i < m_model.rowCount(); ++i) {
+        if (m_model_pin.indexOfMD5(m_model.getMd5(i)) != -1)
+            m_model.updateData(i, true, CCilpboardListModel::PinStatusRole);
+    }
+    onClipboardChanged(QClipboard::Clipboard);
+}
+
+void CClipboardManager::syncModel2Clipboard()
+{
+    if (m_model.rowCount() == 0)
+        return;
+    WriteBack(GetMimeFromCBData(m_model.Rows().at(0)), false);
+}
+
+// A peer's picture is copied into the cache first, so the content built from the
+// item finds it there.
+void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int index)
+{
+    static const char* const kSignature = "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
+    if (!model) {
+        qWarning() << 334 << kSignature;
+        return;
+    }
+    if (index < 0 || index >= model->rowCount())
+        return;
+    const CBData copy = model->Rows().at(index);
+    if (!IsMd5Text(copy.md5)) {
+        qWarning() << __LINE__ << kSignature << "item without a valid identity refused";
+        return;
+    }
+    const int row = m_model.indexOfMD5(copy.md5);
+    if (row != -1) {
+        m_model.moveRow2Top(row, true);
+        return;
+    }
+    const bool image = copy.type == CQmlTypes::Image;
+    const QUrl peer_url = image ? model->getImgUrl(copy.md5) : QUrl();
+    const QString cached = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(copy.md5);
+    if (image && !QFile::exists(cached))
+        QFile::copy(peer_url.toLocalFile(), cached);
+    QMimeData* mime = GetMimeFromCBData(copy);
+    if (image)
+        UpdateMime4RemoteImg(mime, peer_url);
+    WriteBack(mime, true);
+    m_model.prepend(copy);
+}
+
+int CClipboardManager::HighestFavourite() const
+{
+    int highest = 0;
+    for (const CBData& d : m_model_pin.Rows())
+        highest = qMax(highest, d.fav_num);
+    return highest;
+}
+
+// A copied favourite number is kept only while it is free and below the limit of nine.
+void CClipboardManager::pinItem(int real_index)
+{
+    if (real_index < 0 || real_index >= m_model.rowCount()) {
+        qWarning() << 238 << "void CClipboardManager::pinItem(int)" << real_index;
+        return;
+    }
+    CBData copy = m_model.Rows().at(real_index);
+    if (m_model_pin.indexOfMD5(copy.md5) != -1) {
+        pinRmItem(&m_model, real_index);
+        return;
+    }
+    if (copy.fav_num != -1) {
+        const bool taken = std::any_of(m_model_pin.Rows().cbegin(), m_model_pin.Rows().cend(),
+                                       [&](const CBData& d) { return d.fav_num == copy.fav_num; });
+        const int highest = HighestFavourite();
+        if (taken || copy.fav_num > kMaxFavourites)
+            copy.fav_num = highest < kMaxFavourites ? highest + 1 : -1;
+    }
+    m_model.updateData(real_index, true, CCilpboardListModel::PinStatusRole);
+    m_model_pin.prepend(copy);
+    m_model_pin.SortDataFavor();
+}
+
+void CClipboardManager::pinRmItem(CCilpboardListModel* model, int real_index)
+{
+    static const char* const kSignature = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
+    if (!model)
+        return;
+    if (model->isPin()) {
+        if (real_index < 0 || real_index >= m_model_pin.rowCount())
+            return;
+        const CBData copy = m_model_pin.Rows().at(real_index);
+        m_model.updateData(m_model.indexOfMD5(copy.md5), false, CCilpboardListModel::PinStatusRole);
+        m_model_pin.removeAt(real_index);
+        if (copy.fav_num != -1)
+            m_model_pin.SortDataFavor();
+        return;
+    }
+    if (real_index < 0 || real_index >= m_model.rowCount())
+        return;
+    const int row = m_model_pin.indexOfMD5(m_model.getMd5(real_index));
+    if (row != -1)
+        m_model_pin.removeAt(row);
+    else
+        qWarning() << 273 << kSignature << "false" << real_index;
+    m_model.updateData(real_index, false, CCilpboardListModel::PinStatusRole);
+}
+
+void CClipboardManager::copyPinItem2Main(int pin_index)
+{
+    if (pin_index < 0 || pin_index >= m_model_pin.rowCount())
+        return;
+    CBData copy = m_model_pin.Rows().at(pin_index);
+    const int row = m_model.indexOfMD5(copy.md5);
+    if (row != -1) {
+        m_model.moveRow2Top(row, true);
+        return;
+    }
+    WriteBack(GetMimeFromCBData(copy), true);
+    copy.pin_status = true;
+    m_model.prepend(copy);
+}
+
+void CClipboardManager::setIndexFavor(int pin_model_index)
+{
+    if (pin_model_index < 0 || pin_model_index >= m_model_pin.rowCount())
+        return;
+    if (m_model_pin.getFav(pin_model_index) != -1) {
+        m_model_pin.updateData(pin_model_index, -1, CCilpboardListModel::FavNumRole);
+        m_model_pin.SortDataFavor();
+        return;
+    }
+    const int highest = HighestFavourite();
+    if (highest >= kMaxFavourites) {
+        emit CSingleton<CQmlHelper>::Instance().sigShowToast4Main(
+            QCoreApplication::translate("Global", "You may have 9 favorite items at max."));
+        return;
+    }
+    m_model_pin.updateData(pin_model_index, highest + 1, CCilpboardListModel::FavNumRole);
+    m_model_pin.SortDataFavor();
 }

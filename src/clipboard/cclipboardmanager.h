@@ -3,7 +3,13 @@
 #include "clipboard/ccilpboardlistmodel.h"
 
 #include <QClipboard>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 class QMimeData;
 
@@ -27,12 +33,56 @@ public:
     CCilpboardListModel m_model;
     CCilpboardListModel m_model_pin;
 
+signals:
+    void sigDuplicateTopSet();
+    void sigSetFavorFailed();
+
 public slots:
     void onClipboardChanged(QClipboard::Mode mode);
     void onCBRowCountChanged();
 
+public:
+    // Records every picture still being encoded, so nothing copied is missing from a save.
+    void FinishPendingRecords();
+    // Saves both lists and deletes the pictures no item uses any more.
+    Q_INVOKABLE void save2File();
+    // Restores both lists, marks the pinned history rows and records the current clipboard.
+    Q_INVOKABLE void restoreFromFile();
+    // Puts the newest history item back on the clipboard without recording it again.
+    Q_INVOKABLE void syncModel2Clipboard();
+    Q_INVOKABLE void copyRemoteItem2Main(CCilpboardListModel* model, int index);
+    // Pins a history row, or unpins it when it is pinned already.
+    Q_INVOKABLE void pinItem(int real_index);
+    // Unpins a row of the pin list (model is the pin list) or of the history.
+    Q_INVOKABLE void pinRmItem(CCilpboardListModel* model, int real_index);
+    Q_INVOKABLE void copyPinItem2Main(int pin_index);
+    // Gives a pin row the next favourite number, or takes its number away.
+    Q_INVOKABLE void setIndexFavor(int pin_model_index);
+
 private:
+    // One clipboard change waiting to be recorded. Changes are recorded in the order they
+    // happened: a picture is encoded on a worker thread and holds back what came after it.
+    struct PendingRecord
+    {
+        CBData d;
+        QPointer<QMimeData> mime;
+        bool roll2top = false;
+        std::atomic<bool> ready{false};
+    };
+
+    void EncodePicture(const std::shared_ptr<PendingRecord>& entry, const QMimeData* mime);
+    static QByteArray EncodedPicture(const QMimeData* mime);
+    void DrainPending();
+    void Record(PendingRecord& entry);
+    // Writes an existing item to the clipboard marked so that it is not recorded again.
+    static void WriteBack(QMimeData* mime, bool roll2top);
+    int HighestFavourite() const;
+    void RemoveUnusedPictures();
     static CBData FromUrls(const QMimeData* mime);
     static CBData FromImage(const QMimeData* mime);
     static CBData FromText(const QString& text);
+
+    QList<std::shared_ptr<PendingRecord>> m_pending;
+    // Last member: destroyed first, it waits for the pictures being encoded.
+    QThreadPool m_encoders;
 };

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QDataStream>
 #include <QDebug>
-#include <QIODevice>
 #include <QList>
 #include <QUrl>
 
@@ -15,8 +14,6 @@ namespace {
 // QVariant's stream header: the type id, then a null flag, then for a user type its name.
 constexpr quint32 kUserTypeId = QMetaType::User;
 const QByteArray kUrlListTypeName = QByteArrayLiteral("QList<QUrl>");
-// The smallest a streamed QUrl can be: the length of its (possibly empty) text.
-constexpr qint64 kMinUrlBytes = 4;
 } // namespace
 
 void CHistoryFile::WriteRecord(QDataStream& stream, const CBData& d)
@@ -95,27 +92,14 @@ bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out)
     return stream.status() == QDataStream::Ok;
 }
 
-// Qt's own list reader reserves whatever count the bytes claim; this one grows with the data.
+// The registered reader bounds the list's count by the bytes left (Qt's own would
+// reserve whatever count the file claims).
 bool CHistoryFile::ReadUrlList(QDataStream& stream, QVariant& out)
 {
-    quint32 count = 0;
-    stream >> count;
-    if (stream.status() != QDataStream::Ok || qint64(count) * kMinUrlBytes > BytesLeft(stream))
-        return false;
+    RegisterItemValueTypes();
     QList<QUrl> urls;
-    for (quint32 i = 0; i < count; ++i) {
-        QUrl url;
-        stream >> url;
-        if (stream.status() != QDataStream::Ok)
-            return false;
-        urls.append(url);
-    }
+    if (!QMetaType::load(stream, qMetaTypeId<QList<QUrl>>(), &urls) || stream.status() != QDataStream::Ok)
+        return false;
     out = QVariant::fromValue(urls);
     return true;
-}
-
-qint64 CHistoryFile::BytesLeft(QDataStream& stream)
-{
-    QIODevice* device = stream.device();
-    return device ? device->bytesAvailable() : 0;
 }

@@ -29,5 +29,4 @@ public:
 private:
     static bool ReadValue(QDataStream& stream, QVariant& out);
     static bool ReadUrlList(QDataStream& stream, QVariant& out);
-    static qint64 BytesLeft(QDataStream& stream);
 };

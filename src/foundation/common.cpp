@@ -2,11 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
+#include <cerrno>
 #include <random>
 
 #include <sys/stat.h>
@@ -20,44 +23,98 @@ QString& RememberedDir()
     return dir;
 }
 
-// A folder only this user can reach: created 0700, refused when it is a link,
-// not a folder, or owned by someone else; a looser mode of our own folder is tightened.
-bool EnsurePrivateFolder(const QString& path)
+// True when path (no trailing "/") is a real folder of this user that only this
+// user can reach. A missing folder is created 0700; a link, a file or a folder
+// of someone else is refused; a looser mode of our own folder is tightened.
+bool MakePrivateFolder(const QString& path)
 {
-    QDir().mkpath(path);
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
-    if ((st.st_mode & 0777) != 0700)
-        return ::chmod(QFile::encodeName(path).constData(), 0700) == 0;
-    return true;
+    return (st.st_mode & 07777) == 0700 || ::chmod(native.constData(), 0700) == 0;
 }
 
-QString PrivateTempRoot()
+// A folder with a fresh random name, used for the rest of the run when both
+// fixed names are taken by someone else.
+QString SessionFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
-        const QString path = QDir(runtime).absolutePath() + "/Varnekit/";
-        if (EnsurePrivateFolder(path))
-            return path;
-    }
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-        + QString("/Varnekit-%1/").arg(::getuid());
-    if (EnsurePrivateFolder(path))
-        return path;
-    // Someone else holds the shared name: fall back to the user's own cache folder.
-    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/tmp/";
-    EnsurePrivateFolder(fallback);
-    return fallback;
+    static QString folder;
+    if (!folder.isEmpty() && MakePrivateFolder(folder))
+        return folder;
+    QByteArray name = QFile::encodeName(QDir::tempPath() + "/Varnekit-XXXXXX");
+    folder = ::mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
+    return folder;
 }
+
+QString PrivateTempFolder()
+{
+    QStringList candidates;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        candidates << QDir(runtime).absolutePath() + "/Varnekit";
+    candidates << QDir::tempPath() + QString("/Varnekit-%1").arg(::geteuid());
+    for (const QString& path : qAsConst(candidates)) {
+        if (MakePrivateFolder(path))
+            return path + '/';
+    }
+    const QString session = SessionFolder();
+    if (!session.isEmpty())
+        return session + '/';
+    // The temporary location is unusable: keep the files in the user's own cache.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/tmp";
+    QDir().mkpath(cache);
+    qWarning() << __LINE__ << Q_FUNC_INFO << "no private temporary folder, using" << cache;
+    return cache + '/';
+}
+
+void SaveUrls(QDataStream& stream, const void* data)
+{
+    stream << *static_cast<const QList<QUrl>*>(data);
+}
+
+// Reads what Qt's own operator writes, but refuses a count that the remaining
+// bytes cannot hold: Qt reserves whatever count it reads, and a history file
+// from a peer could ask for gigabytes.
+void LoadUrls(QDataStream& stream, void* data)
+{
+    auto& urls = *static_cast<QList<QUrl>*>(data);
+    urls.clear();
+    quint32 count = 0;
+    stream >> count;
+    const qint64 available = stream.device() ? stream.device()->bytesAvailable() : 0;
+    if (stream.status() != QDataStream::Ok || qint64(count) * 4 > available) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QUrl url;
+        stream >> url;
+        urls.append(url);
+    }
+}
+
+[[maybe_unused]] const bool g_streamTypesRegistered = (RegisterStreamTypes(), true);
 
 } // namespace
 
+void RegisterStreamTypes()
+{
+    // Qt declares QList<QUrl> (file items' payload) but registers no stream
+    // operators for it, so without these every file item would hash alike and
+    // could not be written to a history file.
+    static const bool registered = [] {
+        QMetaType::registerStreamOperators(qMetaTypeId<QList<QUrl>>(), SaveUrls, LoadUrls);
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
 QString GetAppTempFolderPath()
 {
-    return PrivateTempRoot();
+    return PrivateTempFolder();
 }
 
 QString GetAppTempFolderPath(const QString& name)
@@ -72,6 +129,7 @@ QString GetAppTempFolderPath(const QString& name)
 
 QString GetMd5(const QVariant& v)
 {
+    RegisterStreamTypes();
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_6);

@@ -5,10 +5,14 @@
 #include <QStringList>
 #include <QVariant>
 
-// The program's private temporary folder (0700, owned by this user), ending in "/".
+// The program's private temporary folder (0700, owned by this user, never a link),
+// ending in "/": $XDG_RUNTIME_DIR/Varnekit/, else <temp>/Varnekit-<uid>/.
 QString GetAppTempFolderPath();
 // A sub-folder of the temporary folder, created when missing, ending in "/".
 QString GetAppTempFolderPath(const QString& name);
+// Registers the stream operators of the payload types Qt leaves out (QList<QUrl>,
+// read with its count bounded by the bytes left); runs at load time, callable again.
+void RegisterStreamTypes();
 // Lower-case hex MD5 of the value serialised with QDataStream version 17: an item's identity.
 QString GetMd5(const QVariant& v);
 // True when the text is an identity as GetMd5 makes it (32 lower- or upper-case hex digits).

@@ -11,6 +11,13 @@
 #include <QMetaEnum>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString NativeShortcut(const char* portable)
@@ -46,18 +53,17 @@ CSettingsHelper::CSettingsHelper(QObject* parent)
 }
 
 // The file holds the data-sync password: it is created readable by its owner
-// only, and QSettings keeps the permissions of an existing file when it saves.
+// only (never briefly wider), and QSettings keeps the mode of an existing file
+// when it saves.
 void CSettingsHelper::MakeFilePrivate()
 {
     const QString path = m_settings.fileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qWarning() << __LINE__ << Q_FUNC_INFO << "cannot create" << path << file.errorString();
-        return;
-    }
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0)
+        qWarning() << __LINE__ << Q_FUNC_INFO << "cannot make private" << path << ::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 void CSettingsHelper::sync()

@@ -1,5 +1,8 @@
 #include "foundation/logger.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <spdlog/async.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
@@ -30,14 +33,23 @@ std::shared_ptr<spdlog::logger> CreateLogger()
     return logger;
 }
 
+std::shared_ptr<spdlog::logger> FallbackLogger(const std::string& why)
+{
+    auto fallback = spdlog::default_logger();
+    fallback->error("spdlog init failed: {}", why);
+    return fallback;
+}
+
 std::shared_ptr<spdlog::logger> InitLoggerOnce()
 {
+    // The library would make a missing folder itself; the log goes only where
+    // start-up prepared one, else to standard output.
+    if (!QFileInfo(LogPath()).absoluteDir().exists())
+        return FallbackLogger("Failed opening file " + LogPath().toStdString() + " for writing: no such folder");
     try {
         return CreateLogger();
     } catch (const spdlog::spdlog_ex& ex) {
-        auto fallback = spdlog::default_logger();
-        fallback->error("spdlog init failed: {}", ex.what());
-        return fallback;
+        return FallbackLogger(ex.what());
     }
 }
 
@@ -65,6 +77,9 @@ void msgHandler(QtMsgType type, const QMessageLogContext& context, const QString
             Logger()->info("{}", text);
         else
             Logger()->critical("{}", text);
+        // Qt ends the process next: the queue must reach the file first.
+        if (type == QtFatalMsg)
+            spdlog::shutdown();
     } catch (...) {
         // A logger that fails keeps the program running; the record is lost.
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Reads "r, g, b[, a]" after the keyword; a channel written with "%" is a share of 255.
+// One channel of rgb() or rgba(); written with "%" it is a share of 255, so 50% is 128.
 int Channel(QString part)
 {
     part = part.trimmed();
@@ -49,7 +49,7 @@ QColor CQmlHelper::isColor(QString text)
         return color;
 
     QString body = text;
-    body.remove(QRegularExpression(isRgb ? "^rgb\\(" : "^rgba\\(", QRegularExpression::CaseInsensitiveOption));
+    body.remove(isRgb ? "rgb(" : "rgba(", Qt::CaseInsensitive);
     body.remove(')');
     const QStringList parts = body.split(',', Qt::KeepEmptyParts);
     color.setRgb(Channel(parts.value(0)), Channel(parts.value(1)), Channel(parts.value(2)));

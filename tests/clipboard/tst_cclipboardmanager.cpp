@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,29 @@ void CopyText(const QString& text)
     auto* mime = new QMimeData;
     mime->setText(text);
     Copy(mime);
+}
+
+// Fills the history so that row i holds "item i".
+void CopyItems(int n)
+{
+    for (int i = n - 1; i >= 0; --i)
+        CopyText(QString("item %1").arg(i));
+}
+
+QImage Noise(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 x = 2463534242u;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int i = 0; i < w; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            line[i] = x;
+        }
+    }
+    return img;
 }
 
 QImage Picture(QColor color)
@@ -56,12 +80,26 @@ private slots:
     void pictureStoredOnceByMd5();
     void ownWriteIsNotRecorded();
     void rollToTopMark();
+    void richTextCopiedByTheProgram();
     void repeatMovesRowKeepingFields();
     void selectionModeIgnored();
     void lengthCap();
     void settingBelowOneKeepsOneRow_data();
     void settingBelowOneKeepsOneRow();
     void copyFromAnotherProgram();
+    void contentFromItem();
+    void pinAndUnpinFromBothLists();
+    void badIndicesChangeNothing();
+    void favouriteNumbering();
+    void pinnedFavouriteNumberStaysWithinNine();
+    void copyPinItem2Main();
+    void syncModel2Clipboard();
+    void save2FileRemovesUnusedFiles();
+    void restoreMarksPinnedRows();
+    void copyRemoteItem2Main();
+    void picturesKeepTheOrderOfCopies();
+    void pictureBeingEncodedIsSaved();
+    void pictureFromAnotherProgram();
 
 private:
     QScopedPointer<CFakeOS> os;
@@ -166,6 +204,7 @@ void TestClipboardManager::pictureStoredOnceByMd5()
     Copy(mime);
 
     CCilpboardListModel& model = manager->m_model;
+    QTRY_COMPARE(model.getType(0), 2);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.getType(0), 2);
     QCOMPARE(model.getPlain(0), QString("Image"));
@@ -213,6 +252,16 @@ void TestClipboardManager::rollToTopMark()
     QTRY_COMPARE(manager->m_model.getPlain(0), QString("a"));
     QCOMPARE(first_row.count(), 2);
     QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+}
+
+// A copy made from the views offers the HTML and its plain rendering: one rich-text item.
+void TestClipboardManager::richTextCopiedByTheProgram()
+{
+    OSServices()->GetClipboard()->setHtml("<p><b>bold</b> and <i>more</i></p>", false);
+    QTRY_COMPARE(manager->m_model.rowCount(), 1);
+    QCOMPARE(manager->m_model.getType(0), 1);
+    QCOMPARE(manager->m_model.getPlain(0), QString("bold and more"));
+    QCOMPARE(manager->m_model.getVal(0).toString(), QString("<p><b>bold</b> and <i>more</i></p>"));
 }
 
 void TestClipboardManager::repeatMovesRowKeepingFields()
@@ -292,6 +341,354 @@ void TestClipboardManager::copyFromAnotherProgram()
     QTRY_COMPARE(manager->m_model.rowCount(), 1);
     QCOMPARE(manager->m_model.getPlain(0), QString("from xclip"));
     QCOMPARE(manager->m_model.getType(0), 4);
+}
+
+void TestClipboardManager::contentFromItem()
+{
+    CBData files;
+    files.type = CQmlTypes::Urls;
+    files.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b c")});
+    QScopedPointer<QMimeData> mime(CClipboardManager::GetMimeFromCBData(files));
+    QCOMPARE(mime->text(), QString("/tmp/a;/tmp/b c;"));
+    QCOMPARE(mime->urls().size(), 2);
+
+    CBData picture;
+    picture.type = CQmlTypes::Image;
+    picture.md5 = GetMd5(QString("missing picture"));
+    picture.val = picture.md5;
+    mime.reset(CClipboardManager::GetMimeFromCBData(picture));
+    const QString path = HistoryFolderPath(false) + picture.md5 + ".png";
+    QCOMPARE(mime->text(), path);
+    QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(qvariant_cast<QImage>(mime->imageData()).isNull());
+
+    CBData html;
+    html.type = CQmlTypes::Html;
+    html.val = "<i>x</i>";
+    html.plain = "x";
+    mime.reset(CClipboardManager::GetMimeFromCBData(html));
+    QCOMPARE(mime->html(), QString("<i>x</i>"));
+    QCOMPARE(mime->text(), QString("x"));
+    QVERIFY(mime->property("_internal_filter_").toString().isEmpty());
+}
+
+void TestClipboardManager::pinAndUnpinFromBothLists()
+{
+    CopyItems(3);
+    CCilpboardListModel& history = manager->m_model;
+    CCilpboardListModel& pin = manager->m_model_pin;
+    manager->pinItem(1);
+    QCOMPARE(pin.rowCount(), 1);
+    QCOMPARE(pin.getPlain(0), QString("item 1"));
+    QVERIFY(history.isPinned(1));
+    QVERIFY(!pin.isPinned(0));
+
+    manager->pinItem(1);
+    QCOMPARE(pin.rowCount(), 0);
+    QVERIFY(!history.isPinned(1));
+
+    manager->pinItem(2);
+    manager->pinItem(1);
+    manager->pinRmItem(&pin, pin.indexOfMD5(history.getMd5(2)));
+    QVERIFY(!history.isPinned(2));
+    QVERIFY(history.isPinned(1));
+    QCOMPARE(pin.rowCount(), 1);
+
+    manager->pinItem(2);
+    QCOMPARE(pin.rowCount(), 2);
+    manager->pinRmItem(&history, 2);
+    QCOMPARE(pin.rowCount(), 1);
+    QVERIFY(!history.isPinned(2));
+
+    history.updateData(0, true, CCilpboardListModel::PinStatusRole);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^273 void CClipboardManager::pinRmItem\\(CCilpboardListModel \\*, int\\) false 0"));
+    manager->pinRmItem(&history, 0);
+    QVERIFY(!history.isPinned(0));
+}
+
+void TestClipboardManager::badIndicesChangeNothing()
+{
+    CopyItems(2);
+    manager->pinItem(0);
+    CCilpboardListModel& history = manager->m_model;
+    CCilpboardListModel& pin = manager->m_model_pin;
+    QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
+    for (int index : {-1, 2, 99}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^238 void CClipboardManager::pinItem\\(int\\)"));
+        manager->pinItem(index);
+        manager->pinRmItem(&pin, index);
+        manager->pinRmItem(&history, index);
+        manager->copyPinItem2Main(index);
+        manager->setIndexFavor(index);
+        manager->copyRemoteItem2Main(&history, index);
+    }
+    manager->pinRmItem(nullptr, 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^334 void CClipboardManager::copyRemoteItem2Main"));
+    manager->copyRemoteItem2Main(nullptr, 0);
+    QCOMPARE(history.rowCount(), 2);
+    QCOMPARE(pin.rowCount(), 1);
+    QVERIFY(history.isPinned(0));
+    QCOMPARE(pin.getFav(0), -1);
+    QCOMPARE(written.count(), 0);
+}
+
+void TestClipboardManager::favouriteNumbering()
+{
+    CopyItems(11);
+    for (int i = 10; i >= 0; --i)
+        manager->pinItem(i);
+    CCilpboardListModel& pin = manager->m_model_pin;
+    QCOMPARE(pin.getPlain(0), QString("item 0"));
+    manager->setIndexFavor(4);
+    manager->setIndexFavor(3);
+    QCOMPARE(pin.getPlain(0), QString("item 4"));
+    QCOMPARE(pin.getFav(0), 1);
+    QCOMPARE(pin.getPlain(1), QString("item 2"));
+    QCOMPARE(pin.getFav(1), 2);
+
+    manager->setIndexFavor(0);
+    QCOMPARE(pin.getFav(0), 1);
+    QCOMPARE(pin.getPlain(0), QString("item 2"));
+    QCOMPARE(pin.property("last_favor_num").toInt(), 1);
+
+    QSignalSpy toast(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigShowToast4Main);
+    while (pin.property("last_favor_num").toInt() < 9)
+        manager->setIndexFavor(pin.rowCount() - 1);
+    QCOMPARE(toast.count(), 0);
+    manager->setIndexFavor(pin.rowCount() - 1);
+    QCOMPARE(toast.count(), 1);
+    QCOMPARE(toast.at(0).at(0).toString(), QString("You may have 9 favorite items at max."));
+    QCOMPARE(pin.getFav(pin.rowCount() - 1), -1);
+
+    // From the pin list the favourites are renumbered; from the history a gap stays.
+    manager->pinRmItem(&pin, 1);
+    QCOMPARE(pin.property("last_favor_num").toInt(), 8);
+    QCOMPARE(pin.getFav(1), 2);
+    const int history_row = manager->m_model.indexOfMD5(pin.getMd5(2));
+    manager->pinRmItem(&manager->m_model, history_row);
+    QCOMPARE(pin.getFav(1), 2);
+    QCOMPARE(pin.getFav(2), 4);
+    manager->setIndexFavor(0);
+    QCOMPARE(pin.getFav(0), 1);
+    QCOMPARE(pin.getFav(2), 3);
+}
+
+void TestClipboardManager::pinnedFavouriteNumberStaysWithinNine()
+{
+    CopyItems(11);
+    for (int i = 0; i < 10; ++i)
+        manager->pinItem(i);
+    CCilpboardListModel& pin = manager->m_model_pin;
+    for (int i = 0; i < 9; ++i)
+        manager->setIndexFavor(pin.rowCount() - 1);
+    QCOMPARE(pin.property("last_favor_num").toInt(), 9);
+    // Row 10 of the history comes back from the pin list with favourite number 3.
+    CCilpboardListModel& history = manager->m_model;
+    history.updateData(10, 3, CCilpboardListModel::FavNumRole);
+    manager->pinItem(10);
+    QCOMPARE(pin.getFav(pin.indexOfMD5(history.getMd5(10))), -1);
+    QCOMPARE(pin.property("last_favor_num").toInt(), 9);
+
+    manager->pinRmItem(&pin, 0);
+    manager->pinItem(10);
+    manager->pinItem(10);
+    QCOMPARE(pin.getFav(pin.indexOfMD5(history.getMd5(10))), 9);
+    QCOMPARE(pin.property("last_favor_num").toInt(), 9);
+}
+
+void TestClipboardManager::copyPinItem2Main()
+{
+    CopyItems(3);
+    manager->pinItem(0);
+    manager->pinItem(2);
+    CCilpboardListModel& history = manager->m_model;
+    CCilpboardListModel& pin = manager->m_model_pin;
+    QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
+    manager->copyPinItem2Main(pin.indexOfMD5(history.getMd5(0)));
+    QCOMPARE(written.count(), 0);
+
+    manager->copyPinItem2Main(pin.indexOfMD5(history.getMd5(2)));
+    QCOMPARE(history.getPlain(0), QString("item 2"));
+    QCOMPARE(history.rowCount(), 3);
+
+    pin.updateData(pin.indexOfMD5(GetMd5(QString("item 2"))), "kept", CCilpboardListModel::SelectedRole);
+    history.removeAt(0);
+    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    manager->copyPinItem2Main(pin.indexOfMD5(GetMd5(QString("item 2"))));
+    QTRY_COMPARE(first_row.count(), 1);
+    QCOMPARE(history.rowCount(), 3);
+    QCOMPARE(history.getPlain(0), QString("item 2"));
+    QVERIFY(history.isPinned(0));
+    QCOMPARE(history.getSelection(0), QString("kept"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("item 2"));
+}
+
+void TestClipboardManager::syncModel2Clipboard()
+{
+    QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
+    manager->syncModel2Clipboard();
+    QCOMPARE(written.count(), 0);
+    CopyItems(2);
+    QGuiApplication::clipboard()->clear();
+    manager->syncModel2Clipboard();
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("item 0"));
+    QCoreApplication::processEvents();
+    QCOMPARE(manager->m_model.rowCount(), 2);
+}
+
+void TestClipboardManager::save2FileRemovesUnusedFiles()
+{
+    const QString folder = HistoryFolderPath(false);
+    const auto copy_picture = [this](QColor color) {
+        auto* mime = new QMimeData;
+        mime->setImageData(Picture(color));
+        Copy(mime);
+        manager->FinishPendingRecords();
+    };
+    copy_picture(Qt::red);
+    copy_picture(Qt::green);
+    copy_picture(Qt::blue);
+    const QString red = manager->m_model.getMd5(2);
+    const QString green = manager->m_model.getMd5(1);
+    const QString blue = manager->m_model.getMd5(0);
+    manager->pinItem(1);
+    manager->m_model.removeAt(2);
+    manager->m_model.removeAt(1);
+    QFile(folder + "foreign.txt").open(QIODevice::WriteOnly);
+
+    manager->save2File();
+    QVERIFY(QFile::exists(HistoryFilePath(false)));
+    QVERIFY(QFile::exists(HistoryFilePath(true)));
+    QVERIFY(QFile::exists(folder + blue + ".png"));
+    QVERIFY(QFile::exists(folder + green + ".png"));
+    QVERIFY(!QFile::exists(folder + red + ".png"));
+    QVERIFY(!QFile::exists(folder + "foreign.txt"));
+
+    // While an unreadable history is kept, so are the pictures it may name.
+    QFile(folder + "history.unreadable-1").open(QIODevice::WriteOnly);
+    manager->pinItem(0);
+    manager->pinItem(0);
+    manager->m_model.removeAt(0);
+    manager->save2File();
+    QVERIFY(QFile::exists(folder + blue + ".png"));
+    QVERIFY(QFile::remove(folder + "history.unreadable-1"));
+}
+
+void TestClipboardManager::restoreMarksPinnedRows()
+{
+    CopyItems(4);
+    manager->pinItem(1);
+    manager->pinItem(3);
+    manager->setIndexFavor(0);
+    manager->save2File();
+    QGuiApplication::clipboard()->setText("on the clipboard now");
+
+    manager.reset();
+    manager.reset(new CClipboardManager);
+    manager->restoreFromFile();
+    CCilpboardListModel& history = manager->m_model;
+    QCOMPARE(history.rowCount(), 5);
+    QCOMPARE(history.getPlain(0), QString("on the clipboard now"));
+    QVector<bool> pinned;
+    for (int i = 0; i < history.rowCount(); ++i)
+        pinned << history.isPinned(i);
+    QCOMPARE(pinned, (QVector<bool>{false, false, true, false, true}));
+    QCOMPARE(manager->m_model_pin.rowCount(), 2);
+    QCOMPARE(manager->m_model_pin.getFav(0), 1);
+}
+
+void TestClipboardManager::copyRemoteItem2Main()
+{
+    const QImage img = Picture(Qt::yellow);
+    const QString md5 = GetMd5(QVariant(img));
+    const QString peer_file = GetAppTempFolderPath("10.0.0.7") + md5 + ".png";
+    QVERIFY(img.save(peer_file, "PNG"));
+    CCilpboardListModel peer;
+    peer.setLocal(false);
+    peer.setIp("10.0.0.7");
+    CBData d;
+    d.type = CQmlTypes::Image;
+    d.val = md5;
+    d.plain = "Image";
+    d.md5 = md5;
+    peer.prepend(d);
+    CBData bad = d;
+    bad.md5 = "../../evil";
+    peer.prepend(bad);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("copyRemoteItem2Main.*valid identity"));
+    manager->copyRemoteItem2Main(&peer, 0);
+    QCOMPARE(manager->m_model.rowCount(), 0);
+
+    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    manager->copyRemoteItem2Main(&peer, 1);
+    const QString cached = HistoryFolderPath(false) + md5 + ".png";
+    QVERIFY(QFile::exists(cached));
+    QCOMPARE(manager->m_model.rowCount(), 1);
+    QCOMPARE(manager->m_model.getMd5(0), md5);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(mime->text(), QUrl::fromLocalFile(peer_file).toString());
+    QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(peer_file)});
+    QCOMPARE(qvariant_cast<QImage>(mime->imageData()).convertToFormat(img.format()), img);
+    QTRY_COMPARE(first_row.count(), 1);
+    QCOMPARE(manager->m_model.rowCount(), 1);
+
+    CopyText("newer");
+    manager->copyRemoteItem2Main(&peer, 1);
+    QCOMPARE(manager->m_model.rowCount(), 2);
+    QCOMPARE(manager->m_model.getMd5(0), md5);
+}
+
+// A picture is encoded away from the GUI thread; what is copied after it still
+// lands above it, and its roll-to-top mark acts once it is recorded.
+void TestClipboardManager::picturesKeepTheOrderOfCopies()
+{
+    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    const QImage big = Noise(1600, 1200);
+    OSServices()->GetClipboard()->setImg(big, true);
+    CopyText("copied right after");
+    OSServices()->GetClipboard()->setImg(big, false);
+    CCilpboardListModel& model = manager->m_model;
+    QTRY_COMPARE(model.rowCount(), 2);
+    QTRY_COMPARE(model.getType(0), 2);
+    QCOMPARE(model.getPlain(1), QString("copied right after"));
+    QCOMPARE(model.getMd5(0), GetMd5(QVariant(big)));
+    QCOMPARE(first_row.count(), 1);
+
+    OSServices()->GetClipboard()->setImg(Picture(Qt::cyan), false);
+    CopyText("last");
+    QTRY_COMPARE(model.rowCount(), 4);
+    QCOMPARE(model.getPlain(0), QString("last"));
+    QCOMPARE(model.getType(1), 2);
+    QCOMPARE(model.getMd5(2), GetMd5(QVariant(big)));
+}
+
+void TestClipboardManager::pictureBeingEncodedIsSaved()
+{
+    const QImage big = Noise(2000, 1500);
+    CopyText("before");
+    OSServices()->GetClipboard()->setImg(big, false);
+    manager->save2File();
+
+    CCilpboardListModel restored;
+    QVERIFY(restored.RestoreFromFile(HistoryFilePath(false)));
+    QCOMPARE(restored.rowCount(), 2);
+    QCOMPARE(restored.getMd5(0), GetMd5(QVariant(big)));
+    QVERIFY(restored.isImgExists(restored.getMd5(0)));
+}
+
+// Another program offers PNG bytes: the item is the picture Qt would decode from them.
+void TestClipboardManager::pictureFromAnotherProgram()
+{
+    const QString path = dir->filePath("offered.png");
+    QVERIFY(Picture(Qt::magenta).save(path, "PNG"));
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    QVERIFY(xclip.waitForFinished());
+    QTRY_COMPARE(manager->m_model.rowCount(), 1);
+    QCOMPARE(manager->m_model.getType(0), 2);
+    QCOMPARE(manager->m_model.getMd5(0), GetMd5(QVariant(QImage(path))));
+    QVERIFY(manager->m_model.isImgExists(manager->m_model.getMd5(0)));
 }
 
 QTEST_MAIN(TestClipboardManager)

@@ -1,28 +1,108 @@
 #include "foundation/common.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QDomDocument>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+struct FolderState
+{
+    bool exists = false;
+    bool isLink = false;
+    uid_t owner = 0;
+    int mode = 0;
+};
+
+FolderState StateOf(const QString& path)
+{
+    FolderState state;
+    QString native = path;
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    struct stat st;
+    if (::lstat(QFile::encodeName(native).constData(), &st) != 0)
+        return state;
+    state.exists = true;
+    state.isLink = S_ISLNK(st.st_mode);
+    state.owner = st.st_uid;
+    state.mode = int(st.st_mode & 07777);
+    return state;
+}
+
+// The temporary folder is the first of these that is private to us.
+QString RuntimeCandidate()
+{
+    return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).absolutePath() + "/Varnekit";
+}
+
+QString TempCandidate()
+{
+    return QDir::tempPath() + QString("/Varnekit-%1").arg(::geteuid());
+}
+
+void VerifyPrivate(const QString& path)
+{
+    const FolderState state = StateOf(path);
+    QVERIFY2(state.exists && !state.isLink, qPrintable(path));
+    QCOMPARE(state.owner, ::geteuid());
+    QCOMPARE(state.mode, 0700);
+}
+
+} // namespace
 
 class TestCommon : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void md5_data();
     void md5();
-    void md5TellsTypesApart();
+    void md5TellsValuesAndTypesApart();
+    void urlListStreams();
+    void urlListRefusesHostileCount();
     void tempFolderIsPrivateAndRecreated();
+    void tempFolderTightensOwnLooseFolder();
+    void tempFolderRefusesForeignFolders_data();
+    void tempFolderRefusesForeignFolders();
     void tempSubFolder();
+    void randomStr_data();
+    void randomStr();
+    void getElement_data();
+    void getElement();
+
+private:
+    QByteArray m_runtime = qgetenv("XDG_RUNTIME_DIR");
 };
+
+void TestCommon::init()
+{
+    qputenv("XDG_RUNTIME_DIR", m_runtime);
+    for (const QString& path : {RuntimeCandidate(), TempCandidate()}) {
+        if (StateOf(path).isLink)
+            QFile::remove(path);
+        else
+            QDir(path).removeRecursively();
+    }
+}
 
 void TestCommon::md5_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("md5");
+    // 00 00 00 0a | 00 | 00 00 00 06 | "abc" in UTF-16 big-endian
     QTest::newRow("string abc") << QVariant(QString("abc")) << "30709325fe9d5db7df9ef175a3a7ebc2";
+    // 00 00 04 00 | 00 | "QList<QUrl>" with its NUL | count 1 | the encoded URL
+    QTest::newRow("file url list")
+        << QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")})
+        << "bef5f36b70e64d03a4c31af79778ce33";
 }
 
 void TestCommon::md5()
@@ -32,30 +112,185 @@ void TestCommon::md5()
     QCOMPARE(GetMd5(value), md5);
 }
 
-void TestCommon::md5TellsTypesApart()
+void TestCommon::md5TellsValuesAndTypesApart()
 {
+    const auto urls = [](const char* path) {
+        return QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(QString::fromLatin1(path))});
+    };
     QCOMPARE(GetMd5(QString("abc")), GetMd5(QString("abc")));
     QVERIFY(GetMd5(QString("abc")) != GetMd5(QByteArray("abc")));
+    QCOMPARE(GetMd5(urls("/tmp/a")), GetMd5(urls("/tmp/a")));
+    QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(urls("/tmp/b")));
+    QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(QVariant::fromValue(QList<QUrl>())));
+}
+
+void TestCommon::urlListStreams()
+{
+    const QList<QUrl> urls{QUrl::fromLocalFile("/tmp/a b.txt"), QUrl("https://example.org/x")};
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_6);
+        out << QVariant::fromValue(urls);
+        QCOMPARE(out.status(), QDataStream::Ok);
+    }
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_6);
+    QVariant back;
+    in >> back;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(back.value<QList<QUrl>>(), urls);
+}
+
+// A peer's file claiming four thousand million URLs in a few bytes.
+void TestCommon::urlListRefusesHostileCount()
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_6);
+        out << quint32(QMetaType::User) << qint8(0) << "QList<QUrl>" << quint32(0xfffffff0)
+            << QByteArray("file:///x");
+    }
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_6);
+    QVariant back;
+    in >> back;
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QVERIFY(back.value<QList<QUrl>>().isEmpty());
 }
 
 void TestCommon::tempFolderIsPrivateAndRecreated()
 {
     const QString path = GetAppTempFolderPath();
-    QVERIFY(path.endsWith('/'));
+    QCOMPARE(path, RuntimeCandidate() + '/');
+    VerifyPrivate(path);
     QVERIFY(QDir(path).removeRecursively());
     QCOMPARE(GetAppTempFolderPath(), path);
-    struct stat st;
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0700);
-    QCOMPARE(st.st_uid, ::getuid());
+    VerifyPrivate(path);
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(GetAppTempFolderPath(), TempCandidate() + '/');
+    VerifyPrivate(TempCandidate());
+}
+
+void TestCommon::tempFolderTightensOwnLooseFolder()
+{
+    QVERIFY(QDir().mkpath(RuntimeCandidate()));
+    QVERIFY(::chmod(QFile::encodeName(RuntimeCandidate()).constData(), 0777) == 0);
+    QCOMPARE(GetAppTempFolderPath(), RuntimeCandidate() + '/');
+    VerifyPrivate(RuntimeCandidate());
+}
+
+void TestCommon::tempFolderRefusesForeignFolders_data()
+{
+    QTest::addColumn<bool>("runtimeSet");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("taken"); // how many of the fixed names are taken
+    for (const char* kind : {"link", "foreign"}) {
+        QTest::addRow("runtime %s", kind) << true << kind << 1;
+        QTest::addRow("runtime and temp %s", kind) << true << kind << 2;
+        QTest::addRow("no runtime, temp %s", kind) << false << kind << 1;
+    }
+}
+
+void TestCommon::tempFolderRefusesForeignFolders()
+{
+    QFETCH(bool, runtimeSet);
+    QFETCH(QString, kind);
+    QFETCH(int, taken);
+    if (kind == "foreign" && ::geteuid() != 0)
+        QSKIP("making a folder of another owner needs root");
+    if (!runtimeSet)
+        qunsetenv("XDG_RUNTIME_DIR");
+
+    QStringList candidates{TempCandidate()};
+    if (runtimeSet)
+        candidates.prepend(RuntimeCandidate());
+    const QStringList names = candidates.mid(0, taken);
+    const QStringList fallbacks = candidates.mid(taken); // empty: a folder of a fresh name
+
+    QTemporaryDir target; // where a link points: must stay untouched
+    QVERIFY(target.isValid());
+    for (const QString& name : qAsConst(names)) {
+        if (kind == "link") {
+            QVERIFY(QFile::link(target.path(), name));
+        } else {
+            QVERIFY(QDir().mkpath(name));
+            QVERIFY(::chown(QFile::encodeName(name).constData(), 65534, 65534) == 0);
+            QVERIFY(::chmod(QFile::encodeName(name).constData(), 0777) == 0);
+        }
+    }
+
+    const QString path = GetAppTempFolderPath();
+    for (const QString& name : qAsConst(names))
+        QVERIFY2(!path.startsWith(name + '/'), qPrintable(path));
+    if (!fallbacks.isEmpty())
+        QCOMPARE(path, fallbacks.first() + '/');
+    VerifyPrivate(path);
+    QVERIFY(GetAppTempFolderPath("peer").startsWith(path));
+    QVERIFY(QDir(target.path()).isEmpty());
+    if (kind == "foreign")
+        QCOMPARE(StateOf(names.first()).mode, 0777);
+    // The same folder again on the next call, and again after removal.
+    QCOMPARE(GetAppTempFolderPath(), path);
+    QVERIFY(QDir(path).removeRecursively());
+    const QString again = GetAppTempFolderPath();
+    VerifyPrivate(again);
+    QVERIFY(QDir(target.path()).isEmpty());
+
+    QDir(again).removeRecursively();
 }
 
 void TestCommon::tempSubFolder()
 {
     const QString a = GetAppTempFolderPath("x");
     QCOMPARE(GetAppTempFolderPath("x/"), a);
-    QVERIFY(a.endsWith("x/"));
+    QCOMPARE(a, GetAppTempFolderPath() + "x/");
     QVERIFY(QFileInfo(a).isDir());
+}
+
+void TestCommon::randomStr_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("8") << 8;
+    QTest::newRow("200") << 200;
+    QTest::newRow("0") << 0;
+    QTest::newRow("-1") << -1;
+}
+
+void TestCommon::randomStr()
+{
+    QFETCH(int, length);
+    const QString text = GetRandomStr(short(length));
+    QCOMPARE(text.size(), qMax(length, 0));
+    QCOMPARE(text.isNull(), length <= 0);
+    for (const QChar c : text)
+        QVERIFY2(c.unicode() < 128 && c.isLetterOrNumber(), qPrintable(text));
+}
+
+void TestCommon::getElement_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("found"); // tag of the element reached, empty when none
+    const QStringList feed{"channel", "item", "enclosure"};
+    QTest::newRow("full path") << "<rss><channel><item><enclosure/></item></channel></rss>" << feed << "enclosure";
+    QTest::newRow("channel without items") << "<rss><channel/></rss>" << feed << "";
+    QTest::newRow("empty path") << "<rss/>" << QStringList() << "rss";
+    QTest::newRow("no document") << "" << feed << "";
+}
+
+void TestCommon::getElement()
+{
+    QFETCH(QString, xml);
+    QFETCH(QStringList, path);
+    QFETCH(QString, found);
+    QDomDocument doc;
+    doc.setContent(xml);
+    QDomElement out;
+    QCOMPARE(GetElement(doc.documentElement(), path, out), !found.isEmpty());
+    QCOMPARE(out.tagName(), found);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

@@ -1,32 +1,34 @@
-// VarnekitHelper: started by Varnekit just before it exits for a restart.
-// Waits until no other Varnekit of this user runs any more, then starts
-// ../bin/Varnekit from its own folder.
+// VarnekitHelper: started by Varnekit just before it exits for a restart, with
+// that process's id as its one argument. Waits until that process has ended
+// (its lists and settings are saved while it quits), then starts ../bin/Varnekit
+// seen from its own folder.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
-// True while a process of this user runs the given executable.
-bool IsRunning(const QString& program)
+constexpr int kPollMs = 100;
+constexpr int kMaxPolls = 300; // 30 s for the old instance to save and quit
+
+// True while the process runs; a zombie has ended already.
+bool IsRunning(qint64 pid)
 {
-    const QString target = QFileInfo(program).canonicalFilePath();
-    const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : pids) {
-        bool numeric = false;
-        pid.toInt(&numeric);
-        if (!numeric || QFileInfo("/proc/" + pid).ownerId() != ::getuid())
-            continue;
-        if (QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == target)
-            return true;
-    }
-    return false;
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ...": the name may hold blanks and brackets.
+    const QByteArray line = stat.read(4096);
+    const int close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return false;
+    const char state = line.at(close + 2);
+    return state != 'Z' && state != 'X';
 }
 
 } // namespace
@@ -34,14 +36,25 @@ bool IsRunning(const QString& program)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bool ok = false;
+    const qint64 pid = argc == 2 ? QString::fromLatin1(argv[1]).toLongLong(&ok) : 0;
+    if (!ok || pid <= 0) {
+        std::fprintf(stderr, "usage: VarnekitHelper <process id of the Varnekit that quits>\n");
+        return 2;
+    }
     QDir dir(QCoreApplication::applicationDirPath());
     dir.cdUp();
     const QString program = dir.absoluteFilePath("bin/Varnekit");
-    if (!QFile::exists(program))
+    if (!QFile::exists(program)) {
+        std::fprintf(stderr, "VarnekitHelper: %s not found\n", qPrintable(program));
         return 1;
-
-    // The old instance saves its lists while quitting; give it up to 30 s.
-    for (int i = 0; i < 300 && IsRunning(program); ++i)
-        QThread::msleep(100);
+    }
+    for (int i = 0; i < kMaxPolls && IsRunning(pid); ++i)
+        QThread::msleep(kPollMs);
+    // Two instances would write the same history files: rather none than both.
+    if (IsRunning(pid)) {
+        std::fprintf(stderr, "VarnekitHelper: process %lld did not end\n", pid);
+        return 1;
+    }
     return QProcess::startDetached(program, QStringList()) ? 0 : 1;
 }

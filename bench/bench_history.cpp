@@ -1,0 +1,272 @@
+// Figures for the clipboard core: a history of 10,000 mixed items saved,
+// restored and filtered, and 3840x2160 pictures of three kinds recorded from the
+// clipboard (time to the row, longest event-loop stall, CPU time, peak memory),
+// each beside one bare PNG encode of the same picture.
+#include "clipboard/ccilpboardlistmodel.h"
+#include "clipboard/cclipboardmanager.h"
+#include "foundation/common.h"
+#include "support/cfakeos.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kItems = 10000;
+constexpr int kRuns = 5;
+
+CBData MixedItem(int i)
+{
+    CBData d;
+    d.type = i % 5;
+    const QString text = QString("item %1 %2").arg(i).arg(QString(i % 97 + 1, QChar('a' + i % 26)));
+    switch (d.type) {
+    case CQmlTypes::Urls: {
+        const QList<QUrl> urls{QUrl::fromLocalFile("/home/user/file" + QString::number(i)),
+                               QUrl::fromLocalFile("/home/user/other file" + QString::number(i))};
+        d.val = QVariant::fromValue(urls);
+        d.plain = urls.at(0).toLocalFile() + ", " + urls.at(1).toLocalFile();
+        break;
+    }
+    case CQmlTypes::Html:
+        d.val = "<p><b>" + text + "</b></p>";
+        d.plain = text;
+        break;
+    case CQmlTypes::Image:
+        d.val = GetMd5(QString::number(i));
+        d.plain = "Image";
+        break;
+    case CQmlTypes::Color:
+        d.val = QColor::fromRgb(QRgb(i * 2654435761u));
+        d.plain = d.val.value<QColor>().name();
+        break;
+    default:
+        d.val = text;
+        d.plain = text;
+        break;
+    }
+    d.md5 = d.type == CQmlTypes::Image ? d.val.toString() : GetMd5(d.val);
+    d.selected = i % 7 == 0 ? "sel" : QString();
+    return d;
+}
+
+// Median and best of kRuns, in milliseconds.
+void Report(const char* what, const std::function<void()>& run)
+{
+    QVector<double> ms;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        ms << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-44s median %9.2f ms   best %9.2f ms\n", what, ms.at(kRuns / 2), ms.first());
+}
+
+// The three kinds of 3840x2160 picture: a flat screenshot, noise and a fractal.
+QImage Screenshot()
+{
+    QImage img(3840, 2160, QImage::Format_ARGB32);
+    img.fill(QColor(236, 238, 241));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 40; ++i) {
+        p.fillRect(60 + (i % 8) * 460, 80 + (i / 8) * 400, 420, 360, QColor::fromHsv(i * 9 % 360, 60, 230));
+        p.drawText(80 + (i % 8) * 460, 120 + (i / 8) * 400, QString("Window %1 with some text").arg(i));
+    }
+    return img;
+}
+
+QImage Noise()
+{
+    QImage img(3840, 2160, QImage::Format_RGB32);
+    quint32 x = 2463534242u;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int i = 0; i < img.width(); ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            line[i] = x | 0xFF000000u;
+        }
+    }
+    return img;
+}
+
+QImage Fractal()
+{
+    QImage img(3840, 2160, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int i = 0; i < img.width(); ++i) {
+            const double cr = -2.2 + 3.2 * i / img.width();
+            const double ci = -0.9 + 1.8 * y / img.height();
+            double zr = 0;
+            double zi = 0;
+            int n = 0;
+            for (; n < 64 && zr * zr + zi * zi < 4; ++n) {
+                const double t = zr * zr - zi * zi + cr;
+                zi = 2 * zr * zi + ci;
+                zr = t;
+            }
+            line[i] = QColor::fromHsv(n * 23 % 360, 200, n == 64 ? 0 : 255).rgb();
+        }
+    }
+    return img;
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Peak resident memory since the last reset, in MiB (Linux: "5" to clear_refs resets it).
+void ResetPeakMemory()
+{
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A memory figure of /proc/self/status ("VmRSS:" now, "VmHWM:" the peak), in MiB.
+double MemoryMiB(const QByteArray& key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A 10 ms timer measuring its own lateness: the longest the event loop was blocked.
+class CStallMeter : public QObject
+{
+public:
+    CStallMeter()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            longest = qMax(longest, clock.restart() - 10);
+        });
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.start(10);
+        clock.start();
+    }
+    qint64 longest = 0;
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+};
+
+// The same picture offered as PNG by another program (xclip), from the change to the row.
+void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const QImage& img, const QString& folder)
+{
+    const QString path = folder + "/offered.png";
+    img.save(path, "PNG");
+    manager.m_model.clear();
+    QElapsedTimer since_change;
+    const QMetaObject::Connection watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
+                                                           [&](QClipboard::Mode) { since_change.start(); });
+    CStallMeter stalls;
+    QProcess::execute("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    while (manager.m_model.rowCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(watch);
+    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): change to the row %8.1f ms | longest stall %4lld ms\n",
+                kind, QFileInfo(path).size() / 1048576.0, since_change.nsecsElapsed() / 1e6, stalls.longest);
+}
+
+void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& img)
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+    }
+    const double encode_ms = timer.nsecsElapsed() / 1e6;
+
+    manager.m_model.clear();
+    const double base_memory = MemoryMiB("VmRSS:");
+    ResetPeakMemory();
+    const double cpu_before = CpuSeconds();
+    auto* mime = new QMimeData;
+    mime->setImageData(img);
+    CStallMeter stalls;
+    timer.restart();
+    QApplication::clipboard()->setMimeData(mime);
+    while (manager.m_model.rowCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double row_ms = timer.nsecsElapsed() / 1e6;
+    std::printf("picture 3840x2160 %-8s one PNG encode %8.1f ms | to the row %8.1f ms (%.2fx) | longest stall "
+                "%4lld ms | CPU %7.1f ms | peak memory %6.1f MiB (%6.1f MiB before)\n",
+                kind, encode_ms, row_ms, row_ms / encode_ms, stalls.longest, (CpuSeconds() - cpu_before) * 1000,
+                MemoryMiB("VmHWM:"), base_memory);
+}
+
+void BenchHistory(const QString& folder)
+{
+    QVector<CBData> rows;
+    for (int i = 0; i < kItems; ++i)
+        rows << MixedItem(i);
+    CCilpboardListModel model;
+    model.initData(rows);
+    const QString path = folder + "/history";
+    std::printf("history of %d mixed items\n", kItems);
+    Report("save", [&] { model.Save2FileHelper(path); });
+    std::printf("%-44s %9.2f MiB\n", "file size", QFileInfo(path).size() / 1048576.0);
+    CCilpboardListModel restored;
+    Report("restore", [&] { restored.RestoreFromFile(path); });
+    std::printf("%-44s %9d\n", "rows restored", restored.rowCount());
+    int key = 0;
+    const char* keys[] = {"a*e", "item 9", "zz", "file"};
+    Report("filterText (one pass)", [&] { restored.filterText(keys[key++ % 4]); });
+    Report("filterTextQuickPaste (one pass)", [&] { restored.filterTextQuickPaste(keys[key++ % 4]); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Keep the figures' files out of the user's own cache and settings.
+    QTemporaryDir folder;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.path() + "/cache"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path() + "/config"));
+    QApplication app(argc, argv);
+    RegisterItemValueTypes();
+    CFakeOS os;
+    BenchHistory(folder.path());
+    CClipboardManager manager;
+    const QImage pictures[] = {Screenshot(), Noise(), Fractal()};
+    const char* kinds[] = {"flat", "noise", "fractal"};
+    for (int i = 0; i < 3; ++i)
+        BenchPicture(manager, kinds[i], pictures[i]);
+    for (int i = 0; i < 3; ++i)
+        BenchPictureFromProgram(manager, kinds[i], pictures[i], folder.path());
+    return 0;
+}

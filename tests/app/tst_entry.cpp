@@ -1,0 +1,189 @@
+#include "app/entry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kFirstStart = "---------first startup------------";
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int ModeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A HOME of its own for one run of a program, with the display and session of this test.
+struct Home
+{
+    QTemporaryDir dir;
+    QString ini() const { return dir.path() + "/.config/Varnekit.ini"; }
+    QString log() const { return dir.path() + "/.cache/Tesmar/Varnekit/Varnekit.log"; }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/.config");
+        env.insert("XDG_CACHE_HOME", dir.path() + "/.cache");
+        env.insert("XDG_DATA_HOME", dir.path() + "/.local/share");
+        return env;
+    }
+};
+
+// True once the process has its own handler for sig (SigCgt in /proc/<pid>/status).
+bool CatchesSignal(qint64 pid, int sig)
+{
+    const QByteArray status = ReadAll(QString("/proc/%1/status").arg(pid));
+    const QRegularExpressionMatch match
+        = QRegularExpression("^SigCgt:\\s*([0-9a-f]+)$", QRegularExpression::MultilineOption)
+              .match(QString::fromLatin1(status));
+    return match.hasMatch() && (match.captured(1).toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+}
+
+const QRegularExpression kLogLine(R"(^\[\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\]  )");
+
+} // namespace
+
+class TestEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void programStartsAndEndsCleanlyOnSignal_data();
+    void programStartsAndEndsCleanlyOnSignal();
+    void firstAndLaterStart_data();
+    void firstAndLaterStart();
+    void ownProgramPathIgnoresBareName();
+    void startCompanion_data();
+    void startCompanion();
+};
+
+void TestEntry::programStartsAndEndsCleanlyOnSignal_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestEntry::programStartsAndEndsCleanlyOnSignal()
+{
+    QFETCH(int, sig);
+    Home home;
+    QProcess program;
+    program.setProcessEnvironment(home.environment());
+    program.start(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", QStringList());
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(program.processId(), sig), 30000);
+    QVERIFY(::kill(pid_t(program.processId()), sig) == 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // The settings hold only what a first start writes (the theme; the version
+    // once the version check has run), for the owner's eyes only.
+    QCOMPARE(ModeOf(home.ini()), 0600);
+    const QStringList keys = QSettings(home.ini(), QSettings::IniFormat).allKeys();
+    QVERIFY(keys.contains("app_theme_color"));
+    for (const QString& key : keys)
+        QVERIFY2(key == "app_theme_color" || key == "app_version", qPrintable(key));
+
+    const QStringList lines = QString::fromUtf8(ReadAll(home.log())).split('\n');
+    QVERIFY2(lines.size() >= 2, qPrintable(home.log()));
+    QCOMPARE(lines.first().mid(27), "log: \"" + home.log() + "\"");
+    QStringList texts;
+    for (const QString& line : lines) {
+        if (line.startsWith('['))
+            QVERIFY2(kLogLine.match(line).hasMatch(), qPrintable(line));
+        texts << line.mid(27);
+    }
+    QVERIFY(texts.contains("exit 0 "));
+    QVERIFY(program.readAllStandardError().contains(kFirstStart));
+    QVERIFY(!lines.join('\n').contains(kFirstStart));
+}
+
+void TestEntry::firstAndLaterStart_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("storedTheme"); // empty: first start, no settings yet
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("first start, light desktop") << "light" << "" << true << "true";
+    QTest::newRow("first start, dark desktop") << "dark" << "" << true << "false";
+    QTest::newRow("later start, dark desktop") << "dark" << "true" << false << "true";
+    QTest::newRow("later start, light desktop") << "light" << "false" << false << "false";
+}
+
+void TestEntry::firstAndLaterStart()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, storedTheme);
+    QFETCH(bool, first);
+    QFETCH(QString, theme);
+    Home home;
+    if (!first) {
+        QSettings stored(home.ini(), QSettings::IniFormat);
+        stored.setValue("app_version", "1.5.1");
+        stored.setValue("app_theme_color", storedTheme);
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(home.environment());
+    probe.start(TEST_PROGRAM_DIR "/entry_probe", {desktop});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitCode(), 0);
+
+    QCOMPARE(probe.readAllStandardError().contains(kFirstStart), first);
+    const QByteArray log = ReadAll(home.log());
+    QVERIFY(log.contains("probe done"));
+    QVERIFY(!log.contains(kFirstStart));
+    QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).value("app_theme_color").toString(), theme);
+}
+
+void TestEntry::ownProgramPathIgnoresBareName()
+{
+    QCOMPARE(OwnProgramPath("Varnekit"), QCoreApplication::applicationFilePath());
+}
+
+void TestEntry::startCompanion_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("companion in a folder with blanks") << true;
+    QTest::newRow("companion missing") << false;
+}
+
+// The companion of a copied bundle is a stand-in that records how it was started.
+void TestEntry::startCompanion()
+{
+    QFETCH(bool, present);
+    QTemporaryDir dir;
+    const QString bundle = dir.path() + "/My Apps/Varnekit kit";
+    QVERIFY(QDir().mkpath(bundle + "/bin") && QDir().mkpath(bundle + "/PlugIns"));
+    QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", bundle + "/bin/Varnekit"));
+    if (present)
+        QVERIFY(QFile::copy(TEST_PROGRAM_DIR "/record_start", bundle + "/PlugIns/VarnekitHelper"));
+    const QString record = dir.path() + "/record";
+    qputenv("VARNEKIT_TEST_RECORD", QFile::encodeName(record));
+
+    QCOMPARE(StartCompanion(bundle + "/bin/Varnekit"), present);
+    if (present) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 30000);
+        QCOMPARE(ReadAll(record), "started\n" + QByteArray::number(QCoreApplication::applicationPid()));
+    }
+}
+
+QTEST_MAIN(TestEntry)
+#include "tst_entry.moc"
