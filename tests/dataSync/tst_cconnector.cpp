@@ -111,6 +111,12 @@ void TestCConnector::picturesAndFilesArriveByteIdentical()
     QVERIFY(!a.WaitFor({"downloaded", picture}).isEmpty());
     QCOMPARE(ReadFile(picture), ReadFile(b.cache + "/clipboard/" + md5 + ".png"));
 
+    // The downloaded picture is where the core looks for a peer's picture when it is copied over.
+    a.Send({"copy-remote", "0", QString::number(a.Rows(0).indexOf(md5))});
+    QTRY_COMPARE_WITH_TIMEOUT(a.Rows(-1), QStringList{md5}, 10000);
+    QCOMPARE(ReadFile(a.cache + "/clipboard/" + md5 + ".png"), ReadFile(picture));
+    QTRY_COMPARE_WITH_TIMEOUT(b.Rows(0), QStringList{md5}, 15000);
+
     const QString saved = dir.filePath("saved.bin");
     a.Send({"download-file", kLoopback, big, saved});
     QCOMPARE(a.WaitFor({"downloaded", saved}), (QStringList{"downloaded", saved, kLoopback}));

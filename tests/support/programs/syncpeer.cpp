@@ -5,8 +5,8 @@
 //   syncpeer <port> <password>
 //
 // Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-file path |
-// add-image png | download-img ip md5 | download-file ip remote save | hosts |
-// list index | paths | quit
+// add-image png | download-img ip md5 | download-file ip remote save |
+// copy-remote index row | hosts | list index (-1: the local history) | paths | quit
 
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/cconnector.h"
@@ -72,7 +72,9 @@ void ListHosts(CConnector& connector)
 
 void ListRows(CConnector& connector, int index)
 {
-    if (CCilpboardListModel* model = connector.getModel(index)) {
+    CCilpboardListModel* model =
+        index == -1 ? &CSingleton<CClipboardManager>::Instance().m_model : connector.getModel(index);
+    if (model) {
         for (const CBData& row : model->Rows())
             Say({"row", row.md5, row.plain});
     }
@@ -98,6 +100,9 @@ void Run(CConnector& connector, const QStringList& c)
         connector.downloadImg(c.value(1), c.value(2));
     else if (cmd == "download-file")
         connector.downloadFile(c.value(1), c.value(2), c.value(3));
+    else if (cmd == "copy-remote")
+        CSingleton<CClipboardManager>::Instance().copyRemoteItem2Main(connector.getModel(c.value(1).toInt()),
+                                                                      c.value(2).toInt());
     else if (cmd == "hosts")
         ListHosts(connector);
     else if (cmd == "list")
