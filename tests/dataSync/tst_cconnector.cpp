@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private slots:
     void loginIsRefused_data();
     void loginIsRefused();
     void thirdMachineIsRefused();
+    void dialCanBeCancelled();
 
 private:
     // a dials b with b's password and both wait for the other's history.
@@ -192,6 +194,31 @@ void TestCConnector::thirdMachineIsRefused()
              (QStringList{"connect-result", "0", "The server can only support two clients."}));
     QCOMPARE(b.Hosts().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(a.Hosts().size(), 1, 15000);
+
+    QCOMPARE(b.Ask({"connectable", kLoopback}, "connectable").value(0).value(1), QString("Connection exists."));
+    const QStringList other = b.Ask({"connectable", "10.9.8.7"}, "connectable").value(0);
+    QCOMPARE(other.value(1), QString("You may have two remote connections at most."));
+    if (other.value(2) != "Get local IP address failed.") {
+        QCOMPARE(b.Ask({"connectable", other.value(2)}, "connectable").value(0).value(1),
+                 QString("Can not connect to localhost."));
+    }
+}
+
+void TestCConnector::dialCanBeCancelled()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    SyncPeer a("pwd-a");
+    QVERIFY(a.Start());
+    // Accepted by the kernel but never answered: the WebSocket handshake hangs.
+    a.Send({"dial", kLoopback, QString::number(silent.serverPort()), "pwd"});
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000);
+    a.Send({"cancel", "10.1.1.1"});
+    a.Send({"cancel", kLoopback});
+    // Answered after both cancels: whatever they reported is in by then.
+    QVERIFY(a.Hosts().isEmpty());
+    QCOMPARE(a.WaitFor({"connect-result"}, 0), (QStringList{"connect-result", "0", "Connection canceled."}));
+    QVERIFY(a.WaitFor({"connect-result"}, 0).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCConnector)

@@ -14,6 +14,7 @@ private slots:
     void onlyFirstServerListens();
     void clientDialsTheUrl();
     void arrivedSocketCarriesFrames();
+    void ipv6ClientIsNotAccepted();
     void oversizedFrameClosesTheConnection_data();
     void oversizedFrameClosesTheConnection();
 
@@ -61,6 +62,17 @@ void TestCServer::arrivedSocketCarriesFrames()
     pair.dialled->sendTextMessage("??tag_os#");
     QVERIFY(text.wait(5000));
     QCOMPARE(text.at(0).at(0).toString(), QString("??tag_os#"));
+}
+
+void TestCServer::ipv6ClientIsNotAccepted()
+{
+    QSignalSpy arrived(&m_server, &CServer::SigClientArrived);
+    QWebSocket socket;
+    QSignalSpy failed(&socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error));
+    socket.open(QUrl(QString("ws://[::1]:%1").arg(m_server.serverPort())));
+    QVERIFY(failed.wait(10000));
+    QVERIFY(socket.state() != QAbstractSocket::ConnectedState);
+    QCOMPARE(arrived.count(), 0);
 }
 
 void TestCServer::oversizedFrameClosesTheConnection_data()

@@ -6,7 +6,8 @@
 //
 // Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-file path |
 // add-image png | download-img ip md5 | download-file ip remote save |
-// copy-remote index row | hosts | list index (-1: the local history) | paths | quit
+// copy-remote index row | connectable ip | hosts | list index (-1: the local history) |
+// paths | quit
 
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/cconnector.h"
@@ -103,6 +104,8 @@ void Run(CConnector& connector, const QStringList& c)
     else if (cmd == "copy-remote")
         CSingleton<CClipboardManager>::Instance().copyRemoteItem2Main(connector.getModel(c.value(1).toInt()),
                                                                       c.value(2).toInt());
+    else if (cmd == "connectable")
+        Say({"connectable", connector.isConnectable(c.value(1)), connector.getLocalIP()});
     else if (cmd == "hosts")
         ListHosts(connector);
     else if (cmd == "list")
