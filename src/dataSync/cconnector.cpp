@@ -1,0 +1,301 @@
+#include "dataSync/cconnector.h"
+
+#include "clipboard/ccilpboardlistmodel.h"
+#include "dataSync/cclient.h"
+#include "dataSync/ctcpfilereader.h"
+#include "dataSync/ctcpfilesender.h"
+#include "foundation/common.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QSysInfo>
+#include <QWebSocket>
+
+#include <cstdint>
+#include <memory>
+
+CConnector::CConnector(QObject* parent)
+    : QObject(parent)
+    , m_parser(&m_hosts)
+{
+    qRegisterMetaType<CCilpboardListModel*>("CCilpboardListModel*");
+    qRegisterMetaType<uint16_t>("uint16_t");
+    qRegisterMetaType<QWebSocket*>();
+    qRegisterMetaType<CTcpFileReader*>();
+    qRegisterMetaType<CTcpFileSender*>();
+
+    connect(&m_parser, &CTransferParser::sigSenderStarted, this, &CConnector::onFileSenderStarted);
+    connect(&m_parser, &CTransferParser::sigReaderStarted, this, &CConnector::onFileReaderStarted);
+    connect(&m_parser, &CTransferParser::sigFailed2Receive, this, &CConnector::sigFileDownloadErr);
+    connect(this, &CConnector::sigCloseConnection, this, [this](QString ip) {
+        if (HostInfo* host = m_hosts.getHost(ip); host && host->socket)
+            host->socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    });
+    connect(&CTransferParser::LocalHistory(), &CCilpboardListModel::sigRowChanged, this,
+            &CConnector::UpdateLocalModel4Remote);
+    // The server only reports once it listens, so it is wired from the start.
+    connect(&m_server, &CServer::serverError, this, [this](QWebSocketProtocol::CloseCode) {
+        emit sigConnectionErr("Server error", m_server.errorString(), true);
+    });
+    connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected);
+}
+
+CConnector::~CConnector()
+{
+    m_hosts.RmAll();
+}
+
+void CConnector::StartServer(ushort port)
+{
+    const QString why = m_server.Start(port);
+    if (!why.isEmpty())
+        emit sigStartServerFailed(why);
+}
+
+void CConnector::Shutdown()
+{
+    m_server.close();
+}
+
+void CConnector::Refuse(QWebSocket* socket)
+{
+    socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    socket->deleteLater();
+}
+
+void CConnector::onClientConnected(QWebSocket* socket)
+{
+    if (m_hosts.size() >= 2) {
+        socket->sendTextMessage("??tag_connection_err#");
+        Refuse(socket);
+        return;
+    }
+    const QString ip = socket->peerAddress().toString();
+    for (const HostInfo* host : qAsConst(m_hosts)) {
+        if (host->inbound && host->ip == ip) {
+            qWarning() << __LINE__ << Q_FUNC_INFO << "same ip connect twice " << ip << " close the second socket";
+            Refuse(socket);
+            return;
+        }
+    }
+    SetupSocket(socket);
+    m_hosts.AddHost(socket, new CCilpboardListModel(this), QString(), true);
+}
+
+void CConnector::connect2Server(QString ip, QString pwd, ushort port)
+{
+    auto* client = new CClient(this);
+    QPointer<CClient> dial(client);
+    // The one reply a dial gets is handled once, and only for this dial's socket.
+    auto replied = std::make_shared<bool>(false);
+    auto isReply = [dial, replied](QWebSocket* s) {
+        if (!dial || s != dial->socket() || *replied)
+            return false;
+        *replied = true;
+        return true;
+    };
+    connect(&m_parser, &CTransferParser::sigConnectionRejected, client, [this, dial, isReply](QWebSocket* s) {
+        if (!isReply(s))
+            return;
+        emit sigConnectResult(false,
+                              QCoreApplication::translate("Connection", "The server can only support two clients."));
+        s->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        dial->deleteLater();
+    });
+    connect(this, &CConnector::sigCancelConnect, client, [this, dial, ip](QString cancelled) {
+        if (!dial || cancelled != ip)
+            return;
+        dial->socket()->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        emit sigConnectResult(false, QCoreApplication::translate("Connection", "Connection canceled."));
+        dial->deleteLater();
+    });
+    connect(client, &CClient::sigConnected, this, [this, dial, pwd](QWebSocket* socket) {
+        // The peer table owns the socket from now on, so releasing the dial never
+        // leaves a record with a deleted socket.
+        socket->setParent(this);
+        connect(socket, &QWebSocket::disconnected, dial, &QObject::deleteLater);
+        SetupSocket(socket);
+        m_hosts.AddHost(socket, new CCilpboardListModel(this), pwd, false);
+        socket->sendTextMessage("??tag_pwd#" + pwd);
+    });
+    connect(&m_parser, &CTransferParser::sigConnectionPwdRet, client, [this, isReply](QWebSocket* s, bool is_passed) {
+        if (!isReply(s))
+            return;
+        emit sigConnectResult(is_passed,
+                              is_passed ? QString() : QCoreApplication::translate("Connection", "Password incorrect."));
+        if (is_passed) {
+            emit sigUpdateConnection();
+            s->sendTextMessage("??tag_os#");
+        } else {
+            s->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        }
+    });
+    client->Connect(ip, port);
+}
+
+QString CConnector::isConnectable(QString ip)
+{
+    for (const HostInfo* host : qAsConst(m_hosts)) {
+        if (host->ip == ip)
+            return QCoreApplication::translate("Connection", "Connection exists.");
+    }
+    if (ip == getLocalIP())
+        return QCoreApplication::translate("Connection", "Can not connect to localhost.");
+    if (m_hosts.size() >= 2)
+        return QCoreApplication::translate("Connection", "You may have two remote connections at most.");
+    return QString();
+}
+
+QString CConnector::getLocalIP()
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && address != QHostAddress(QHostAddress::LocalHost))
+            return address.toString();
+    }
+    return QCoreApplication::translate("Connection", "Get local IP address failed.");
+}
+
+QString CConnector::getLocalName()
+{
+    const QString name = QSysInfo::machineHostName();
+    return name.isEmpty() ? QCoreApplication::translate("Connection", "Localhost") : name;
+}
+
+void CConnector::SetupSocket(QWebSocket* socket)
+{
+    m_parser.WatchSocket(socket);
+    connect(socket, &QWebSocket::textMessageReceived, &m_parser, &CTransferParser::onTextReceived);
+    connect(socket, &QWebSocket::binaryMessageReceived, &m_parser, &CTransferParser::onBinaryReceived);
+    connect(socket, &QWebSocket::disconnected, this, &CConnector::onDisconnected);
+    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, socket] {
+        qDebug() << "socket err " << socket->peerAddress().toString() << socket->errorString();
+        emit sigConnectionErr(socket->peerAddress().toString(), socket->errorString(), false);
+    });
+}
+
+void CConnector::onDisconnected()
+{
+    auto* socket = qobject_cast<QWebSocket*>(sender());
+    if (socket) {
+        if (const HostInfo* host = m_hosts.getHost(socket)) {
+            emit SigConnectionStopped(host->ip);
+            m_hosts.Rm(socket);
+        }
+    }
+    emit sigUpdateConnection();
+}
+
+void CConnector::UpdateLocalModel4Remote()
+{
+    if (m_hosts.isEmpty())
+        return;
+    const QString path = GetAppTempFolderPath() + "history";
+    CTransferParser::LocalHistory().Save2FileHelper(path);
+    const QList<HostInfo*> hosts = m_hosts;
+    for (const HostInfo* host : hosts) {
+        if (host->historyReceived)
+            m_parser.DispatchFile(host->ip, path);
+    }
+}
+
+void CConnector::downloadImg(QString ip, QString md5)
+{
+    if (!IsMd5Text(md5)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << md5;
+        return;
+    }
+    CTransferAbstract::ExpectFile(ip, md5 + ".png", GetAppTempFolderPath(ip) + md5 + ".png");
+    m_parser.DispatchString(ip, "??tag_normal_file#" + QString("/_*tag_file_img*/_") + md5);
+}
+
+void CConnector::downloadFile(QString ip, QString file_path, QString save_path)
+{
+    m_parser.DispatchString(ip, "??tag_normal_file#" + file_path + "**##!!" + save_path);
+    CTransferAbstract::ExpectFile(ip, file_path, save_path);
+}
+
+void CConnector::onFileReaderStarted(CTcpFileReader* fr)
+{
+    connect(fr, &CTcpFileReader::sigProgress, this, &CConnector::sigFileDownloadProgress);
+    connect(fr, &CTcpFileReader::sigError, this, &CConnector::sigFileDownloadErr);
+    connect(this, &CConnector::SigConnectionStopped, fr, [fr](QString ip) {
+        if (ip == fr->getIp())
+            fr->close();
+    });
+    connect(fr, &CTcpFileReader::sigReceived, this, &CConnector::OnFileReceived);
+    emit sigFileDownloadStarted(fr->getPath(), fr->getIp());
+}
+
+void CConnector::OnFileReceived(const QString& path, const QString& ip)
+{
+    if (QFileInfo(path).fileName() == "history") {
+        if (HostInfo* host = m_hosts.getHost(ip)) {
+            if (host->model->RestoreFromFile(path))
+                host->historyReceived = true;
+        }
+        emit sigUpdateConnection();
+    }
+    emit sigFileDownloaded(path, ip);
+}
+
+void CConnector::onFileSenderStarted(CTcpFileSender* fs)
+{
+    connect(fs, &CTcpFileSender::sigSent, this, [this, fs] { emit sigFileSent(fs->getPath(), fs->getIp()); });
+    connect(this, &CConnector::SigConnectionStopped, fs, [fs](QString ip) {
+        if (ip == fs->getIp())
+            fs->abort();
+    });
+    emit sigFileSendingStarted(fs->getPath(), fs->getIp());
+}
+
+HostInfo* CConnector::HostAt(int index) const
+{
+    return index >= 0 && index < m_hosts.size() ? m_hosts.at(index) : nullptr;
+}
+
+int CConnector::getHostsCount()
+{
+    return m_hosts.size();
+}
+
+int CConnector::getHostsIndex(QString ip)
+{
+    for (int i = 0; i < m_hosts.size(); ++i) {
+        if (m_hosts.at(i)->ip == ip)
+            return i;
+    }
+    return -1;
+}
+
+QString CConnector::getHostsName(int index)
+{
+    const HostInfo* host = HostAt(index);
+    return host ? host->name : QString();
+}
+
+QString CConnector::getHostsIP(int index)
+{
+    const HostInfo* host = HostAt(index);
+    return host ? host->ip : QString();
+}
+
+QString CConnector::getHostsOs(int index)
+{
+    const HostInfo* host = HostAt(index);
+    return host ? host->os : QString();
+}
+
+bool CConnector::isInit(int index)
+{
+    const HostInfo* host = HostAt(index);
+    return host && host->historyReceived;
+}
+
+CCilpboardListModel* CConnector::getModel(int index)
+{
+    const HostInfo* host = HostAt(index);
+    return host ? host->model : nullptr;
+}

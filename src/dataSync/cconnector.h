@@ -1,0 +1,78 @@
+#pragma once
+
+#include "dataSync/cserver.h"
+#include "dataSync/ctransferparser.h"
+#include "dataSync/hostcontainer.h"
+
+#include <QObject>
+#include <QString>
+
+class CCilpboardListModel;
+class CTcpFileReader;
+class CTcpFileSender;
+class QWebSocket;
+
+// The one object through which the program uses data sync: the server, dials,
+// the peer table with one read-only list per peer, and file transfers.
+class CConnector : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CConnector(QObject* parent = nullptr);
+    ~CConnector() override;
+
+    void SetupSocket(QWebSocket* socket);
+
+signals:
+    void sigCancelConnect(QString ip);
+    void sigConnectResult(bool is_ok, QString msg);
+    void sigCloseConnection(QString ip);
+    void sigConnectionErr(QString ip, QString why, bool is_server);
+    void sigUpdateConnection();
+    void sigFileSendingStarted(QString file_path, QString ip);
+    void sigFileSent(QString file_path, QString ip);
+    void sigFileDownloadStarted(QString file_path, QString ip);
+    void sigFileDownloadProgress(QString file_name, QString ip, int rate, qlonglong readSize);
+    void sigFileDownloaded(QString file_path, QString ip);
+    void sigFileDownloadErr(QString file_path, QString ip, QString why);
+    void sigCancelDownloadingFile(QString ip);
+    void sigStartServerFailed(QString why);
+    void SigStopAConnection(QString ip);
+    void SigConnectionStopped(QString ip);
+    void SigQuitServerThread();
+
+public slots:
+    void StartServer(ushort port);
+    void Shutdown();
+    void UpdateLocalModel4Remote();
+    void onDisconnected();
+    void onClientConnected(QWebSocket* socket);
+    void onFileReaderStarted(CTcpFileReader* fr);
+    void onFileSenderStarted(CTcpFileSender* fs);
+
+public:
+    Q_INVOKABLE QString getLocalIP();
+    Q_INVOKABLE QString getLocalName();
+    Q_INVOKABLE void downloadImg(QString ip, QString md5);
+    Q_INVOKABLE void downloadFile(QString ip, QString file_path, QString save_path);
+    Q_INVOKABLE void connect2Server(QString ip, QString pwd, ushort port);
+    Q_INVOKABLE QString isConnectable(QString ip);
+    Q_INVOKABLE int getHostsCount();
+    Q_INVOKABLE int getHostsIndex(QString ip);
+    Q_INVOKABLE QString getHostsName(int index);
+    Q_INVOKABLE QString getHostsIP(int index);
+    Q_INVOKABLE QString getHostsOs(int index);
+    Q_INVOKABLE bool isInit(int index);
+    Q_INVOKABLE CCilpboardListModel* getModel(int index);
+
+private:
+    // Closes and releases a socket that never gets a peer record.
+    static void Refuse(QWebSocket* socket);
+    void OnFileReceived(const QString& path, const QString& ip);
+    // The record at index, or null for an index outside the table.
+    HostInfo* HostAt(int index) const;
+
+    HostContainer m_hosts;
+    CTransferParser m_parser;
+    CServer m_server;
+};

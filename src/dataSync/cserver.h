@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWebSocketServer>
+
+class QWebSocket;
+
+// The listening side of data sync: hands every connected socket to the connection manager.
+class CServer : public QWebSocketServer
+{
+    Q_OBJECT
+public:
+    explicit CServer(QObject* parent = nullptr);
+
+public slots:
+    // "" on success (or when this process already listens), else the error text.
+    QString Start(ushort port);
+    void onNewConnection();
+
+signals:
+    void SigClientArrived(QWebSocket* socket);
+};

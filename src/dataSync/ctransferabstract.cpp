@@ -1,0 +1,198 @@
+#include "dataSync/ctransferabstract.h"
+
+#include "dataSync/ctcpfilereader.h"
+#include "dataSync/ctcpfilesender.h"
+#include "dataSync/transferlimits.h"
+#include "foundation/common.h"
+#include "messages.pb.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
+
+QHash<QString, QHash<QString, QString>> CTransferAbstract::m_store_path;
+
+namespace {
+
+void SendMessage(QWebSocket* s, const Message& message)
+{
+    const std::string bytes = message.SerializeAsString();
+    s->sendBinaryMessage(QByteArray(bytes.data(), int(bytes.size())));
+}
+
+bool IsPictureName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".png")) && IsMd5Text(name.chopped(4));
+}
+
+} // namespace
+
+CTransferAbstract::CTransferAbstract(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const QString& storePath)
+{
+    m_store_path[ip].insert(key, storePath);
+}
+
+void CTransferAbstract::WatchSocket(QWebSocket* s)
+{
+    m_sessions.insert(s, Session());
+    connect(s, &QWebSocket::disconnected, this, [this, s] { m_sessions.remove(s); });
+    connect(s, &QObject::destroyed, this, [this, s] { m_sessions.remove(s); });
+    QPointer<CTransferAbstract> self(this);
+    QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
+        if (self && !self->IsLoggedIn(s)) {
+            qWarning() << __LINE__ << Q_FUNC_INFO << "no login from" << s->peerAddress().toString();
+            s->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        }
+    });
+}
+
+bool CTransferAbstract::IsLoggedIn(QWebSocket* s) const
+{
+    const auto it = m_sessions.constFind(s);
+    return it != m_sessions.constEnd() && it->loggedIn;
+}
+
+void CTransferAbstract::SetLoggedIn(QWebSocket* s)
+{
+    if (Session* session = SessionOf(s))
+        session->loggedIn = true;
+}
+
+CTransferAbstract::Session* CTransferAbstract::SessionOf(QWebSocket* s)
+{
+    const auto it = m_sessions.find(s);
+    return it == m_sessions.end() ? nullptr : &it.value();
+}
+
+int CTransferAbstract::TransfersWith(const QString& ip) const
+{
+    int count = 0;
+    for (const CTcpFileReader* reader : findChildren<CTcpFileReader*>(QString(), Qt::FindDirectChildrenOnly))
+        count += reader->getIp() == ip ? 1 : 0;
+    for (const CTcpFileSender* sender : findChildren<CTcpFileSender*>(QString(), Qt::FindDirectChildrenOnly))
+        count += sender->getIp() == ip ? 1 : 0;
+    return count;
+}
+
+bool CTransferAbstract::SendOffer(QWebSocket* s, const QString& filepath)
+{
+    Session* session = SessionOf(s);
+    if (!session || !session->loggedIn)
+        return false;
+    QFile file(filepath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << __LINE__ << "void CTransferParser::DispatchFile(QWebSocket *, const QString &)"
+                   << file.errorString();
+        return false;
+    }
+    Message message;
+    FileTransferRequest* request = message.mutable_file_request();
+    request->set_file_path(filepath.toUtf8().toStdString());
+    request->set_file_size(file.size());
+    file.close();
+    SendMessage(s, message);
+    session->offers.insert(filepath);
+    return true;
+}
+
+void CTransferAbstract::onTextReceived(QString cmd)
+{
+    auto* s = qobject_cast<QWebSocket*>(sender());
+    if (!s) {
+        qWarning() << __LINE__ << Q_FUNC_INFO;
+        return;
+    }
+    emit sigTextReceived(s->peerAddress().toString(), cmd);
+}
+
+void CTransferAbstract::onBinaryReceived(QByteArray message)
+{
+    auto* s = qobject_cast<QWebSocket*>(sender());
+    if (!s) {
+        qWarning() << __LINE__ << Q_FUNC_INFO;
+        return;
+    }
+    const QString ip = s->peerAddress().toString();
+    if (!IsLoggedIn(s)) {
+        qDebug() << "binary frame before login dropped" << ip;
+        return;
+    }
+    Message parsed;
+    if (!parsed.ParseFromArray(message.constData(), message.size())) {
+        qDebug() << "parse msg error!";
+        return;
+    }
+    if (parsed.has_file_request())
+        OnFileRequest(s, ip, parsed.file_request());
+    else if (parsed.has_file_response())
+        OnFileResponse(s, ip, parsed.file_response());
+}
+
+QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path)
+{
+    auto wanted = m_store_path.find(ip);
+    if (wanted != m_store_path.end() && wanted->contains(path))
+        return wanted->take(path);
+    const QString name = QFileInfo(path).fileName();
+    // A peer's history is asked for at login and offered again after every change there.
+    if (name == QLatin1String("history"))
+        return GetAppTempFolderPath(ip) + name;
+    if (wanted != m_store_path.end() && IsPictureName(name) && wanted->contains(name))
+        return wanted->take(name);
+    return QString();
+}
+
+void CTransferAbstract::OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request)
+{
+    const QString path = QString::fromUtf8(request.file_path().data(), int(request.file_path().size()));
+    if (request.file_size() < 0 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << request.file_size();
+        return;
+    }
+    const QString storePath = TakeStorePath(ip, path);
+    if (storePath.isEmpty()) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "offer not asked for" << ip << path;
+        return;
+    }
+    auto* reader = new CTcpFileReader(request.file_size(), storePath, ip, this);
+    const QString err = reader->startListen();
+    if (!err.isEmpty()) {
+        qDebug() << __LINE__ << __FILE__ << err;
+        reader->deleteLater();
+        emit sigFailed2Receive(storePath, ip, err);
+        return;
+    }
+    emit sigReaderStarted(reader);
+    Message message;
+    FileTransferResponse* response = message.mutable_file_response();
+    response->set_accept(true);
+    response->set_listen_port(reader->serverPort());
+    response->set_file_path(request.file_path());
+    SendMessage(s, message);
+}
+
+void CTransferAbstract::OnFileResponse(QWebSocket* s, const QString& ip, const FileTransferResponse& response)
+{
+    const QString path = QString::fromUtf8(response.file_path().data(), int(response.file_path().size()));
+    Session* session = SessionOf(s);
+    if (!session || !session->offers.remove(path)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "answer to no offer" << ip << path;
+        return;
+    }
+    const int port = response.listen_port();
+    if (port <= 0 || port > 65535 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "answer refused" << ip << path << port;
+        return;
+    }
+    auto* fileSender = new CTcpFileSender(path, ip, this);
+    connect(fileSender, &CTcpFileSender::sigStarted, this, &CTransferAbstract::sigSenderStarted);
+    fileSender->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}

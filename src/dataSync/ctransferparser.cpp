@@ -1,0 +1,253 @@
+#include "dataSync/ctransferparser.h"
+
+#include "clipboard/cclipboardmanager.h"
+#include "dataSync/hostcontainer.h"
+#include "dataSync/transferlimits.h"
+#include "foundation/common.h"
+#include "foundation/csettingshelper.h"
+#include "foundation/csingleton.h"
+#include "qmlbridge/cqmlhelper.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QThread>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace {
+
+const QString kImgPrefix = QStringLiteral("/_*tag_file_img*/_");
+const QString kSaveSeparator = QStringLiteral("**##!!");
+constexpr int kMaxHostNameLength = 255;
+
+// The tag of a frame without its argument, which may hold a password.
+QString TagOf(const QString& cmd)
+{
+    return cmd.left(cmd.indexOf('#') + 1).left(32);
+}
+
+// Whether a file or folder item of the local history names path.
+bool IsSharedPath(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QString wanted = QDir::cleanPath(path);
+    for (const CBData& row : CTransferParser::LocalHistory().Rows()) {
+        if (row.type != CQmlTypes::Urls)
+            continue;
+        for (const QUrl& url : row.val.value<QList<QUrl>>()) {
+            if (url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == wanted)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CTransferParser::CTransferParser(HostContainer* hosts, QObject* parent)
+    : CTransferAbstract(parent)
+    , m_hosts(hosts)
+{
+}
+
+CCilpboardListModel& CTransferParser::LocalHistory()
+{
+    return CSingleton<CClipboardManager>::Instance().m_model;
+}
+
+void CTransferParser::DispatchString(QString ip, QString cmd)
+{
+    if (HostInfo* host = m_hosts->getHost(ip); host && host->socket)
+        DispatchString(host->socket, cmd);
+}
+
+void CTransferParser::DispatchString(QWebSocket* s, QString cmd)
+{
+    s->sendTextMessage(cmd);
+}
+
+void CTransferParser::DispatchFile(QString ip, QString filepath)
+{
+    if (HostInfo* host = m_hosts->getHost(ip); host && host->socket)
+        DispatchFile(host->socket, filepath);
+}
+
+void CTransferParser::DispatchFile(QWebSocket* s, QString filepath)
+{
+    SendOffer(s, filepath);
+}
+
+QWebSocket* CTransferParser::ReplySocket(QWebSocket* s) const
+{
+    const HostInfo* host = m_hosts->getHost(s->peerAddress().toString());
+    return host && host->socket && IsLoggedIn(host->socket) ? host->socket : s;
+}
+
+bool CTransferParser::Admits(QWebSocket* s, const QString& cmd)
+{
+    if (IsLoggedIn(s))
+        return true;
+    const HostInfo* host = m_hosts->getHost(s);
+    if (host && host->inbound && cmd.startsWith("??tag_pwd#"))
+        return true;
+    if (host && !host->inbound
+        && (cmd.startsWith("!!tag_pwd#ok") || cmd.startsWith("!!tag_pwd#err") || cmd == "??tag_connection_err#"))
+        return true;
+    qDebug() << "frame before login dropped" << s->peerAddress().toString() << TagOf(cmd);
+    return false;
+}
+
+void CTransferParser::onTextReceived(QString cmd)
+{
+    auto* s = qobject_cast<QWebSocket*>(sender());
+    if (!s) {
+        qWarning() << __LINE__ << Q_FUNC_INFO;
+        return;
+    }
+    if (!Admits(s, cmd))
+        return;
+    if (cmd.startsWith("??"))
+        OnRequest(s, cmd);
+    else if (cmd.startsWith("!!"))
+        OnReply(s, cmd);
+    else
+        qDebug() << QThread::currentThreadId() << "unknown msg " << TagOf(cmd);
+}
+
+void CTransferParser::OnRequest(QWebSocket* s, const QString& cmd)
+{
+    if (cmd == "??tag_os#") {
+        DispatchString(ReplySocket(s), "!!tag_os#m");
+    } else if (cmd == "??tag_host#") {
+        DispatchString(ReplySocket(s), "!!tag_host#" + QSysInfo::machineHostName());
+    } else if (cmd == "??tag_connection_err#") {
+        emit sigConnectionRejected(s);
+    } else if (cmd.startsWith("??tag_pwd#")) {
+        OnPassword(s, cmd);
+    } else if (cmd.startsWith("??tag_normal_file#")) {
+        Serve(s, QString(cmd).remove("??tag_normal_file#"));
+    } else {
+        qWarning() << __LINE__ << Q_FUNC_INFO << TagOf(cmd);
+    }
+}
+
+// An empty local password admits nobody: the server listens on every interface.
+void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
+{
+    const QString pwd = QString(cmd).remove("??tag_pwd#");
+    const QString local = CSingleton<CSettingsHelper>::Instance().getIni("connect_local_pwd").toString();
+    if (!local.isEmpty() && pwd == local) {
+        SetLoggedIn(s);
+        DispatchString(s, "!!tag_pwd#ok");
+        DispatchString(s, "??tag_os#");
+        emit sigConnectionAccepted();
+        return;
+    }
+    qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << s->peerAddress().toString();
+    DispatchString(s, "!!tag_pwd#err");
+    s->close(QWebSocketProtocol::CloseCodeNormal, QString());
+}
+
+void CTransferParser::OnReply(QWebSocket* s, const QString& cmd)
+{
+    HostInfo* host = m_hosts->getHost(s->peerAddress().toString());
+    if (cmd == "!!tag_os#m" || cmd == "!!tag_os#w") {
+        if (host)
+            host->os = cmd == "!!tag_os#m" ? "osx" : "windows";
+        DispatchString(s, "??tag_host#");
+    } else if (cmd.startsWith("!!tag_host#")) {
+        if (host)
+            host->name = QString(cmd).remove("!!tag_host#").left(kMaxHostNameLength);
+        DispatchString(s, "??tag_normal_file#history");
+    } else if (cmd.startsWith("!!tag_normal_file_ok#")) {
+        // Nobody sends it; it is known so that it is not reported as unknown.
+    } else if (cmd.startsWith("!!tag_pwd#ok") || cmd.startsWith("!!tag_pwd#err")) {
+        const bool passed = cmd.startsWith("!!tag_pwd#ok");
+        if (passed)
+            SetLoggedIn(s);
+        emit sigConnectionPwdRet(s, passed);
+    } else if (cmd.startsWith("!!tag_normal_file_error#")) {
+        OnFileError(s, cmd);
+    } else {
+        qWarning() << __LINE__ << Q_FUNC_INFO << TagOf(cmd);
+    }
+}
+
+void CTransferParser::OnFileError(QWebSocket* s, const QString& cmd)
+{
+    static const struct
+    {
+        const char* prefix;
+        const char* why;
+    } codes[] = {
+        {"!!tag_normal_file_error#not_found", QT_TRANSLATE_NOOP("Connection", "File not found")},
+        {"!!tag_normal_file_error#is_dir", QT_TRANSLATE_NOOP("Connection", "Can't transfer a folder.")},
+        {"!!tag_normal_file_error#unknown", QT_TRANSLATE_NOOP("Connection", "Unknow error.")},
+    };
+    for (const auto& code : codes) {
+        if (!cmd.startsWith(QLatin1String(code.prefix)))
+            continue;
+        const QString path = QString(cmd).remove(QLatin1String(code.prefix));
+        emit sigFailed2Receive(path, s->peerAddress().toString(), QCoreApplication::translate("Connection", code.why));
+        // The peer's history is asked for again, but not for ever.
+        Session* session = SessionOf(s);
+        if (path == "history" && session && session->historyRetries < TransferLimits::kMaxHistoryRetries) {
+            ++session->historyRetries;
+            DispatchString(ReplySocket(s), "??tag_normal_file#history");
+        }
+        return;
+    }
+    qWarning() << __LINE__ << Q_FUNC_INFO << TagOf(cmd);
+}
+
+void CTransferParser::Serve(QWebSocket* s, const QString& p)
+{
+    if (p == "history") {
+        const QString path = GetAppTempFolderPath() + "history";
+        LocalHistory().Save2FileHelper(path);
+        const QFileInfo info(path);
+        if (!info.exists() || info.size() == 0)
+            DispatchString(s, "!!tag_normal_file_error#not_found" + QString("history"));
+        else
+            DispatchFile(s, info.absoluteFilePath());
+    } else if (p.startsWith(kImgPrefix)) {
+        ServePicture(s, p);
+    } else {
+        ServeFile(s, p);
+    }
+}
+
+// Only the picture of an item in the local history; any other name learns nothing.
+void CTransferParser::ServePicture(QWebSocket* s, const QString& p)
+{
+    const QString name = QString(p).remove(kImgPrefix);
+    QWebSocket* reply = ReplySocket(s);
+    if (!IsMd5Text(name) || LocalHistory().indexOfMD5(name) == -1) {
+        DispatchString(reply, "!!tag_normal_file_error#not_found" + p);
+        return;
+    }
+    const QString img = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(name);
+    if (!QFileInfo::exists(img))
+        DispatchString(reply, "!!tag_normal_file_error#not_found" + img);
+    else
+        DispatchFile(reply, QFileInfo(img).absoluteFilePath());
+}
+
+// Only a file or folder that is an item of the local history; anything else
+// is "not found" whether or not it exists.
+void CTransferParser::ServeFile(QWebSocket* s, const QString& p)
+{
+    const QString f = p.split(kSaveSeparator, Qt::KeepEmptyParts).first();
+    QWebSocket* reply = ReplySocket(s);
+    const QFileInfo info(f);
+    if (!IsSharedPath(f) || !info.exists())
+        DispatchString(reply, "!!tag_normal_file_error#not_found" + f);
+    else if (info.isDir())
+        DispatchString(reply, "!!tag_normal_file_error#is_dir" + f);
+    else
+        DispatchFile(reply, info.absoluteFilePath());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWebSocket>
+
+// Bounds on what a peer can make this machine hold or do. Control frames and
+// file offers are small; file bytes never travel over the WebSocket.
+namespace TransferLimits {
+
+constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
+// A peer that has not logged in by then is dropped.
+constexpr int kLoginTimeoutMs = 10000;
+// Readers plus senders running at once with one peer.
+constexpr int kMaxTransfersPerPeer = 4;
+// A history transfer that the peer reports as failed is asked for again at most this often.
+constexpr int kMaxHistoryRetries = 3;
+// A file stream that makes no progress for this long is given up.
+constexpr int kStreamIdleTimeoutMs = 30000;
+
+inline void LimitIncoming(QWebSocket* socket)
+{
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingFrame);
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingFrame);
+}
+
+} // namespace TransferLimits

@@ -1,0 +1,119 @@
+#pragma once
+
+// A minimal WebSocket client over a plain QTcpSocket, so a test can play a
+// machine with an address of its own (bound to 127.0.0.2) and send whatever
+// frames it likes.
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTest>
+
+class RawWebSocket
+{
+public:
+    bool Open(const QHostAddress& from, quint16 port)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { Parse(); });
+        QObject::connect(&m_socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        if (!m_socket.bind(from))
+            return false;
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!m_socket.waitForConnected(5000))
+            return false;
+        m_socket.write(QString("GET / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nUpgrade: websocket\r\n"
+                               "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                               "Sec-WebSocket-Version: 13\r\n\r\n")
+                           .arg(port)
+                           .toLatin1());
+        return QTest::qWaitFor([this] { return m_upgraded || closed; }, 5000) && m_upgraded;
+    }
+
+    void SendText(const QString& text) { SendFrame(0x1, text.toUtf8()); }
+    void SendBinary(const QByteArray& bytes) { SendFrame(0x2, bytes); }
+
+    // Waits for a text frame equal to text and takes it with every frame before it.
+    bool WaitText(const QString& text, int ms = 10000)
+    {
+        return QTest::qWaitFor([&] {
+            const int i = texts.indexOf(text);
+            if (i < 0)
+                return false;
+            texts.erase(texts.begin(), texts.begin() + i + 1);
+            return true;
+        }, ms);
+    }
+
+    // Asks for the OS and waits for the answer: every frame sent before has been handled.
+    bool Sync()
+    {
+        SendText("??tag_os#");
+        return WaitText("!!tag_os#m");
+    }
+
+    QStringList texts;
+    QList<QByteArray> binaries;
+    bool closed = false;
+
+private:
+    void SendFrame(quint8 opcode, const QByteArray& payload)
+    {
+        QByteArray frame;
+        frame.append(char(0x80 | opcode));
+        const quint64 n = quint64(payload.size());
+        if (n < 126) {
+            frame.append(char(0x80 | n));
+        } else if (n < 65536) {
+            frame.append(char(0x80 | 126));
+            frame.append(char(n >> 8)).append(char(n & 0xff));
+        } else {
+            frame.append(char(0x80 | 127));
+            for (int shift = 56; shift >= 0; shift -= 8)
+                frame.append(char((n >> shift) & 0xff));
+        }
+        const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+        frame.append(mask, 4);
+        for (quint64 i = 0; i < n; ++i)
+            frame.append(char(payload[int(i)] ^ mask[i % 4]));
+        m_socket.write(frame);
+    }
+
+    void Parse()
+    {
+        m_buffer += m_socket.readAll();
+        if (!m_upgraded) {
+            const int end = m_buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            m_upgraded = m_buffer.startsWith("HTTP/1.1 101");
+            m_buffer.remove(0, end + 4);
+        }
+        while (m_buffer.size() >= 2) {
+            const quint8 opcode = quint8(m_buffer[0]) & 0x0f;
+            quint64 n = quint8(m_buffer[1]) & 0x7f;
+            int header = 2;
+            if (n == 126 || n == 127) {
+                const int bytes = n == 126 ? 2 : 8;
+                if (m_buffer.size() < 2 + bytes)
+                    return;
+                n = 0;
+                for (int i = 0; i < bytes; ++i)
+                    n = (n << 8) | quint8(m_buffer[2 + i]);
+                header += bytes;
+            }
+            if (quint64(m_buffer.size()) < header + n)
+                return;
+            const QByteArray payload = m_buffer.mid(header, int(n));
+            m_buffer.remove(0, header + int(n));
+            if (opcode == 0x1)
+                texts << QString::fromUtf8(payload);
+            else if (opcode == 0x2)
+                binaries << payload;
+            else if (opcode == 0x8)
+                closed = true;
+        }
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    bool m_upgraded = false;
+};

@@ -1,0 +1,167 @@
+#pragma once
+
+// Drives one syncpeer program (tests/support/programs/syncpeer.cpp) in a
+// process of its own: its own HOME, XDG folders, temporary folder and port,
+// and the offscreen platform so its clipboard stays its own.
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+class SyncPeer
+{
+public:
+    explicit SyncPeer(const QString& pwd)
+        : m_pwd(pwd)
+    {
+    }
+
+    ~SyncPeer()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            Send({"quit"});
+            if (!m_proc.waitForFinished(5000))
+                m_proc.kill();
+            m_proc.waitForFinished(5000);
+        }
+    }
+
+    bool Start()
+    {
+        const QString root = m_dir.path();
+        for (const char* sub : {"home", "config", "cache", "data", "runtime"})
+            QDir(root).mkpath(sub);
+        QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", root + "/home");
+        env.insert("XDG_CONFIG_HOME", root + "/config");
+        env.insert("XDG_CACHE_HOME", root + "/cache");
+        env.insert("XDG_DATA_HOME", root + "/data");
+        env.insert("XDG_RUNTIME_DIR", root + "/runtime");
+        env.insert("TMPDIR", root + "/runtime");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_proc.setProcessEnvironment(env);
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The free port was only free when probed: another test may have taken it since.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
+            if (WaitFor({"ready"}).isEmpty())
+                return false;
+            if (Take({"server-failed"}).isEmpty())
+                break;
+            Send({"quit"});
+            m_proc.waitForFinished(5000);
+            port = FreePort();
+        }
+        const QStringList paths = Ask({"paths"}, "paths").value(0);
+        temp = paths.value(1);
+        cache = paths.value(2);
+        return !temp.isEmpty();
+    }
+
+    void Send(const QStringList& fields)
+    {
+        m_proc.write(fields.join('\t').toUtf8() + '\n');
+        m_proc.waitForBytesWritten(5000);
+    }
+
+    // The first reported line that starts with prefix (taken out of the queue), or an empty list.
+    QStringList WaitFor(const QStringList& prefix, int ms = 15000)
+    {
+        QStringList found;
+        const bool ended = QTest::qWaitFor([&] {
+            Read();
+            for (int i = 0; i < m_lines.size(); ++i) {
+                if (m_lines.at(i).mid(0, prefix.size()) == prefix) {
+                    found = m_lines.takeAt(i);
+                    return true;
+                }
+            }
+            return m_proc.state() == QProcess::NotRunning;
+        }, ms);
+        return ended ? found : QStringList();
+    }
+
+    // Sends a command and returns its answer: the lines of the given kinds, up to the line of kind end.
+    QList<QStringList> Ask(const QStringList& cmd, const QString& end, const QStringList& kinds = {})
+    {
+        const QStringList answerKinds = kinds + QStringList{end};
+        Take(answerKinds);
+        Send(cmd);
+        const bool answered = QTest::qWaitFor([&] {
+            Read();
+            for (const QStringList& line : qAsConst(m_lines)) {
+                if (line.value(0) == end)
+                    return true;
+            }
+            return m_proc.state() == QProcess::NotRunning;
+        }, 15000);
+        return answered ? Take(answerKinds) : QList<QStringList>();
+    }
+
+    // The peer table as "ip os name init" per record.
+    QStringList Hosts()
+    {
+        QStringList hosts;
+        for (const QStringList& line : Ask({"hosts"}, "hosts", {"host"})) {
+            if (line.value(0) == "host")
+                hosts << line.mid(1).join(' ');
+        }
+        return hosts;
+    }
+
+    // The md5 of every row of the peer list at index.
+    QStringList Rows(int index)
+    {
+        QStringList rows;
+        for (const QStringList& line : Ask({"list", QString::number(index)}, "rows", {"row"})) {
+            if (line.value(0) == "row")
+                rows << line.value(1);
+        }
+        return rows;
+    }
+
+    // The folder holding the peer's HOME, XDG folders and temporary folder.
+    QString Root() const { return m_dir.path(); }
+
+    quint16 port = FreePort();
+    QString temp;
+    QString cache;
+
+private:
+    static quint16 FreePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::AnyIPv4, 0);
+        return probe.serverPort();
+    }
+
+    QList<QStringList> Take(const QStringList& kinds)
+    {
+        Read();
+        QList<QStringList> taken;
+        for (int i = 0; i < m_lines.size();) {
+            if (kinds.contains(m_lines.at(i).value(0)))
+                taken << m_lines.takeAt(i);
+            else
+                ++i;
+        }
+        return taken;
+    }
+
+    void Read()
+    {
+        while (m_proc.canReadLine()) {
+            QString line = QString::fromUtf8(m_proc.readLine());
+            line.chop(1);
+            m_lines << line.split('\t');
+        }
+    }
+
+    QString m_pwd;
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+    QList<QStringList> m_lines;
+};

@@ -1,0 +1,235 @@
+#include "dataSync/ctcpfilereader.h"
+#include "dataSync/ctcpfilesender.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray Pattern(qint64 size)
+{
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[int(i)] = char((i * 31 + i / 251) & 0xff);
+    return bytes;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestCTcpFileStream : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void fileArrivesWhole_data();
+    void fileArrivesWhole();
+    void replacesLongerOldContent();
+    void missingFolderFailsToListen();
+    void badStreamIsReportedAndDiscarded_data();
+    void badStreamIsReportedAndDiscarded();
+    void refusesOtherAddressesAndSecondConnection();
+    void unreadableSourceEndsTheStream();
+    void idleReaderGivesUp();
+
+private:
+    // Starts a reader for size bytes into store, from 127.0.0.1.
+    CTcpFileReader* StartReader(qint64 size, const QString& store);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestCTcpFileStream::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+CTcpFileReader* TestCTcpFileStream::StartReader(qint64 size, const QString& store)
+{
+    auto* reader = new CTcpFileReader(size, store, "127.0.0.1", this);
+    const QString err = reader->startListen();
+    if (!err.isEmpty()) {
+        qWarning() << err;
+        delete reader;
+        return nullptr;
+    }
+    return reader;
+}
+
+void TestCTcpFileStream::fileArrivesWhole_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("empty") << qint64(0);
+    QTest::newRow("one byte") << qint64(1);
+    QTest::newRow("one chunk") << CTcpFileSender::kChunkSize;
+    QTest::newRow("two chunks") << CTcpFileSender::kChunkSize + 1;
+}
+
+void TestCTcpFileStream::fileArrivesWhole()
+{
+    QFETCH(qint64, size);
+    const QByteArray bytes = Pattern(size);
+    const QString source = m_dir->filePath("source.bin");
+    const QString store = m_dir->filePath("store.bin");
+    QVERIFY(WriteFile(source, bytes));
+
+    CTcpFileReader* reader = StartReader(size, store);
+    QVERIFY(reader);
+    QCOMPARE(reader->serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    QSignalSpy received(reader, &CTcpFileReader::sigReceived);
+    QSignalSpy progress(reader, &CTcpFileReader::sigProgress);
+    auto* sender = new CTcpFileSender(source, "127.0.0.1", this);
+    QSignalSpy started(sender, &CTcpFileSender::sigStarted);
+    QSignalSpy sent(sender, &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", reader->serverPort());
+
+    QVERIFY(received.wait(30000));
+    QCOMPARE(received.at(0).at(0).toString(), store);
+    QCOMPARE(received.at(0).at(1).toString(), QString("127.0.0.1"));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(sent.count(), 1);
+    QVERIFY(ReadFile(store) == bytes);
+
+    qlonglong total = 0;
+    int lastRate = -1;
+    for (const QList<QVariant>& report : progress) {
+        QCOMPARE(report.at(0).toString(), QString("store.bin"));
+        QVERIFY(report.at(2).toInt() >= lastRate);
+        lastRate = report.at(2).toInt();
+        total += report.at(3).toLongLong();
+    }
+    QCOMPARE(total, size);
+    if (size > 0)
+        QCOMPARE(lastRate, 100);
+}
+
+void TestCTcpFileStream::replacesLongerOldContent()
+{
+    const QString source = m_dir->filePath("source.bin");
+    const QString store = m_dir->filePath("store.bin");
+    QVERIFY(WriteFile(source, "new"));
+    QVERIFY(WriteFile(store, "much longer old content"));
+    CTcpFileReader* reader = StartReader(3, store);
+    QVERIFY(reader);
+    QSignalSpy received(reader, &CTcpFileReader::sigReceived);
+    auto* sender = new CTcpFileSender(source, "127.0.0.1", this);
+    sender->connectToHost("127.0.0.1", reader->serverPort());
+    QVERIFY(received.wait(10000));
+    QCOMPARE(ReadFile(store), QByteArray("new"));
+}
+
+void TestCTcpFileStream::missingFolderFailsToListen()
+{
+    CTcpFileReader reader(3, m_dir->filePath("no/such/folder/file"), "127.0.0.1");
+    QVERIFY(!reader.startListen().isEmpty());
+    QVERIFY(!reader.isListening());
+}
+
+void TestCTcpFileStream::badStreamIsReportedAndDiscarded_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("short") << QByteArray("abc") << qint64(10);
+    QTest::newRow("longer than announced") << QByteArray("abcdefghijkl") << qint64(4);
+    QTest::newRow("nothing for a zero-size file's neighbour") << QByteArray() << qint64(1);
+}
+
+// A stream that is not exactly the announced size never replaces the store file.
+void TestCTcpFileStream::badStreamIsReportedAndDiscarded()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(qint64, announced);
+    const QString store = m_dir->filePath("store.bin");
+    QVERIFY(WriteFile(store, "previous"));
+    CTcpFileReader* reader = StartReader(announced, store);
+    QVERIFY(reader);
+    QSignalSpy received(reader, &CTcpFileReader::sigReceived);
+    QSignalSpy failed(reader, &CTcpFileReader::sigError);
+    QTcpSocket raw;
+    raw.connectToHost("127.0.0.1", reader->serverPort());
+    QVERIFY(raw.waitForConnected(5000));
+    raw.write(stream);
+    QVERIFY(raw.waitForBytesWritten(5000) || stream.isEmpty());
+    raw.disconnectFromHost();
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(received.count(), 0);
+    QCOMPARE(failed.at(0).at(0).toString(), store);
+    QCOMPARE(ReadFile(store), QByteArray("previous"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"store.bin"});
+}
+
+void TestCTcpFileStream::refusesOtherAddressesAndSecondConnection()
+{
+    const QString store = m_dir->filePath("store.bin");
+    CTcpFileReader* reader = StartReader(5, store);
+    QVERIFY(reader);
+    const quint16 port = reader->serverPort();
+    QSignalSpy received(reader, &CTcpFileReader::sigReceived);
+
+    QTcpSocket stranger;
+    QVERIFY(stranger.bind(QHostAddress("127.0.0.2")));
+    QSignalSpy strangerGone(&stranger, &QTcpSocket::disconnected);
+    stranger.connectToHost("127.0.0.1", port);
+    QVERIFY(stranger.waitForConnected(5000));
+    stranger.write("EVIL!");
+    QVERIFY(strangerGone.wait(5000));
+
+    QTcpSocket honest;
+    honest.connectToHost("127.0.0.1", port);
+    QVERIFY(honest.waitForConnected(5000));
+    // Once the peer is in, the reader stops listening: a second connection is refused.
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->isListening(), 5000);
+    QTcpSocket late;
+    late.connectToHost("127.0.0.1", port);
+    QVERIFY(!late.waitForConnected(5000));
+
+    honest.write("hello");
+    QVERIFY(honest.waitForBytesWritten(5000));
+    honest.disconnectFromHost();
+    QVERIFY(received.wait(10000));
+    QCOMPARE(ReadFile(store), QByteArray("hello"));
+}
+
+void TestCTcpFileStream::unreadableSourceEndsTheStream()
+{
+    const QString store = m_dir->filePath("store.bin");
+    CTcpFileReader* reader = StartReader(7, store);
+    QVERIFY(reader);
+    QSignalSpy failed(reader, &CTcpFileReader::sigError);
+    QPointer<CTcpFileSender> sender = new CTcpFileSender(m_dir->filePath("missing"), "127.0.0.1", this);
+    QSignalSpy sent(sender.data(), &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", reader->serverPort());
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(sent.count(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isNull(), 5000);
+    QVERIFY(!QFile::exists(store));
+}
+
+void TestCTcpFileStream::idleReaderGivesUp()
+{
+    CTcpFileReader* reader = StartReader(7, m_dir->filePath("store.bin"));
+    QVERIFY(reader);
+    reader->setIdleTimeout(50);
+    QPointer<CTcpFileReader> alive(reader);
+    QSignalSpy failed(reader, &CTcpFileReader::sigError);
+    QVERIFY(failed.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
+}
+
+QTEST_GUILESS_MAIN(TestCTcpFileStream)
+#include "tst_ctcpfilereader.moc"

@@ -1,0 +1,282 @@
+#include "dataSync/ctcpfilereader.h"
+#include "dataSync/ctcpfilesender.h"
+#include "dataSync/ctransferabstract.h"
+#include "foundation/common.h"
+#include "loopbackpair.h"
+#include "messages.pb.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Serialised(const Message& message)
+{
+    const std::string bytes = message.SerializeAsString();
+    return QByteArray(bytes.data(), int(bytes.size()));
+}
+
+} // namespace
+
+// Two protocol objects, "owner" on the dialling end and "requester" on the
+// accepted end, exchanging offers over a real loopback connection.
+class TestCTransferAbstract : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void askedForFileArrives_data();
+    void askedForFileArrives();
+    void offerNotAskedForIsRefused_data();
+    void offerNotAskedForIsRefused();
+    void framesBeforeLoginAreDropped();
+    void answerToNoOfferStartsNoSender_data();
+    void answerToNoOfferStartsNoSender();
+    void emptyFileIsOfferedWithSizeZero();
+    void transfersPerPeerAreCapped();
+
+private:
+    // Sends a marker text on from and waits until to has handled every frame before it.
+    bool Flush(QWebSocket* from, QWebSocket* to);
+
+    CServer m_server;
+    QScopedPointer<LoopbackPair> m_pair;
+    QScopedPointer<CTransferAbstract> m_owner;
+    QScopedPointer<CTransferAbstract> m_requester;
+    QScopedPointer<QTemporaryDir> m_dir;
+    // Store paths of the requester's readers that finished with the whole file.
+    QStringList m_received;
+};
+
+void TestCTransferAbstract::initTestCase()
+{
+    qRegisterMetaType<CTcpFileReader*>();
+    qRegisterMetaType<CTcpFileSender*>();
+    QCOMPARE(m_server.Start(0), QString());
+}
+
+void TestCTransferAbstract::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    m_pair.reset(new LoopbackPair);
+    QVERIFY(m_pair->Connect(m_server));
+    m_owner.reset(new CTransferAbstract);
+    m_requester.reset(new CTransferAbstract);
+    connect(m_pair->dialled, &QWebSocket::binaryMessageReceived, m_owner.data(), &CTransferAbstract::onBinaryReceived);
+    connect(m_pair->accepted, &QWebSocket::binaryMessageReceived, m_requester.data(),
+            &CTransferAbstract::onBinaryReceived);
+    m_owner->WatchSocket(m_pair->dialled);
+    m_requester->WatchSocket(m_pair->accepted);
+    m_owner->SetLoggedIn(m_pair->dialled);
+    m_requester->SetLoggedIn(m_pair->accepted);
+    m_received.clear();
+    // Readers delete themselves when done: watch them from the moment they start.
+    connect(m_requester.data(), &CTransferAbstract::sigReaderStarted, this, [this](CTcpFileReader* reader) {
+        connect(reader, &CTcpFileReader::sigReceived, this, [this](QString path) { m_received << path; });
+    });
+}
+
+void TestCTransferAbstract::cleanup()
+{
+    m_owner.reset();
+    m_requester.reset();
+    m_pair.reset();
+    CTransferAbstract::m_store_path.clear();
+}
+
+bool TestCTransferAbstract::Flush(QWebSocket* from, QWebSocket* to)
+{
+    QSignalSpy text(to, &QWebSocket::textMessageReceived);
+    from->sendTextMessage("flush");
+    return text.wait(5000);
+}
+
+void TestCTransferAbstract::askedForFileArrives_data()
+{
+    QTest::addColumn<QString>("ownerName");
+    QTest::addColumn<QString>("expectKey");
+    QTest::addColumn<QString>("storeName");
+    const QString md5 = GetMd5(QString("picture"));
+    QTest::newRow("history, always wanted") << "history" << QString() << QString();
+    QTest::newRow("asked-for picture") << md5 + ".png" << md5 + ".png" << QString();
+    QTest::newRow("download to the chosen path") << "report.pdf" << "<path>" << "chosen.pdf";
+}
+
+void TestCTransferAbstract::askedForFileArrives()
+{
+    QFETCH(QString, ownerName);
+    QFETCH(QString, expectKey);
+    QFETCH(QString, storeName);
+    const QString ownerPath = m_dir->filePath(ownerName);
+    const QByteArray bytes("content of " + ownerName.toUtf8());
+    QVERIFY(WriteFile(ownerPath, bytes));
+    const QString ip = m_pair->accepted->peerAddress().toString();
+    QString storePath = GetAppTempFolderPath(ip) + ownerName;
+    if (!storeName.isEmpty())
+        storePath = m_dir->filePath(storeName);
+    QFile::remove(storePath);
+    if (!expectKey.isEmpty())
+        CTransferAbstract::ExpectFile(ip, expectKey == "<path>" ? ownerPath : expectKey, storePath);
+
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QStringList sent;
+    connect(m_owner.data(), &CTransferAbstract::sigSenderStarted, this,
+            [&sent](CTcpFileSender* fs) { sent << fs->getPath(); });
+    QVERIFY(m_owner->SendOffer(m_pair->dialled, ownerPath));
+    QTRY_COMPARE_WITH_TIMEOUT(m_received, QStringList{storePath}, 10000);
+    QCOMPARE(readerStarted.count(), 1);
+    QCOMPARE(sent, QStringList{ownerPath});
+    QCOMPARE(ReadFile(storePath), bytes);
+    // A request is answered by one offer only.
+    QVERIFY(CTransferAbstract::m_store_path.value(ip).isEmpty());
+}
+
+void TestCTransferAbstract::offerNotAskedForIsRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expectKey");
+    const QString md5 = GetMd5(QString("picture"));
+    QTest::newRow("unknown path") << "/etc/passwd" << QString();
+    QTest::newRow("picture nobody asked for") << "/cache/clipboard/" + md5 + ".png" << QString();
+    QTest::newRow("other picture than asked") << "/cache/clipboard/" + md5 + ".png"
+                                              << GetMd5(QString("other")) + ".png";
+    QTest::newRow("name that climbs out") << "/x/../../.bashrc" << QString();
+    QTest::newRow("path asked of another peer") << "/home/u/report.pdf" << "<other peer>";
+}
+
+void TestCTransferAbstract::offerNotAskedForIsRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expectKey);
+    const QString ip = m_pair->accepted->peerAddress().toString();
+    if (expectKey == "<other peer>")
+        CTransferAbstract::ExpectFile("10.1.2.3", path, m_dir->filePath("chosen"));
+    else if (!expectKey.isEmpty())
+        CTransferAbstract::ExpectFile(ip, expectKey, m_dir->filePath("chosen"));
+    const QStringList before = QDir(GetAppTempFolderPath(ip)).entryList(QDir::Files);
+
+    Message message;
+    message.mutable_file_request()->set_file_path(path.toStdString());
+    message.mutable_file_request()->set_file_size(4);
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QSignalSpy answers(m_pair->dialled, &QWebSocket::binaryMessageReceived);
+    m_pair->dialled->sendBinaryMessage(Serialised(message));
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QVERIFY(Flush(m_pair->accepted, m_pair->dialled));
+    QCOMPARE(readerStarted.count(), 0);
+    QCOMPARE(answers.count(), 0);
+    QVERIFY(m_requester->findChildren<CTcpFileReader*>().isEmpty());
+    QCOMPARE(QDir(GetAppTempFolderPath(ip)).entryList(QDir::Files), before);
+    QVERIFY(!QFile::exists(m_dir->filePath("chosen")));
+}
+
+void TestCTransferAbstract::framesBeforeLoginAreDropped()
+{
+    LoopbackPair fresh;
+    QVERIFY(fresh.Connect(m_server));
+    CTransferAbstract requester;
+    connect(fresh.accepted, &QWebSocket::binaryMessageReceived, &requester, &CTransferAbstract::onBinaryReceived);
+    requester.WatchSocket(fresh.accepted);
+    QSignalSpy readerStarted(&requester, &CTransferAbstract::sigReaderStarted);
+    Message message;
+    message.mutable_file_request()->set_file_path("/somewhere/history");
+    message.mutable_file_request()->set_file_size(4);
+    fresh.dialled->sendBinaryMessage(Serialised(message));
+    QVERIFY(Flush(fresh.dialled, fresh.accepted));
+    QCOMPARE(readerStarted.count(), 0);
+    // Nor can a socket that is not logged in be offered anything.
+    QVERIFY(!requester.SendOffer(fresh.accepted, QFINDTESTDATA("tst_ctransferabstract.cpp")));
+}
+
+void TestCTransferAbstract::answerToNoOfferStartsNoSender_data()
+{
+    QTest::addColumn<bool>("offerFirst");
+    QTest::addColumn<bool>("answerTwice");
+    QTest::newRow("never offered") << false << false;
+    QTest::newRow("offer already answered") << true << true;
+}
+
+// A peer cannot make this side send a local file it did not offer on that socket.
+void TestCTransferAbstract::answerToNoOfferStartsNoSender()
+{
+    QFETCH(bool, offerFirst);
+    QFETCH(bool, answerTwice);
+    const QString local = m_dir->filePath("secret.txt");
+    QVERIFY(WriteFile(local, "secret"));
+    QTcpServer trap;
+    QVERIFY(trap.listen(QHostAddress::LocalHost));
+    if (offerFirst)
+        QVERIFY(m_owner->SendOffer(m_pair->dialled, local));
+
+    Message message;
+    message.mutable_file_response()->set_accept(true);
+    message.mutable_file_response()->set_listen_port(trap.serverPort());
+    message.mutable_file_response()->set_file_path(local.toStdString());
+    QSignalSpy senderStarted(m_owner.data(), &CTransferAbstract::sigSenderStarted);
+    if (answerTwice) {
+        m_pair->accepted->sendBinaryMessage(Serialised(message));
+        QVERIFY(senderStarted.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(trap.hasPendingConnections(), 5000);
+        delete trap.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(m_owner->findChildren<CTcpFileSender*>().isEmpty(), 5000);
+        senderStarted.clear();
+    }
+    m_pair->accepted->sendBinaryMessage(Serialised(message));
+    QVERIFY(Flush(m_pair->accepted, m_pair->dialled));
+    QVERIFY(m_owner->findChildren<CTcpFileSender*>().isEmpty());
+    QCOMPARE(senderStarted.count(), 0);
+}
+
+void TestCTransferAbstract::emptyFileIsOfferedWithSizeZero()
+{
+    const QString local = m_dir->filePath("history");
+    QVERIFY(WriteFile(local, QByteArray()));
+    QSignalSpy offers(m_pair->accepted, &QWebSocket::binaryMessageReceived);
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QVERIFY(m_owner->SendOffer(m_pair->dialled, local));
+    QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, 5000);
+    Message offer;
+    const QByteArray frame = offers.at(0).at(0).toByteArray();
+    QVERIFY(offer.ParseFromArray(frame.constData(), frame.size()));
+    QCOMPARE(QString::fromStdString(offer.file_request().file_path()), local);
+    QCOMPARE(offer.file_request().file_size(), qint64(0));
+    QCOMPARE(QFileInfo(GetAppTempFolderPath("127.0.0.1") + "history").size(), qint64(0));
+}
+
+// Offers nobody streams for keep their readers open: past four, offers are refused.
+void TestCTransferAbstract::transfersPerPeerAreCapped()
+{
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QSignalSpy answers(m_pair->dialled, &QWebSocket::binaryMessageReceived);
+    for (const char* folder : {"a", "b", "c", "d", "e", "f"}) {
+        Message message;
+        message.mutable_file_request()->set_file_path(QString("/%1/history").arg(folder).toStdString());
+        message.mutable_file_request()->set_file_size(10);
+        m_pair->dialled->sendBinaryMessage(Serialised(message));
+    }
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QVERIFY(Flush(m_pair->accepted, m_pair->dialled));
+    QCOMPARE(readerStarted.count(), 4);
+    QCOMPARE(answers.count(), 4);
+    QCOMPARE(m_requester->TransfersWith(m_pair->accepted->peerAddress().toString()), 4);
+}
+
+QTEST_GUILESS_MAIN(TestCTransferAbstract)
+#include "tst_ctransferabstract.moc"

@@ -1,0 +1,320 @@
+#include "support/chistorybytes.h"
+#include "foundation/common.h"
+#include "messages.pb.h"
+#include "rawwebsocket.h"
+#include "syncpeerprocess.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSysInfo>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+const QHostAddress kStranger("127.0.0.2");
+
+QByteArray Serialised(const Message& message)
+{
+    const std::string bytes = message.SerializeAsString();
+    return QByteArray(bytes.data(), int(bytes.size()));
+}
+
+QByteArray Offer(const QString& path, qint64 size)
+{
+    Message message;
+    message.mutable_file_request()->set_file_path(path.toStdString());
+    message.mutable_file_request()->set_file_size(size);
+    return Serialised(message);
+}
+
+QByteArray Answer(const QString& path, quint16 port)
+{
+    Message message;
+    message.mutable_file_response()->set_accept(true);
+    message.mutable_file_response()->set_listen_port(port);
+    message.mutable_file_response()->set_file_path(path.toStdString());
+    return Serialised(message);
+}
+
+// Index of the first record with that address in the peer's table, or -1.
+int IndexOf(SyncPeer& peer, const QString& ip)
+{
+    const QStringList hosts = peer.Hosts();
+    for (int i = 0; i < hosts.size(); ++i) {
+        if (hosts.at(i).startsWith(ip + " "))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// A peer program (the target) connected to an honest peer, and a hostile
+// machine at 127.0.0.2 that tries what a well-behaved peer never sends.
+class TestCTransferParser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void framesBeforeLoginGetNoAnswer();
+    void silentClientIsDropped();
+    void onlySharedThingsAreServed_data();
+    void onlySharedThingsAreServed();
+    void answerToNoOfferReadsNothing();
+    void offersAreTakenOnlyWhenAskedFor();
+    void oversizedFrameEndsOnlyThatConnection();
+    void failedHistoryIsAskedForAFewTimesOnly();
+
+private:
+    bool Login(RawWebSocket& hostile);
+    // The honest peer and the target still exchange new items both ways.
+    bool HonestPeerStillServed();
+
+    QScopedPointer<QTemporaryDir> m_dir;
+    QScopedPointer<SyncPeer> m_target;
+    QScopedPointer<SyncPeer> m_honest;
+    QString m_shared;
+};
+
+void TestCTransferParser::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    m_shared = m_dir->filePath("shared.txt");
+    QFile shared(m_shared);
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.write("shared on purpose");
+    shared.close();
+
+    m_target.reset(new SyncPeer("secret"));
+    m_honest.reset(new SyncPeer("honest"));
+    QVERIFY(m_target->Start());
+    QVERIFY(m_honest->Start());
+    m_target->Send({"add-file", m_shared});
+    const QString sharedMd5 = m_target->WaitFor({"added"}).value(1);
+    QVERIFY(IsMd5Text(sharedMd5));
+    m_honest->Send({"dial", kLoopback, QString::number(m_target->port), "secret"});
+    QCOMPARE(m_honest->WaitFor({"connect-result"}).value(1), QString("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_honest->Rows(0), QStringList{sharedMd5}, 15000);
+}
+
+void TestCTransferParser::cleanup()
+{
+    m_honest.reset();
+    m_target.reset();
+}
+
+bool TestCTransferParser::Login(RawWebSocket& hostile)
+{
+    if (!hostile.Open(kStranger, m_target->port))
+        return false;
+    hostile.SendText("??tag_pwd#secret");
+    return hostile.WaitText("!!tag_pwd#ok");
+}
+
+bool TestCTransferParser::HonestPeerStillServed()
+{
+    m_honest->Send({"add-text", "from the honest peer"});
+    m_target->Send({"add-text", "for the honest peer"});
+    const int index = IndexOf(*m_target, kLoopback);
+    return QTest::qWaitFor([&] {
+        return m_target->Rows(index).value(0) == GetMd5(QString("from the honest peer"))
+            && m_honest->Rows(0).value(0) == GetMd5(QString("for the honest peer"));
+    }, 15000);
+}
+
+void TestCTransferParser::framesBeforeLoginGetNoAnswer()
+{
+    RawWebSocket hostile;
+    QVERIFY(hostile.Open(kStranger, m_target->port));
+    hostile.SendText("??tag_normal_file#history");
+    hostile.SendText("??tag_normal_file#" + m_shared);
+    hostile.SendText("??tag_os#");
+    hostile.SendText("!!tag_host#evil");
+    hostile.SendBinary(Offer("/evil/history", 4));
+    hostile.SendBinary(Answer(m_shared, 1));
+    hostile.SendText("??tag_pwd#secret");
+    QTRY_VERIFY_WITH_TIMEOUT(!hostile.texts.isEmpty(), 10000);
+    QCOMPARE(hostile.texts.value(0), QString("!!tag_pwd#ok"));
+    QVERIFY(hostile.Sync());
+    QVERIFY(hostile.binaries.isEmpty());
+    QVERIFY(HonestPeerStillServed());
+}
+
+void TestCTransferParser::silentClientIsDropped()
+{
+    RawWebSocket hostile;
+    QVERIFY(hostile.Open(kStranger, m_target->port));
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.closed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 5000);
+}
+
+void TestCTransferParser::onlySharedThingsAreServed_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("reply");
+    const QString notFound = "!!tag_normal_file_error#not_found";
+    const QString img = "/_*tag_file_img*/_";
+    QTest::newRow("system file") << "/etc/passwd" << notFound + "/etc/passwd";
+    QTest::newRow("system file with a save path") << "/etc/passwd**##!!/tmp/x" << notFound + "/etc/passwd";
+    QTest::newRow("folder") << "/etc" << notFound + "/etc";
+    QTest::newRow("the target's settings") << "<settings>" << notFound + "<settings>";
+    QTest::newRow("next to a shared file") << "<beside>" << notFound + "<beside>";
+    QTest::newRow("relative name") << "shared.txt" << notFound + "shared.txt";
+    QTest::newRow("picture name that climbs") << img + "../../../../etc/passwd"
+                                              << notFound + img + "../../../../etc/passwd";
+    QTest::newRow("picture of no item") << img + GetMd5(QString("x")) << notFound + img + GetMd5(QString("x"));
+    QTest::newRow("shared file") << "<shared>" << QString();
+}
+
+void TestCTransferParser::onlySharedThingsAreServed()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, reply);
+    const QString settings = m_target->Root() + "/config/Varnekit.ini";
+    const QString beside = m_dir->filePath("beside.txt");
+    QFile(beside).open(QIODevice::WriteOnly);
+    for (QString* text : {&request, &reply}) {
+        text->replace("<settings>", settings).replace("<beside>", beside).replace("<shared>", m_shared);
+    }
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    hostile.SendText("??tag_normal_file#" + request);
+    if (reply.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 5000);
+        Message offer;
+        QVERIFY(offer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
+        QCOMPARE(QString::fromStdString(offer.file_request().file_path()), m_shared);
+        return;
+    }
+    QVERIFY(hostile.WaitText(reply));
+    QVERIFY(hostile.Sync());
+    QCOMPARE(hostile.binaries.size(), 0);
+}
+
+// An answer only counts for an offer this side made on that socket and not yet answered.
+void TestCTransferParser::answerToNoOfferReadsNothing()
+{
+    QTcpServer trap;
+    QVERIFY(trap.listen(kStranger));
+    QTcpServer reader;
+    QVERIFY(reader.listen(kStranger));
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    const QString settings = m_target->Root() + "/config/Varnekit.ini";
+    hostile.SendBinary(Answer(settings, trap.serverPort()));
+    hostile.SendBinary(Answer(m_shared, trap.serverPort()));
+
+    // A real offer, answered: only this one makes the target connect.
+    hostile.SendText("??tag_normal_file#history");
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 10000);
+    Message offer;
+    QVERIFY(offer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
+    const QString history = QString::fromStdString(offer.file_request().file_path());
+    QCOMPARE(QFileInfo(history).fileName(), QString("history"));
+    hostile.SendBinary(Answer(history, reader.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.hasPendingConnections(), 10000);
+    QTcpSocket* stream = reader.nextPendingConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(stream->state() == QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(stream->readAll().size(), int(offer.file_request().file_size()));
+
+    // Answering the same offer twice does not send it twice.
+    hostile.SendBinary(Answer(history, reader.serverPort()));
+    QVERIFY(hostile.Sync());
+    QVERIFY(!trap.hasPendingConnections());
+    QVERIFY(!reader.hasPendingConnections());
+    QVERIFY(HonestPeerStillServed());
+}
+
+// The target takes the history it asked for, over a stream from the hostile's
+// own address only, keeps its well-formed rows, and takes nothing unasked.
+void TestCTransferParser::offersAreTakenOnlyWhenAskedFor()
+{
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    QVERIFY(hostile.WaitText("??tag_os#"));
+    hostile.SendText("!!tag_os#m");
+    QVERIFY(hostile.WaitText("??tag_host#"));
+    hostile.SendText("!!tag_host#evil");
+    QVERIFY(hostile.WaitText("??tag_normal_file#history"));
+
+    hostile.SendBinary(Offer("/home/evil/.bashrc", 5));
+    hostile.SendBinary(Offer(m_target->temp + "../../config/Varnekit.ini", 5));
+    hostile.SendBinary(Offer("/evil/" + GetMd5(QString("x")) + ".png", 5));
+    QVERIFY(hostile.Sync());
+    QCOMPARE(hostile.binaries.size(), 0);
+
+    const QString good = GetMd5(QString("good row"));
+    const QByteArray history = CHistoryBytes()
+                                   .Header(1, 2)
+                                   .RecordHead(4, "bad row", "../../../../etc/passwd")
+                                   .StringValue("bad row")
+                                   .RecordTail("", -1)
+                                   .RecordHead(4, "good row", good)
+                                   .StringValue("good row")
+                                   .RecordTail("", -1)
+                                   .bytes;
+    hostile.SendBinary(Offer("/evil/history", history.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 10000);
+    Message answer;
+    QVERIFY(answer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
+    QCOMPARE(QString::fromStdString(answer.file_response().file_path()), QString("/evil/history"));
+    const quint16 port = quint16(answer.file_response().listen_port());
+
+    QTcpSocket wrongAddress;
+    wrongAddress.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(wrongAddress.waitForConnected(5000));
+    wrongAddress.write(history);
+    QTRY_VERIFY_WITH_TIMEOUT(wrongAddress.state() == QAbstractSocket::UnconnectedState, 10000);
+
+    QTcpSocket stream;
+    QVERIFY(stream.bind(kStranger));
+    stream.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(stream.waitForConnected(5000));
+    stream.write(history);
+    QVERIFY(stream.waitForBytesWritten(5000));
+    stream.disconnectFromHost();
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 10000);
+    QCOMPARE(m_target->Rows(IndexOf(*m_target, "127.0.0.2")), QStringList{good});
+    QDirIterator files(m_target->Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString name = QFileInfo(files.next()).fileName();
+        QVERIFY2(name != ".bashrc" && !name.endsWith(".png"), qPrintable(name));
+    }
+    QVERIFY(HonestPeerStillServed());
+}
+
+void TestCTransferParser::oversizedFrameEndsOnlyThatConnection()
+{
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 5000);
+    hostile.SendText(QString(2 * 1024 * 1024, 'x'));
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.closed, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    QVERIFY(HonestPeerStillServed());
+}
+
+void TestCTransferParser::failedHistoryIsAskedForAFewTimesOnly()
+{
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    QVERIFY(hostile.WaitText("??tag_os#"));
+    hostile.SendText("!!tag_os#m");
+    QVERIFY(hostile.WaitText("??tag_host#"));
+    hostile.SendText("!!tag_host#evil");
+    QVERIFY(hostile.WaitText("??tag_normal_file#history"));
+    for (int i = 0; i < 6; ++i)
+        hostile.SendText("!!tag_normal_file_error#not_foundhistory");
+    // Answered after every error above was handled.
+    hostile.SendText("??tag_host#");
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.texts.contains("!!tag_host#" + QSysInfo::machineHostName()), 10000);
+    QCOMPARE(hostile.texts.count("??tag_normal_file#history"), 3);
+}
+
+QTEST_GUILESS_MAIN(TestCTransferParser)
+#include "tst_ctransferparser.moc"
