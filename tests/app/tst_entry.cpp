@@ -1,4 +1,5 @@
 #include "app/entry.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,12 +17,6 @@
 namespace {
 
 const QByteArray kFirstStart = "---------first startup------------";
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 int ModeOf(const QString& path)
 {
@@ -49,7 +44,7 @@ struct Home
 // True once the process has its own handler for sig (SigCgt in /proc/<pid>/status).
 bool CatchesSignal(qint64 pid, int sig)
 {
-    const QByteArray status = ReadAll(QString("/proc/%1/status").arg(pid));
+    const QByteArray status = ReadFile(QString("/proc/%1/status").arg(pid));
     const QRegularExpressionMatch match
         = QRegularExpression("^SigCgt:\\s*([0-9a-f]+)$", QRegularExpression::MultilineOption)
               .match(QString::fromLatin1(status));
@@ -102,7 +97,7 @@ void TestEntry::programStartsAndEndsCleanlyOnSignal()
     for (const QString& key : keys)
         QVERIFY2(key == "app_theme_color" || key == "app_version", qPrintable(key));
 
-    const QStringList lines = QString::fromUtf8(ReadAll(home.log())).split('\n');
+    const QStringList lines = QString::fromUtf8(ReadFile(home.log())).split('\n');
     QVERIFY2(lines.size() >= 2, qPrintable(home.log()));
     QCOMPARE(lines.first().mid(27), "log: \"" + home.log() + "\"");
     QStringList texts;
@@ -147,7 +142,7 @@ void TestEntry::firstAndLaterStart()
     QCOMPARE(probe.exitCode(), 0);
 
     QCOMPARE(probe.readAllStandardError().contains(kFirstStart), first);
-    const QByteArray log = ReadAll(home.log());
+    const QByteArray log = ReadFile(home.log());
     QVERIFY(log.contains("probe done"));
     QVERIFY(!log.contains(kFirstStart));
     QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).value("app_theme_color").toString(), theme);
@@ -181,7 +176,7 @@ void TestEntry::startCompanion()
     QCOMPARE(StartCompanion(bundle + "/bin/Varnekit"), present);
     if (present) {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 30000);
-        QCOMPARE(ReadAll(record), "started\n" + QByteArray::number(QCoreApplication::applicationPid()));
+        QCOMPARE(ReadFile(record), "started\n" + QByteArray::number(QCoreApplication::applicationPid()));
     }
 }
 

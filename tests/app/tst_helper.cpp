@@ -1,20 +1,12 @@
 // VarnekitHelper from the build, copied into a bundle whose path has blanks;
 // its bin/Varnekit is a stand-in that records that it was started.
+#include "support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestHelper : public QObject
 {
@@ -73,7 +65,7 @@ void TestHelper::waitsForTheOldProcessThenStartsTheProgram()
     QVERIFY(helper.waitForFinished(30000));
     QCOMPARE(helper.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 30000);
-    QCOMPARE(ReadAll(m_record), QByteArray("started\n"));
+    QCOMPARE(ReadFile(m_record), QByteArray("started\n"));
 }
 
 void TestHelper::refusesBadArguments_data()

@@ -1,5 +1,6 @@
 #include "support/chistorybytes.h"
 #include "clipboard/ccilpboardlistmodel.h"
+#include "support/testfiles.h"
 
 #include <QColor>
 #include <QDir>
@@ -15,19 +16,6 @@ namespace {
 QString Md5(char c)
 {
     return QString(32, QLatin1Char(c));
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The five kinds of item, written last row first as the file holds them.
@@ -100,7 +88,7 @@ void TestHistoryFile::restoresEveryKindFieldByField_data()
 void TestHistoryFile::restoresEveryKindFieldByField()
 {
     QFETCH(bool, current_layout);
-    WriteFile(Path(), FiveKinds(current_layout).bytes);
+    QVERIFY(WriteFile(Path(), FiveKinds(current_layout).bytes));
     CCilpboardListModel model;
     QVERIFY(model.RestoreFromFile(Path()));
     QCOMPARE(model.rowCount(), 5);
@@ -141,7 +129,7 @@ void TestHistoryFile::restoresEveryKindFieldByField()
 
 void TestHistoryFile::roundTripKeepsOrderAndFields()
 {
-    WriteFile(Path(), FiveKinds(true).bytes);
+    QVERIFY(WriteFile(Path(), FiveKinds(true).bytes));
     CCilpboardListModel first;
     QVERIFY(first.RestoreFromFile(Path()));
     const QString copy = dir->filePath("copy");
@@ -164,7 +152,7 @@ void TestHistoryFile::emptyTextRecordIsDropped()
     b.RecordHead(4, "c", Md5('c')).StringValue("c").RecordTail("", -1);
     b.RecordHead(4, "", Md5('b')).StringValue("").RecordTail("", -1);
     b.RecordHead(4, "a", Md5('a')).StringValue("a").RecordTail("", -1);
-    WriteFile(Path(), b.bytes);
+    QVERIFY(WriteFile(Path(), b.bytes));
     CCilpboardListModel model;
     QVERIFY(model.RestoreFromFile(Path()));
     QCOMPARE(model.rowCount(), 2);
@@ -179,7 +167,7 @@ void TestHistoryFile::pinFileFavouritesResorted()
     b.RecordHead(4, "c", Md5('c')).StringValue("c").RecordTail("", 3);
     b.RecordHead(4, "b", Md5('b')).StringValue("b").RecordTail("", -1);
     b.RecordHead(4, "a", Md5('a')).StringValue("a").RecordTail("", 7);
-    WriteFile(Path(), b.bytes);
+    QVERIFY(WriteFile(Path(), b.bytes));
     CCilpboardListModel pin;
     pin.setPin(true);
     QVERIFY(pin.RestoreFromFile(Path()));
@@ -190,7 +178,7 @@ void TestHistoryFile::pinFileFavouritesResorted()
     QCOMPARE(pin.getFav(2), -1);
     QCOMPARE(pin.property("last_favor_num").toInt(), 2);
 
-    WriteFile(Path(), FiveKinds(false).bytes);
+    QVERIFY(WriteFile(Path(), FiveKinds(false).bytes));
     QVERIFY(pin.RestoreFromFile(Path()));
     QCOMPARE(pin.property("last_favor_num").toInt(), 0);
 }
@@ -244,7 +232,7 @@ void TestHistoryFile::unreadableFileIsRefusedAndKept()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, result);
     QFETCH(int, rows);
-    WriteFile(Path(), bytes);
+    QVERIFY(WriteFile(Path(), bytes));
     CCilpboardListModel model;
     model.prepend(CBData());
     QCOMPARE(model.RestoreFromFile(Path()), result);
@@ -259,7 +247,7 @@ void TestHistoryFile::unreadableFileIsRefusedAndKept()
 
 void TestHistoryFile::peerFileIsNotMoved()
 {
-    WriteFile(Path(), QByteArray::fromHex("A4B3C2D1 02 00000000"));
+    QVERIFY(WriteFile(Path(), QByteArray::fromHex("A4B3C2D1 02 00000000")));
     CCilpboardListModel model;
     model.setLocal(false);
     QVERIFY(!model.RestoreFromFile(Path()));

@@ -1,5 +1,6 @@
 #include "foundation/common.h"
 #include "syncpeerprocess.h"
+#include "support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,12 +13,6 @@
 namespace {
 
 const QString kLoopback = QStringLiteral("127.0.0.1");
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The record a peer shows for the other side once the handshake and history are through.
 QString ReadyHost()
@@ -111,19 +106,19 @@ void TestCConnector::picturesAndFilesArriveByteIdentical()
     a.Send({"download-img", kLoopback, md5});
     const QString picture = a.temp + kLoopback + "/" + md5 + ".png";
     QVERIFY(!a.WaitFor({"downloaded", picture}).isEmpty());
-    QCOMPARE(ReadFile(picture), ReadFile(b.cache + "/clipboard/" + md5 + ".png"));
+    QCOMPARE(ReadFile(picture, kMissingFile), ReadFile(b.cache + "/clipboard/" + md5 + ".png", kMissingFile));
 
     // The downloaded picture is where the core looks for a peer's picture when it is copied over.
     a.Send({"copy-remote", "0", QString::number(a.Rows(0).indexOf(md5))});
     QTRY_COMPARE_WITH_TIMEOUT(a.Rows(-1), QStringList{md5}, 10000);
-    QCOMPARE(ReadFile(a.cache + "/clipboard/" + md5 + ".png"), ReadFile(picture));
+    QCOMPARE(ReadFile(a.cache + "/clipboard/" + md5 + ".png", kMissingFile), ReadFile(picture, kMissingFile));
     QTRY_COMPARE_WITH_TIMEOUT(b.Rows(0), QStringList{md5}, 15000);
 
     const QString saved = dir.filePath("saved.bin");
     a.Send({"download-file", kLoopback, big, saved});
     QCOMPARE(a.WaitFor({"downloaded", saved}), (QStringList{"downloaded", saved, kLoopback}));
     QCOMPARE(QFileInfo(saved).size(), QFileInfo(big).size());
-    QVERIFY(ReadFile(saved) == ReadFile(big));
+    QVERIFY(ReadFile(saved, kMissingFile) == ReadFile(big, kMissingFile));
 
     // What b's history does not hold is not served, even though it exists.
     a.Send({"download-file", kLoopback, dir.filePath("picture.png"), dir.filePath("stolen.png")});

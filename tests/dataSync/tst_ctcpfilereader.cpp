@@ -1,5 +1,6 @@
 #include "dataSync/ctcpfilereader.h"
 #include "dataSync/ctcpfilesender.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QPointer>
@@ -17,17 +18,6 @@ QByteArray Pattern(qint64 size)
     return bytes;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -103,7 +93,7 @@ void TestCTcpFileStream::fileArrivesWhole()
     QCOMPARE(received.at(0).at(1).toString(), QString("127.0.0.1"));
     QCOMPARE(started.count(), 1);
     QCOMPARE(sent.count(), 1);
-    QVERIFY(ReadFile(store) == bytes);
+    QVERIFY(ReadFile(store, kMissingFile) == bytes);
 
     qlonglong total = 0;
     int lastRate = -1;

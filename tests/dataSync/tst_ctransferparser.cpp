@@ -71,6 +71,8 @@ private slots:
 
 private:
     bool Login(RawWebSocket& hostile);
+    // Login, then the answers a peer named "evil" gives, up to the target asking for its history.
+    bool LoginAsPeer(RawWebSocket& hostile);
     // The honest peer and the target still exchange new items both ways.
     bool HonestPeerStillServed();
 
@@ -113,6 +115,17 @@ bool TestCTransferParser::Login(RawWebSocket& hostile)
         return false;
     hostile.SendText("??tag_pwd#secret");
     return hostile.WaitText("!!tag_pwd#ok");
+}
+
+bool TestCTransferParser::LoginAsPeer(RawWebSocket& hostile)
+{
+    if (!Login(hostile) || !hostile.WaitText("??tag_os#"))
+        return false;
+    hostile.SendText("!!tag_os#m");
+    if (!hostile.WaitText("??tag_host#"))
+        return false;
+    hostile.SendText("!!tag_host#evil");
+    return hostile.WaitText("??tag_normal_file#history");
 }
 
 bool TestCTransferParser::HonestPeerStillServed()
@@ -234,12 +247,7 @@ void TestCTransferParser::answerToNoOfferReadsNothing()
 void TestCTransferParser::offersAreTakenOnlyWhenAskedFor()
 {
     RawWebSocket hostile;
-    QVERIFY(Login(hostile));
-    QVERIFY(hostile.WaitText("??tag_os#"));
-    hostile.SendText("!!tag_os#m");
-    QVERIFY(hostile.WaitText("??tag_host#"));
-    hostile.SendText("!!tag_host#evil");
-    QVERIFY(hostile.WaitText("??tag_normal_file#history"));
+    QVERIFY(LoginAsPeer(hostile));
 
     hostile.SendBinary(Offer("/home/evil/.bashrc", 5));
     hostile.SendBinary(Offer(m_target->temp + "../../config/Varnekit.ini", 5));
@@ -302,12 +310,7 @@ void TestCTransferParser::oversizedFrameEndsOnlyThatConnection()
 void TestCTransferParser::failedHistoryIsAskedForAFewTimesOnly()
 {
     RawWebSocket hostile;
-    QVERIFY(Login(hostile));
-    QVERIFY(hostile.WaitText("??tag_os#"));
-    hostile.SendText("!!tag_os#m");
-    QVERIFY(hostile.WaitText("??tag_host#"));
-    hostile.SendText("!!tag_host#evil");
-    QVERIFY(hostile.WaitText("??tag_normal_file#history"));
+    QVERIFY(LoginAsPeer(hostile));
     for (int i = 0; i < 6; ++i)
         hostile.SendText("!!tag_normal_file_error#not_foundhistory");
     // Answered after every error above was handled.

@@ -1,4 +1,5 @@
 #include "foundation/csettingshelper.h"
+#include "support/testfiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,12 +21,6 @@ int ModeOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // QSettings keeps each file cached per process and reads the disk again only
@@ -157,7 +152,7 @@ void TestSettingsHelper::routing()
         QCOMPARE(raw.value(rawKey).toString(), value.toString());
     }
     if (!rawKey.contains('/'))
-        QVERIFY(ReadAll(m_ini).startsWith("[General]\n"));
+        QVERIFY(ReadFile(m_ini).startsWith("[General]\n"));
 
     // After a restart the file gives text; callers convert.
     CSettingsHelper settings;
@@ -190,7 +185,7 @@ void TestSettingsHelper::resetKeepsOnlyVersionAndQuitsForRestart()
 
     // On disk at once, not only in this process: the companion starts right
     // after the loop ends and the new instance reads the file.
-    QCOMPARE(ReadAll(m_ini), QByteArray("[General]\napp_version=1.5.1\n"));
+    QCOMPARE(ReadFile(m_ini), QByteArray("[General]\napp_version=1.5.1\n"));
     QCOMPARE(qApp->property("_internal_is_app_restart_needed_"), QVariant(true));
     QCOMPARE(settings.getIni("app_theme_color"), QVariant(true));
     QCOMPARE(settings.getIni("connect_local_pwd"), QVariant(QString("")));

@@ -1,5 +1,7 @@
 // The logger is process-wide and set up once, so each case runs the small
 // program log_probe in a child process and looks at what it left behind.
+#include "support/testfiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,12 +14,6 @@
 namespace {
 
 constexpr qint64 kMaxFileSize = 5242880;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Run
 {
@@ -81,7 +77,7 @@ void TestLogger::linesHaveTheFormatInLocalTime()
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
     QCOMPARE(run.exitCode, 0);
 
-    const QStringList lines = QString::fromUtf8(ReadAll(m_log)).split('\n');
+    const QStringList lines = QString::fromUtf8(ReadFile(m_log)).split('\n');
     const QStringList texts{"log: \"" + m_log + "\"", "debug line", "warning line",
                             QString::fromUtf8("Gr\u00fc\u00dfe \u2013 \u65e5\u672c\u8a9e \u2713"), ""};
     QCOMPARE(lines.size(), texts.size());
@@ -101,9 +97,9 @@ void TestLogger::linesHaveTheFormatInLocalTime()
 void TestLogger::earlierFileIsAppendedTo()
 {
     QCOMPARE(RunProbe({m_log, "lines"}).exitCode, 0);
-    const QByteArray first = ReadAll(m_log);
+    const QByteArray first = ReadFile(m_log);
     QCOMPARE(RunProbe({m_log, "lines"}).exitCode, 0);
-    const QByteArray both = ReadAll(m_log);
+    const QByteArray both = ReadFile(m_log);
     QVERIFY(both.startsWith(first));
     QCOMPARE(both.count("debug line"), 2);
     QCOMPARE(both.count("log: \""), 2);
@@ -120,7 +116,7 @@ void TestLogger::rotatesKeepingThreeFiles()
         QVERIFY2(size <= kMaxFileSize, qPrintable(name));
         if (name != "Varnekit.log")
             QVERIFY2(size > kMaxFileSize - 1100, qPrintable(name));
-        const QByteArray all = ReadAll(m_dir->filePath(name));
+        const QByteArray all = ReadFile(m_dir->filePath(name));
         QVERIFY2(kLine.match(QString::fromUtf8(all.left(all.indexOf('\n')))).hasMatch(), qPrintable(name));
     }
 }
@@ -133,10 +129,10 @@ void TestLogger::earlierFileCountsTowardTheLimit()
     old.close();
 
     QCOMPARE(RunProbe({m_log, "lines"}).exitCode, 0);
-    const QByteArray rotated = ReadAll(m_dir->filePath("Varnekit.1.log"));
+    const QByteArray rotated = ReadFile(m_dir->filePath("Varnekit.1.log"));
     QVERIFY(rotated.startsWith("pppp"));
     QVERIFY(rotated.size() <= kMaxFileSize);
-    const QByteArray current = ReadAll(m_log);
+    const QByteArray current = ReadFile(m_log);
     QVERIFY(current.contains("warning line"));
     QVERIFY(!current.contains("pppp"));
 }
@@ -159,7 +155,7 @@ void TestLogger::fatalMessageReachesTheFile()
     probe.start(TEST_PROGRAM_DIR "/log_probe", {m_log, "fatal"});
     QVERIFY(probe.waitForFinished(60000));
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
-    const QByteArray log = ReadAll(m_log);
+    const QByteArray log = ReadFile(m_log);
     QVERIFY(log.contains("debug line"));
     QVERIFY2(log.contains("fatal line"), log.constData());
 }

@@ -2,6 +2,7 @@
 #include "platform/cosmac.h"
 #include "platform/x11/cx11activewindow.h"
 #include "x11tools.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -139,18 +140,6 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 QStringList HostileNames()
 {
     return {"with blanks.txt", "-rf", "--help", "$(touch pwned).txt", "a;touch pwned;b", "it's \"quoted\".txt",
@@ -173,8 +162,8 @@ void TestCOSMac::moveTakesExactlyTheOneFile()
     QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
     const QString in = dir.path() + "/in/";
     const QString out = dir.path() + "/out/";
-    QVERIFY(WriteAll(in + name, "payload"));
-    QVERIFY(WriteAll(in + "keep.txt", "kept"));
+    QVERIFY(WriteFile(in + name, "payload"));
+    QVERIFY(WriteFile(in + "keep.txt", "kept"));
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
@@ -182,8 +171,8 @@ void TestCOSMac::moveTakesExactlyTheOneFile()
     QDir::setCurrent(cwd);
     QCOMPARE(Entries(in), QStringList{"keep.txt"});
     QCOMPARE(Entries(out), QStringList{name});
-    QCOMPARE(ReadAll(out + name), QByteArray("payload"));
-    QCOMPARE(ReadAll(in + "keep.txt"), QByteArray("kept"));
+    QCOMPARE(ReadFile(out + name), QByteArray("payload"));
+    QCOMPARE(ReadFile(in + "keep.txt"), QByteArray("kept"));
     QCOMPARE(Entries(dir.path()), (QStringList{"in", "out"}));
 }
 
@@ -204,14 +193,14 @@ void TestCOSMac::moveNeverReplacesOrInvents()
     const QString src = dir.path() + "/a file";
     const QString dst = dir.path() + "/-b file";
     if (sourceExists)
-        QVERIFY(WriteAll(src, "new"));
+        QVERIFY(WriteFile(src, "new"));
     if (targetExists)
-        QVERIFY(WriteAll(dst, "old"));
+        QVERIFY(WriteFile(dst, "old"));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("void COSMac::SysMoveFile\\(const QString&, const QString&\\)"));
     COSMac().SysMoveFile(src, dst);
     QCOMPARE(QFile::exists(src), sourceExists);
-    QCOMPARE(ReadAll(dst), targetExists ? QByteArray("old") : QByteArray());
+    QCOMPARE(ReadFile(dst), targetExists ? QByteArray("old") : QByteArray());
     QCOMPARE(QFile::exists(dst), targetExists);
 }
 
@@ -222,10 +211,10 @@ void TestCOSMac::moveAcrossFileSystems()
     if (!elsewhere.isValid() || QStorageInfo(here.path()).device() == QStorageInfo(elsewhere.path()).device())
         QSKIP("no second file system to move across");
     const QString src = elsewhere.path() + "/$(touch pwned) x";
-    QVERIFY(WriteAll(src, "across"));
+    QVERIFY(WriteFile(src, "across"));
     COSMac().SysMoveFile(src, here.path() + "/moved");
     QVERIFY(!QFile::exists(src));
-    QCOMPARE(ReadAll(here.path() + "/moved"), QByteArray("across"));
+    QCOMPARE(ReadFile(here.path() + "/moved"), QByteArray("across"));
     QCOMPARE(Entries(here.path()), QStringList{"moved"});
 }
 
@@ -242,7 +231,7 @@ void TestCOSMac::revealAsksTheFileManager()
     QStringList paths;
     for (const QString& name : HostileNames()) {
         paths << dir.path() + "/" + name;
-        QVERIFY(WriteAll(paths.last(), "x"));
+        QVERIFY(WriteFile(paths.last(), "x"));
         urls << QUrl::fromLocalFile(paths.last());
     }
     QVERIFY(COSMac().RevealInExplorer(urls));
@@ -270,12 +259,12 @@ void TestCOSMac::revealFallsBackOnTheFolder()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("-a folder; $(x)"));
     const QString file = dir.path() + "/-a folder; $(x)/a file";
-    QVERIFY(WriteAll(file, "x"));
+    QVERIFY(WriteFile(file, "x"));
     const bool told = COSMac().RevealInExplorer({QUrl::fromLocalFile(file)});
     qputenv("PATH", path);
     QVERIFY(told);
 
-    const QList<QByteArray> args = ReadAll(bin.path() + "/args").split('\n');
+    const QList<QByteArray> args = ReadFile(bin.path() + "/args").split('\n');
     QCOMPARE(args.size(), 3);
     const QUrl folder(QString::fromUtf8(QByteArray::fromPercentEncoding(args.at(1))));
     QVERIFY(folder.isLocalFile());

@@ -1,6 +1,7 @@
 #include "platform/cosmac.h"
 #include "platform/x11/cxdgautostart.h"
 #include "x11tools.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,17 +24,7 @@ private slots:
     void entriesThatDoNotCount_data();
     void entriesThatDoNotCount();
     void startupSetupThroughTheServices();
-
-private:
-    static void writeFile(const QString& path, const QByteArray& content);
 };
-
-void TestCXdgAutostart::writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 void TestCXdgAutostart::execLine_data()
 {
@@ -113,10 +104,7 @@ void TestCXdgAutostart::desktopStartsExactlyTheProgram()
     if (gio.exitCode() != 0 && gio.readAllStandardError().contains("Unknown command"))
         QSKIP("gio has no launch command here");
     QCOMPARE(gio.exitCode(), 0);
-    const auto started = [&argsFile] {
-        QFile args(argsFile);
-        return args.open(QIODevice::ReadOnly) ? args.readAll().trimmed() : QByteArray();
-    };
+    const auto started = [&argsFile] { return ReadFile(argsFile).trimmed(); };
     QTRY_VERIFY(!started().isEmpty());
     QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(started())), program);
     QVERIFY(!QFile::exists(dir.path() + "/pwned"));
@@ -140,7 +128,7 @@ void TestCXdgAutostart::entriesThatDoNotCount()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString entry = dir.path() + "/varnekit.desktop";
-    writeFile(entry, content);
+    QVERIFY(WriteFile(entry, content));
     CXdgAutostart autostart(entry, "/usr/bin/varnekit");
     QVERIFY(!autostart.isEnabled());
     if (!content.contains("Hidden") && !content.contains("enabled=false") && !content.contains("too large"))
