@@ -64,8 +64,12 @@ QString PrivateTempFolder()
     if (!session.isEmpty())
         return session + '/';
     // The temporary location is unusable: keep the files in the user's own cache.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/tmp";
-    QDir().mkpath(cache);
+    const QString parent = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString cache = parent + "/tmp";
+    if (!QDir().mkpath(parent) || !MakePrivateFolder(cache)) {
+        qCritical() << __LINE__ << Q_FUNC_INFO << "no private temporary folder at all";
+        return QString();
+    }
     qWarning() << __LINE__ << Q_FUNC_INFO << "no private temporary folder, using" << cache;
     return cache + '/';
 }

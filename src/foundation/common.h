@@ -6,7 +6,8 @@
 #include <QVariant>
 
 // The program's private temporary folder (0700, owned by this user, never a link),
-// ending in "/": $XDG_RUNTIME_DIR/Varnekit/, else <temp>/Varnekit-<uid>/.
+// ending in "/": $XDG_RUNTIME_DIR/Varnekit/, else <temp>/Varnekit-<uid>/; "" when no
+// private folder can be made anywhere, not even in the user's cache.
 QString GetAppTempFolderPath();
 // A sub-folder of the temporary folder, created when missing, ending in "/".
 QString GetAppTempFolderPath(const QString& name);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -70,6 +71,7 @@ private slots:
     void urlListRefusesHostileCount();
     void tempFolderIsPrivateAndRecreated();
     void tempFolderTightensOwnLooseFolder();
+    void tempFolderLastResortIsPrivate();
     void tempFolderRefusesForeignFolders_data();
     void tempFolderRefusesForeignFolders();
     void tempSubFolder();
@@ -80,11 +82,16 @@ private slots:
 
 private:
     QByteArray m_runtime = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray m_tmpdir = qgetenv("TMPDIR");
 };
 
 void TestCommon::init()
 {
     qputenv("XDG_RUNTIME_DIR", m_runtime);
+    if (m_tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_tmpdir);
     for (const QString& path : {RuntimeCandidate(), TempCandidate()}) {
         if (StateOf(path).isLink)
             QFile::remove(path);
@@ -180,6 +187,23 @@ void TestCommon::tempFolderTightensOwnLooseFolder()
     QVERIFY(::chmod(QFile::encodeName(RuntimeCandidate()).constData(), 0777) == 0);
     QCOMPARE(GetAppTempFolderPath(), RuntimeCandidate() + '/');
     VerifyPrivate(RuntimeCandidate());
+}
+
+// With no usable temporary location the user's cache is the last resort: it is
+// held to the same rule, so a loose folder there is tightened too.
+void TestCommon::tempFolderLastResortIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("file");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/tmp";
+    QVERIFY(QDir().mkpath(cache));
+    QVERIFY(::chmod(QFile::encodeName(cache).constData(), 0755) == 0);
+    QCOMPARE(GetAppTempFolderPath(), cache + '/');
+    VerifyPrivate(cache);
+    QDir(cache).removeRecursively();
 }
 
 void TestCommon::tempFolderRefusesForeignFolders_data()
