@@ -32,6 +32,20 @@ bool TakeMark(QMimeData* mime, const char* mark)
     mime->setProperty(mark, QVariant(QString("")));
     return true;
 }
+
+// A peer's file item names paths on the peer's disk. Here it is only their text, so
+// it can neither be pasted as a local file nor be offered back to peers as one.
+CBData LocalCopyOfPeerItem(const CBData& peer)
+{
+    if (peer.type != CQmlTypes::Urls)
+        return peer;
+    CBData d = peer;
+    d.type = CQmlTypes::Text;
+    d.val = peer.plain;
+    d.md5 = GetMd5(d.val);
+    return d;
+}
+
 } // namespace
 
 CClipboardManager::CClipboardManager(QObject* parent)
@@ -348,11 +362,11 @@ void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int inde
     }
     if (index < 0 || index >= model->rowCount())
         return;
-    const CBData copy = model->Rows().at(index);
-    if (!IsMd5Text(copy.md5)) {
+    if (!IsMd5Text(model->Rows().at(index).md5)) {
         qWarning() << __LINE__ << kSignature << "item without a valid identity refused";
         return;
     }
+    const CBData copy = LocalCopyOfPeerItem(model->Rows().at(index));
     const int row = m_model.indexOfMD5(copy.md5);
     if (row != -1) {
         m_model.moveRow2Top(row, true);
