@@ -4,6 +4,7 @@
 #include "dataSync/cclient.h"
 #include "dataSync/ctcpfilereader.h"
 #include "dataSync/ctcpfilesender.h"
+#include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 
 #include <QCoreApplication>
@@ -66,23 +67,16 @@ void CConnector::Refuse(QWebSocket* socket)
     socket->deleteLater();
 }
 
+// The socket gets its peer record when it logs in; until then it only counts
+// among the few that may wait for their login.
 void CConnector::onClientConnected(QWebSocket* socket)
 {
-    if (m_hosts.size() >= 2) {
+    if (m_hosts.size() >= TransferLimits::kMaxPeers || m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins) {
         socket->sendTextMessage("??tag_connection_err#");
         Refuse(socket);
         return;
     }
-    const QString ip = socket->peerAddress().toString();
-    for (const HostInfo* host : qAsConst(m_hosts)) {
-        if (host->inbound && host->ip == ip) {
-            qWarning() << __LINE__ << Q_FUNC_INFO << "same ip connect twice " << ip << " close the second socket";
-            Refuse(socket);
-            return;
-        }
-    }
-    SetupSocket(socket);
-    m_hosts.AddHost(socket, new CCilpboardListModel(this), QString(), true);
+    SetupSocket(socket, true);
 }
 
 void CConnector::connect2Server(QString ip, QString pwd, ushort port)
@@ -117,7 +111,7 @@ void CConnector::connect2Server(QString ip, QString pwd, ushort port)
         // leaves a record with a deleted socket.
         socket->setParent(this);
         connect(socket, &QWebSocket::disconnected, dial, &QObject::deleteLater);
-        SetupSocket(socket);
+        SetupSocket(socket, false);
         m_hosts.AddHost(socket, new CCilpboardListModel(this), pwd, false);
         socket->sendTextMessage("??tag_pwd#" + pwd);
     });
@@ -144,7 +138,7 @@ QString CConnector::isConnectable(QString ip)
     }
     if (ip == getLocalIP())
         return QCoreApplication::translate("Connection", "Can not connect to localhost.");
-    if (m_hosts.size() >= 2)
+    if (m_hosts.size() >= TransferLimits::kMaxPeers)
         return QCoreApplication::translate("Connection", "You may have two remote connections at most.");
     return QString();
 }
@@ -164,9 +158,9 @@ QString CConnector::getLocalName()
     return name.isEmpty() ? QCoreApplication::translate("Connection", "Localhost") : name;
 }
 
-void CConnector::SetupSocket(QWebSocket* socket)
+void CConnector::SetupSocket(QWebSocket* socket, bool inbound)
 {
-    m_parser.WatchSocket(socket);
+    m_parser.WatchSocket(socket, inbound);
     connect(socket, &QWebSocket::textMessageReceived, &m_parser, &CTransferParser::onTextReceived);
     connect(socket, &QWebSocket::binaryMessageReceived, &m_parser, &CTransferParser::onBinaryReceived);
     connect(socket, &QWebSocket::disconnected, this, &CConnector::onDisconnected);
@@ -183,6 +177,9 @@ void CConnector::onDisconnected()
         if (const HostInfo* host = m_hosts.getHost(socket)) {
             emit SigConnectionStopped(host->ip);
             m_hosts.Rm(socket);
+        } else {
+            // A socket that never logged in has no record to release it.
+            socket->deleteLater();
         }
     }
     emit sigUpdateConnection();
@@ -203,8 +200,9 @@ void CConnector::UpdateLocalModel4Remote()
 
 void CConnector::downloadImg(QString ip, QString md5)
 {
-    if (!IsMd5Text(md5)) {
-        qWarning() << __LINE__ << Q_FUNC_INFO << md5;
+    // The address names a folder: only a peer of the table has one.
+    if (!IsMd5Text(md5) || !m_hosts.getHost(ip)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << ip << md5;
         return;
     }
     CTransferAbstract::ExpectFile(ip, md5 + ".png", GetAppTempFolderPath(ip) + md5 + ".png");

@@ -21,7 +21,7 @@ public:
     explicit CConnector(QObject* parent = nullptr);
     ~CConnector() override;
 
-    void SetupSocket(QWebSocket* socket);
+    void SetupSocket(QWebSocket* socket, bool inbound);
 
 signals:
     void sigCancelConnect(QString ip);

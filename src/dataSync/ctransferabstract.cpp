@@ -28,6 +28,17 @@ bool IsPictureName(const QString& name)
     return name.endsWith(QLatin1String(".png")) && IsMd5Text(name.chopped(4));
 }
 
+// Takes one pending offer of path; false when there is none.
+bool TakeOffer(QHash<QString, int>& offers, const QString& path)
+{
+    const auto it = offers.find(path);
+    if (it == offers.end())
+        return false;
+    if (--it.value() == 0)
+        offers.erase(it);
+    return true;
+}
+
 } // namespace
 
 CTransferAbstract::CTransferAbstract(QObject* parent)
@@ -40,18 +51,51 @@ void CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const 
     m_store_path[ip].insert(key, storePath);
 }
 
-void CTransferAbstract::WatchSocket(QWebSocket* s)
+void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
 {
-    m_sessions.insert(s, Session());
+    Session session;
+    session.inbound = inbound;
+    m_sessions.insert(s, session);
     connect(s, &QWebSocket::disconnected, this, [this, s] { m_sessions.remove(s); });
     connect(s, &QObject::destroyed, this, [this, s] { m_sessions.remove(s); });
     QPointer<CTransferAbstract> self(this);
     QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
-        if (self && !self->IsLoggedIn(s)) {
+        const Session* session = self ? self->SessionOf(s) : nullptr;
+        if (session && !session->loggedIn && !session->refused) {
             qWarning() << __LINE__ << Q_FUNC_INFO << "no login from" << s->peerAddress().toString();
-            s->close(QWebSocketProtocol::CloseCodeNormal, QString());
+            self->RefuseLogin(s);
         }
     });
+}
+
+void CTransferAbstract::RefuseLogin(QWebSocket* s)
+{
+    if (Session* session = SessionOf(s))
+        session->refused = true;
+    s->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [s] { s->abort(); });
+}
+
+void CTransferAbstract::DropBeforeLogin(QWebSocket* s, const QString& what)
+{
+    const Session* session = SessionOf(s);
+    if (!session || session->refused)
+        return;
+    const QString ip = s->peerAddress().toString();
+    if (!session->inbound) {
+        qDebug() << "frame before login dropped" << ip << what;
+        return;
+    }
+    qWarning() << __LINE__ << Q_FUNC_INFO << "first frame is no login, closing" << ip << what;
+    RefuseLogin(s);
+}
+
+int CTransferAbstract::PendingLogins() const
+{
+    int count = 0;
+    for (const Session& session : m_sessions)
+        count += session.inbound && !session.loggedIn && !session.refused ? 1 : 0;
+    return count;
 }
 
 bool CTransferAbstract::IsLoggedIn(QWebSocket* s) const
@@ -99,7 +143,7 @@ bool CTransferAbstract::SendOffer(QWebSocket* s, const QString& filepath)
     request->set_file_size(file.size());
     file.close();
     SendMessage(s, message);
-    session->offers.insert(filepath);
+    ++session->offers[filepath];
     return true;
 }
 
@@ -122,7 +166,7 @@ void CTransferAbstract::onBinaryReceived(QByteArray message)
     }
     const QString ip = s->peerAddress().toString();
     if (!IsLoggedIn(s)) {
-        qDebug() << "binary frame before login dropped" << ip;
+        DropBeforeLogin(s, "binary frame");
         return;
     }
     Message parsed;
@@ -136,15 +180,19 @@ void CTransferAbstract::onBinaryReceived(QByteArray message)
         OnFileResponse(s, ip, parsed.file_response());
 }
 
-QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path)
+QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path, qint64 size)
 {
     auto wanted = m_store_path.find(ip);
     if (wanted != m_store_path.end() && wanted->contains(path))
         return wanted->take(path);
     const QString name = QFileInfo(path).fileName();
     // A peer's history is asked for at login and offered again after every change there.
-    if (name == QLatin1String("history"))
-        return GetAppTempFolderPath(ip) + name;
+    if (name == QLatin1String("history")) {
+        if (size <= TransferLimits::kMaxHistoryBytes)
+            return GetAppTempFolderPath(ip) + name;
+        qWarning() << __LINE__ << Q_FUNC_INFO << "history too large" << ip << size;
+        return QString();
+    }
     if (wanted != m_store_path.end() && IsPictureName(name) && wanted->contains(name))
         return wanted->take(name);
     return QString();
@@ -157,7 +205,7 @@ void CTransferAbstract::OnFileRequest(QWebSocket* s, const QString& ip, const Fi
         qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << request.file_size();
         return;
     }
-    const QString storePath = TakeStorePath(ip, path);
+    const QString storePath = TakeStorePath(ip, path, request.file_size());
     if (storePath.isEmpty()) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "offer not asked for" << ip << path;
         return;
@@ -183,7 +231,7 @@ void CTransferAbstract::OnFileResponse(QWebSocket* s, const QString& ip, const F
 {
     const QString path = QString::fromUtf8(response.file_path().data(), int(response.file_path().size()));
     Session* session = SessionOf(s);
-    if (!session || !session->offers.remove(path)) {
+    if (!session || !TakeOffer(session->offers, path)) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "answer to no offer" << ip << path;
         return;
     }

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class CTcpFileReader;
@@ -26,9 +25,12 @@ public:
     static void ExpectFile(const QString& ip, const QString& key, const QString& storePath);
 
     // A new peer socket: nothing from it counts until it logs in, and it must within 10 s.
-    void WatchSocket(QWebSocket* s);
+    // An inbound socket (a peer dialled this machine) must send its password first.
+    void WatchSocket(QWebSocket* s, bool inbound);
     bool IsLoggedIn(QWebSocket* s) const;
     void SetLoggedIn(QWebSocket* s);
+    // Inbound sockets still waiting for their login.
+    int PendingLogins() const;
     // Offers a local file on s and keeps the offer open until s answers it; false when not sent.
     bool SendOffer(QWebSocket* s, const QString& filepath);
     // Readers and senders running with the peer at ip.
@@ -48,17 +50,26 @@ protected:
     struct Session
     {
         bool loggedIn = false;
-        QSet<QString> offers;
+        bool inbound = false;
+        // Closed before logging in: nothing it still sends counts.
+        bool refused = false;
+        // Offers not yet answered, per path: the same file may be offered again meanwhile.
+        QHash<QString, int> offers;
         int historyRetries = 0;
     };
     // Null for a socket that is not (or no longer) a watched peer socket.
     Session* SessionOf(QWebSocket* s);
+    // Closes a socket that has not logged in; it is cut off if it does not close in time.
+    void RefuseLogin(QWebSocket* s);
+    // A frame from a socket that has not logged in. A dialler sends its password first,
+    // so an inbound socket that starts with anything else is refused at once.
+    void DropBeforeLogin(QWebSocket* s, const QString& what);
 
 private:
     void OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request);
     void OnFileResponse(QWebSocket* s, const QString& ip, const FileTransferResponse& response);
     // Where an offered file goes, or "" when this side did not ask the peer for it.
-    static QString TakeStorePath(const QString& ip, const QString& path);
+    static QString TakeStorePath(const QString& ip, const QString& path, qint64 size);
 
     QHash<QWebSocket*, Session> m_sessions;
 };

@@ -1,5 +1,6 @@
 #include "dataSync/ctransferparser.h"
 
+#include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/hostcontainer.h"
 #include "dataSync/transferlimits.h"
@@ -91,13 +92,15 @@ bool CTransferParser::Admits(QWebSocket* s, const QString& cmd)
 {
     if (IsLoggedIn(s))
         return true;
-    const HostInfo* host = m_hosts->getHost(s);
-    if (host && host->inbound && cmd.startsWith("??tag_pwd#"))
+    const Session* session = SessionOf(s);
+    if (!session || session->refused)
+        return false;
+    if (session->inbound && cmd.startsWith("??tag_pwd#"))
         return true;
-    if (host && !host->inbound
+    if (!session->inbound
         && (cmd.startsWith("!!tag_pwd#ok") || cmd.startsWith("!!tag_pwd#err") || cmd == "??tag_connection_err#"))
         return true;
-    qDebug() << "frame before login dropped" << s->peerAddress().toString() << TagOf(cmd);
+    DropBeforeLogin(s, TagOf(cmd));
     return false;
 }
 
@@ -136,20 +139,35 @@ void CTransferParser::OnRequest(QWebSocket* s, const QString& cmd)
 }
 
 // An empty local password admits nobody: the server listens on every interface.
+// Only a peer that logged in gets a record, so only those hold one of the two places.
 void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
 {
     const QString pwd = QString(cmd).remove("??tag_pwd#");
     const QString local = CSingleton<CSettingsHelper>::Instance().getIni("connect_local_pwd").toString();
-    if (!local.isEmpty() && pwd == local) {
-        SetLoggedIn(s);
-        DispatchString(s, "!!tag_pwd#ok");
-        DispatchString(s, "??tag_os#");
-        emit sigConnectionAccepted();
+    const QString ip = s->peerAddress().toString();
+    if (local.isEmpty() || pwd != local) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << ip;
+        DispatchString(s, "!!tag_pwd#err");
+        RefuseLogin(s);
         return;
     }
-    qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << s->peerAddress().toString();
-    DispatchString(s, "!!tag_pwd#err");
-    s->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    if (m_hosts->size() >= TransferLimits::kMaxPeers) {
+        DispatchString(s, "??tag_connection_err#");
+        RefuseLogin(s);
+        return;
+    }
+    for (const HostInfo* host : qAsConst(*m_hosts)) {
+        if (host->inbound && host->ip == ip) {
+            qWarning() << __LINE__ << Q_FUNC_INFO << "same ip connect twice " << ip << " close the second socket";
+            RefuseLogin(s);
+            return;
+        }
+    }
+    m_hosts->AddHost(s, new CCilpboardListModel(this), QString(), true);
+    SetLoggedIn(s);
+    DispatchString(s, "!!tag_pwd#ok");
+    DispatchString(s, "??tag_os#");
+    emit sigConnectionAccepted();
 }
 
 void CTransferParser::OnReply(QWebSocket* s, const QString& cmd)

@@ -9,6 +9,11 @@ namespace TransferLimits {
 constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
 // A peer that has not logged in by then is dropped.
 constexpr int kLoginTimeoutMs = 10000;
+// Logged-in peers held at once, and inbound sockets that may wait for their login beside them.
+constexpr int kMaxPeers = 2;
+constexpr int kMaxPendingLogins = 4;
+// A peer's history is restored whole, so a larger one is refused.
+constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
 // Readers plus senders running at once with one peer.
 constexpr int kMaxTransfersPerPeer = 4;
 // A history transfer that the peer reports as failed is asked for again at most this often.

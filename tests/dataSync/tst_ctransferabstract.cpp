@@ -71,8 +71,8 @@ void TestCTransferAbstract::init()
     connect(m_pair->dialled, &QWebSocket::binaryMessageReceived, m_owner.data(), &CTransferAbstract::onBinaryReceived);
     connect(m_pair->accepted, &QWebSocket::binaryMessageReceived, m_requester.data(),
             &CTransferAbstract::onBinaryReceived);
-    m_owner->WatchSocket(m_pair->dialled);
-    m_requester->WatchSocket(m_pair->accepted);
+    m_owner->WatchSocket(m_pair->dialled, false);
+    m_requester->WatchSocket(m_pair->accepted, true);
     m_owner->SetLoggedIn(m_pair->dialled);
     m_requester->SetLoggedIn(m_pair->accepted);
     m_received.clear();
@@ -141,19 +141,22 @@ void TestCTransferAbstract::offerNotAskedForIsRefused_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expectKey");
+    QTest::addColumn<qint64>("size");
     const QString md5 = GetMd5(QString("picture"));
-    QTest::newRow("unknown path") << "/etc/passwd" << QString();
-    QTest::newRow("picture nobody asked for") << "/cache/clipboard/" + md5 + ".png" << QString();
+    QTest::newRow("unknown path") << "/etc/passwd" << QString() << qint64(4);
+    QTest::newRow("picture nobody asked for") << "/cache/clipboard/" + md5 + ".png" << QString() << qint64(4);
     QTest::newRow("other picture than asked") << "/cache/clipboard/" + md5 + ".png"
-                                              << GetMd5(QString("other")) + ".png";
-    QTest::newRow("name that climbs out") << "/x/../../.bashrc" << QString();
-    QTest::newRow("path asked of another peer") << "/home/u/report.pdf" << "<other peer>";
+                                              << GetMd5(QString("other")) + ".png" << qint64(4);
+    QTest::newRow("name that climbs out") << "/x/../../.bashrc" << QString() << qint64(4);
+    QTest::newRow("path asked of another peer") << "/home/u/report.pdf" << "<other peer>" << qint64(4);
+    QTest::newRow("history of 64 GiB") << "/x/history" << QString() << qint64(64) * 1024 * 1024 * 1024;
 }
 
 void TestCTransferAbstract::offerNotAskedForIsRefused()
 {
     QFETCH(QString, path);
     QFETCH(QString, expectKey);
+    QFETCH(qint64, size);
     const QString ip = m_pair->accepted->peerAddress().toString();
     if (expectKey == "<other peer>")
         CTransferAbstract::ExpectFile("10.1.2.3", path, m_dir->filePath("chosen"));
@@ -163,7 +166,7 @@ void TestCTransferAbstract::offerNotAskedForIsRefused()
 
     Message message;
     message.mutable_file_request()->set_file_path(path.toStdString());
-    message.mutable_file_request()->set_file_size(4);
+    message.mutable_file_request()->set_file_size(size);
     QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
     QSignalSpy answers(m_pair->dialled, &QWebSocket::binaryMessageReceived);
     m_pair->dialled->sendBinaryMessage(Serialised(message));
@@ -182,7 +185,8 @@ void TestCTransferAbstract::framesBeforeLoginAreDropped()
     QVERIFY(fresh.Connect(m_server));
     CTransferAbstract requester;
     connect(fresh.accepted, &QWebSocket::binaryMessageReceived, &requester, &CTransferAbstract::onBinaryReceived);
-    requester.WatchSocket(fresh.accepted);
+    // Watched as a socket this side dialled: an inbound one would be closed instead.
+    requester.WatchSocket(fresh.accepted, false);
     QSignalSpy readerStarted(&requester, &CTransferAbstract::sigReaderStarted);
     Message message;
     message.mutable_file_request()->set_file_path("/somewhere/history");
