@@ -10,12 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 class SyncPeer
 {
 public:
     explicit SyncPeer(const QString& pwd)
         : m_pwd(pwd)
     {
+        // The program's log is kept for the test and still shown with its output.
+        QObject::connect(&m_proc, &QProcess::readyReadStandardError, [this] { ReadLog(); });
     }
 
     ~SyncPeer()
@@ -43,7 +47,6 @@ public:
         env.insert("TMPDIR", root + "/runtime");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         m_proc.setProcessEnvironment(env);
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The free port was only free when probed: another test may have taken it since.
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
@@ -123,6 +126,13 @@ public:
         return rows;
     }
 
+    // Everything the program logged so far.
+    QByteArray Log()
+    {
+        ReadLog();
+        return m_log;
+    }
+
     // The folder holding the peer's HOME, XDG folders and temporary folder.
     QString Root() const { return m_dir.path(); }
 
@@ -160,7 +170,15 @@ private:
         }
     }
 
+    void ReadLog()
+    {
+        const QByteArray more = m_proc.readAllStandardError();
+        m_log += more;
+        fwrite(more.constData(), 1, size_t(more.size()), stderr);
+    }
+
     QString m_pwd;
+    QByteArray m_log;
     QTemporaryDir m_dir;
     QProcess m_proc;
     QList<QStringList> m_lines;

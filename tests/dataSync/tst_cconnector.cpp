@@ -68,6 +68,10 @@ void TestCConnector::handshakeShowsEachOthersHistory()
     QTRY_COMPARE_WITH_TIMEOUT(a.Rows(0).value(0), GetMd5(QString("later on b")), 15000);
     a.Send({"add-text", "later on a"});
     QTRY_COMPARE_WITH_TIMEOUT(b.Rows(0).value(0), GetMd5(QString("later on a")), 15000);
+    for (SyncPeer* peer : {&a, &b}) {
+        QVERIFY(!peer->Log().contains("pwd-a"));
+        QVERIFY(!peer->Log().contains("pwd-b"));
+    }
 }
 
 void TestCConnector::picturesAndFilesArriveByteIdentical()
@@ -107,6 +111,10 @@ void TestCConnector::picturesAndFilesArriveByteIdentical()
     const QString picture = a.temp + kLoopback + "/" + md5 + ".png";
     QVERIFY(!a.WaitFor({"downloaded", picture}).isEmpty());
     QCOMPARE(ReadFile(picture, kMissingFile), ReadFile(b.cache + "/clipboard/" + md5 + ".png", kMissingFile));
+    // An address that is no peer names no folder.
+    a.Send({"download-img", "../../outside", md5});
+    QCOMPARE(a.Hosts().size(), 1);
+    QVERIFY(!QFileInfo::exists(a.Root() + "/outside"));
 
     // The downloaded picture is where the core looks for a peer's picture when it is copied over.
     a.Send({"copy-remote", "0", QString::number(a.Rows(0).indexOf(md5))});
@@ -167,6 +175,13 @@ void TestCConnector::loginIsRefused()
     QCOMPARE(a.WaitFor({"connect-result"}), (QStringList{"connect-result", "0", "Password incorrect."}));
     QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(b.Hosts().isEmpty(), 15000);
+    // Neither side logs a password, the one tried nor the one held.
+    for (const QString& pwd : {localPwd, dialPwd, QString("pwd-a")}) {
+        if (!pwd.isEmpty()) {
+            QVERIFY2(!a.Log().contains(pwd.toUtf8()), qPrintable(pwd));
+            QVERIFY2(!b.Log().contains(pwd.toUtf8()), qPrintable(pwd));
+        }
+    }
 }
 
 // b holds two peers (one it dialled, one that dialled it): a third is turned away.

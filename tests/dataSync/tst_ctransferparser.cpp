@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 namespace {
@@ -60,14 +61,17 @@ class TestCTransferParser : public QObject
 private slots:
     void init();
     void cleanup();
-    void framesBeforeLoginGetNoAnswer();
+    void firstFrameMustBeTheLogin_data();
+    void firstFrameMustBeTheLogin();
     void silentClientIsDropped();
+    void pendingLoginsHoldNoPeerPlace();
     void onlySharedThingsAreServed_data();
     void onlySharedThingsAreServed();
     void answerToNoOfferReadsNothing();
     void offersAreTakenOnlyWhenAskedFor();
     void oversizedFrameEndsOnlyThatConnection();
     void failedHistoryIsAskedForAFewTimesOnly();
+    void copiedPeerFileIsNotShared();
 
 private:
     bool Login(RawWebSocket& hostile);
@@ -139,22 +143,38 @@ bool TestCTransferParser::HonestPeerStillServed()
     }, 15000);
 }
 
-void TestCTransferParser::framesBeforeLoginGetNoAnswer()
+void TestCTransferParser::firstFrameMustBeTheLogin_data()
 {
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QStringList>("replies");
+    QTest::newRow("request") << false << QByteArray("??tag_normal_file#history") << QStringList();
+    QTest::newRow("reply of a peer") << false << QByteArray("!!tag_host#evil") << QStringList();
+    QTest::newRow("offer") << true << Offer("/evil/history", 4) << QStringList();
+    QTest::newRow("answer") << true << Answer("/tmp/shared.txt", 1) << QStringList();
+    QTest::newRow("wrong password") << false << QByteArray("??tag_pwd#wrong") << QStringList{"!!tag_pwd#err"};
+}
+
+// A dialler sends its password first: anything else closes the socket, and the
+// right password after it no longer logs in.
+void TestCTransferParser::firstFrameMustBeTheLogin()
+{
+    QFETCH(bool, binary);
+    QFETCH(QByteArray, frame);
+    QFETCH(QStringList, replies);
     RawWebSocket hostile;
     QVERIFY(hostile.Open(kStranger, m_target->port));
-    hostile.SendText("??tag_normal_file#history");
-    hostile.SendText("??tag_normal_file#" + m_shared);
-    hostile.SendText("??tag_os#");
-    hostile.SendText("!!tag_host#evil");
-    hostile.SendBinary(Offer("/evil/history", 4));
-    hostile.SendBinary(Answer(m_shared, 1));
+    if (binary)
+        hostile.SendBinary(frame);
+    else
+        hostile.SendText(QString::fromUtf8(frame));
     hostile.SendText("??tag_pwd#secret");
-    QTRY_VERIFY_WITH_TIMEOUT(!hostile.texts.isEmpty(), 10000);
-    QCOMPARE(hostile.texts.value(0), QString("!!tag_pwd#ok"));
-    QVERIFY(hostile.Sync());
-    QVERIFY(hostile.binaries.isEmpty());
+    hostile.SendText("??tag_os#");
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.closed, 5000);
     QVERIFY(HonestPeerStillServed());
+    QCOMPARE(hostile.texts, replies);
+    QVERIFY(hostile.binaries.isEmpty());
+    QCOMPARE(m_target->Hosts().size(), 1);
 }
 
 void TestCTransferParser::silentClientIsDropped()
@@ -163,6 +183,35 @@ void TestCTransferParser::silentClientIsDropped()
     QVERIFY(hostile.Open(kStranger, m_target->port));
     QTRY_VERIFY_WITH_TIMEOUT(hostile.closed, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 5000);
+}
+
+// Sockets that have not logged in wait beside the two peers, a few at most; the
+// two-peer limit is checked again when one of them logs in.
+void TestCTransferParser::pendingLoginsHoldNoPeerPlace()
+{
+    RawWebSocket silent[4];
+    for (RawWebSocket& socket : silent)
+        QVERIFY(socket.Open(kStranger, m_target->port));
+    RawWebSocket fifth;
+    QVERIFY(fifth.Open(kStranger, m_target->port));
+    QVERIFY(fifth.WaitText("??tag_connection_err#"));
+    QTRY_VERIFY_WITH_TIMEOUT(fifth.closed, 5000);
+
+    // One closed for a wrong first frame leaves room for a dialler from another
+    // machine with the right password.
+    silent[3].SendText("??tag_os#");
+    QTRY_VERIFY_WITH_TIMEOUT(silent[3].closed, 5000);
+    RawWebSocket third;
+    QVERIFY(third.Open(QHostAddress("127.0.0.3"), m_target->port));
+    third.SendText("??tag_pwd#secret");
+    QVERIFY(third.WaitText("!!tag_pwd#ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
+
+    silent[0].SendText("??tag_pwd#secret");
+    QVERIFY(silent[0].WaitText("??tag_connection_err#"));
+    QTRY_VERIFY_WITH_TIMEOUT(silent[0].closed, 5000);
+    QVERIFY(!silent[0].texts.contains("!!tag_pwd#ok"));
+    QCOMPARE(m_target->Hosts().size(), 2);
 }
 
 void TestCTransferParser::onlySharedThingsAreServed_data()
@@ -221,20 +270,25 @@ void TestCTransferParser::answerToNoOfferReadsNothing()
     hostile.SendBinary(Answer(settings, trap.serverPort()));
     hostile.SendBinary(Answer(m_shared, trap.serverPort()));
 
-    // A real offer, answered: only this one makes the target connect.
+    // Real offers, answered: only these make the target connect. Two offers of the
+    // same file in flight are two offers, each answered once.
     hostile.SendText("??tag_normal_file#history");
-    QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 10000);
+    hostile.SendText("??tag_normal_file#history");
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 2, 10000);
     Message offer;
     QVERIFY(offer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
     const QString history = QString::fromStdString(offer.file_request().file_path());
     QCOMPARE(QFileInfo(history).fileName(), QString("history"));
-    hostile.SendBinary(Answer(history, reader.serverPort()));
-    QTRY_VERIFY_WITH_TIMEOUT(reader.hasPendingConnections(), 10000);
-    QTcpSocket* stream = reader.nextPendingConnection();
-    QTRY_VERIFY_WITH_TIMEOUT(stream->state() == QAbstractSocket::UnconnectedState, 10000);
-    QCOMPARE(stream->readAll().size(), int(offer.file_request().file_size()));
+    QCOMPARE(hostile.binaries.at(1), hostile.binaries.at(0));
+    for (int i = 0; i < 2; ++i) {
+        hostile.SendBinary(Answer(history, reader.serverPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(reader.hasPendingConnections(), 10000);
+        QTcpSocket* stream = reader.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(stream->state() == QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(stream->readAll().size(), int(offer.file_request().file_size()));
+    }
 
-    // Answering the same offer twice does not send it twice.
+    // Answering an offer once more does not send it again.
     hostile.SendBinary(Answer(history, reader.serverPort()));
     QVERIFY(hostile.Sync());
     QVERIFY(!trap.hasPendingConnections());
@@ -317,6 +371,53 @@ void TestCTransferParser::failedHistoryIsAskedForAFewTimesOnly()
     hostile.SendText("??tag_host#");
     QTRY_VERIFY_WITH_TIMEOUT(hostile.texts.contains("!!tag_host#" + QSysInfo::machineHostName()), 10000);
     QCOMPARE(hostile.texts.count("??tag_normal_file#history"), 3);
+}
+
+// A peer's file item copied here is only text: it cannot make a local file
+// (here the target's settings) something the peer may fetch.
+void TestCTransferParser::copiedPeerFileIsNotShared()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    const QString settings = m_target->Root() + "/config/Varnekit.ini";
+    QVERIFY(QFile::exists(settings));
+    const QByteArray history = CHistoryBytes()
+                                   .Header(1, 1)
+                                   .RecordHead(0, settings, GetMd5(QString("evil file")))
+                                   .UrlListValue({QUrl::fromLocalFile(settings).toEncoded()})
+                                   .RecordTail("", -1)
+                                   .bytes;
+    hostile.SendBinary(Offer("/evil/history", history.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 10000);
+    Message answer;
+    QVERIFY(answer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
+    QTcpSocket stream;
+    QVERIFY(stream.bind(kStranger));
+    stream.connectToHost(QHostAddress::LocalHost, quint16(answer.file_response().listen_port()));
+    QVERIFY(stream.waitForConnected(5000));
+    stream.write(history);
+    QVERIFY(stream.waitForBytesWritten(5000));
+    stream.disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 10000);
+
+    // Copied twice: one text item, found again by the md5 of its text.
+    const QString index = QString::number(IndexOf(*m_target, "127.0.0.2"));
+    const QString asText = GetMd5(settings);
+    for (int i = 0; i < 2; ++i) {
+        m_target->Send({"copy-remote", index, "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(m_target->Rows(-1).value(0), asText, 10000);
+    }
+    QCOMPARE(m_target->Rows(-1).count(asText), 1);
+
+    hostile.SendText("??tag_normal_file#" + settings);
+    QVERIFY(hostile.WaitText("!!tag_normal_file_error#not_found" + settings));
+    QVERIFY(hostile.Sync());
+    // Only the target's new history is offered to the peer.
+    for (const QByteArray& frame : qAsConst(hostile.binaries)) {
+        Message offer;
+        QVERIFY(offer.ParseFromArray(frame.constData(), frame.size()));
+        QVERIFY(!offer.has_file_request() || QString::fromStdString(offer.file_request().file_path()) != settings);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCTransferParser)
