@@ -130,7 +130,7 @@ void TestCOSMac::topWindowOfAProcess()
     QTRY_VERIFY(own.isActiveWindow());
     QCOMPARE(os.GetTriggeredScreen(), QGuiApplication::primaryScreen());
     own.hide();
-    QCOMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), -1L);
+    QTRY_COMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), -1L);
 }
 
 namespace {
