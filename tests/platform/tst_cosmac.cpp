@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 class TestCOSMac : public QObject
@@ -23,6 +24,7 @@ private slots:
     void pasteGoesToTheRememberedWindow();
     void noPasteWhenTheRememberedWindowIsGone();
     void noPasteWithoutARememberedWindow();
+    void aLaterPasteReplacesAPendingOne();
     void topWindowOfAProcess();
     void moveTakesExactlyTheOneFile_data();
     void moveTakesExactlyTheOneFile();
@@ -116,6 +118,24 @@ void TestCOSMac::noPasteWithoutARememberedWindow()
     os.Paste();
     QTest::qWait(1000);
     QVERIFY(other.texts().isEmpty());
+}
+
+// A paste that comes while an earlier one still waits for its window takes
+// its place: the earlier step must not send a key stroke of its own.
+void TestCOSMac::aLaterPasteReplacesAPendingOne()
+{
+    PasteTarget target("target");
+    QVERIFY(target.waitReady() != 0);
+    COSMac os;
+    os.UpdateLastRunningApp();
+    showAndHideOwnWindow();
+    os.GetClipboard()->setText("once", false);
+
+    QTimer::singleShot(20, &os, [&os] { os.Paste(); });
+    os.Paste();
+    QTRY_COMPARE(target.texts(), QStringList{"once"});
+    QTest::qWait(500);
+    QCOMPARE(target.texts(), QStringList{"once"});
 }
 
 void TestCOSMac::topWindowOfAProcess()
