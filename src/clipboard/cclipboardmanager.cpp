@@ -299,14 +299,18 @@ void CClipboardManager::save2File()
     RemoveUnusedPictures();
 }
 
-// While an unreadable history is kept for the user, its pictures are kept too.
+// While an unreadable history or pin list is kept for the user, the pictures
+// it may name are kept too.
 void CClipboardManager::RemoveUnusedPictures()
 {
-    QDir folder(HistoryFolderPath(false));
-    if (!folder.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
-        qDebug() << "unused pictures kept: an unreadable history is kept in" << folder.path();
-        return;
+    for (bool pin : {false, true}) {
+        const QDir kept(HistoryFolderPath(pin));
+        if (!kept.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
+            qDebug() << "unused pictures kept: an unreadable history is kept in" << kept.path();
+            return;
+        }
     }
+    QDir folder(HistoryFolderPath(false));
     QSet<QString> used{QStringLiteral("history")};
     for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
         for (const CBData& d : model->Rows())

@@ -564,14 +564,19 @@ void TestClipboardManager::save2FileRemovesUnusedFiles()
     QVERIFY(!QFile::exists(folder + red + ".png"));
     QVERIFY(!QFile::exists(folder + "foreign.txt"));
 
-    // While an unreadable history is kept, so are the pictures it may name.
-    QFile(folder + "history.unreadable-1").open(QIODevice::WriteOnly);
+    // While an unreadable history or pin list is kept, so are the pictures it may name.
     manager->pinItem(0);
     manager->pinItem(0);
     manager->m_model.removeAt(0);
+    for (bool pin : {false, true}) {
+        const QString kept = HistoryFolderPath(pin) + "history.unreadable-1";
+        QVERIFY(QFile(kept).open(QIODevice::WriteOnly));
+        manager->save2File();
+        QVERIFY(QFile::exists(folder + blue + ".png"));
+        QVERIFY(QFile::remove(kept));
+    }
     manager->save2File();
-    QVERIFY(QFile::exists(folder + blue + ".png"));
-    QVERIFY(QFile::remove(folder + "history.unreadable-1"));
+    QVERIFY(!QFile::exists(folder + blue + ".png"));
 }
 
 void TestClipboardManager::restoreMarksPinnedRows()
