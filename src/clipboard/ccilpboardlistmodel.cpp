@@ -366,6 +366,8 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << 574 << kSignature << path << file.errorString();
+        if (file.exists())
+            KeepUnreadableFile(file);
         return false;
     }
     clear();

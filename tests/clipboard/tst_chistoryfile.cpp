@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +52,7 @@ private slots:
     void pinFileKeepsAtMostNineFavourites();
     void unreadableFileIsRefusedAndKept_data();
     void unreadableFileIsRefusedAndKept();
+    void unopenableFileIsKept();
     void peerFileIsNotMoved();
     void saveIntoMissingFolderFailsAndLogs();
 
@@ -281,6 +283,28 @@ void TestHistoryFile::unreadableFileIsRefusedAndKept()
     const QStringList kept = KeptFiles();
     QCOMPARE(kept.size(), 1);
     QCOMPARE(ReadFile(dir->filePath(kept.first())), bytes);
+}
+
+// A history that can't even be opened is kept aside as well, so that no save
+// replaces it. A folder in its place can't be opened as a file by anyone.
+void TestHistoryFile::unopenableFileIsKept()
+{
+    QVERIFY(QDir(dir->path()).mkpath("history/inside"));
+    CCilpboardListModel model;
+    model.prepend(CBData());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QVERIFY(!model.RestoreFromFile(Path()));
+    QCOMPARE(model.rowCount(), 1);
+    const QStringList kept = QDir(dir->path()).entryList({"history.unreadable-*"}, QDir::Dirs | QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(QFileInfo(dir->filePath(kept.first() + "/inside")).isDir());
+
+    model.Save2FileHelper(Path());
+    QVERIFY(QFileInfo(Path()).isFile());
+    QFile::remove(Path());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QVERIFY(!model.RestoreFromFile(Path()));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), kept);
 }
 
 void TestHistoryFile::peerFileIsNotMoved()
