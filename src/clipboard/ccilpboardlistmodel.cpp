@@ -347,7 +347,6 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
                    << file.errorString();
         return;
     }
-    file.setDirectWriteFallback(true);
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_6);
     stream << CHistoryFile::kMagic << CHistoryFile::kVersion << qint32(rows.size());
