@@ -8,6 +8,9 @@
 // One clipboard item. Items are told apart only by md5.
 struct CBData
 {
+    // Favourite numbers run from 1 to this; -1 is none.
+    static constexpr int kMaxFavourites = 9;
+
     int type = CQmlTypes::Unknown;
     QVariant val;
     QString plain;

@@ -18,6 +18,9 @@
 #include <QMimeData>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 // A history model saves on every 15th burst of row changes, a pin model on every 2nd.
 constexpr int kHistorySavePeriod = 15;
@@ -344,7 +347,6 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
                    << file.errorString();
         return;
     }
-    file.setDirectWriteFallback(true);
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_6);
     stream << CHistoryFile::kMagic << CHistoryFile::kVersion << qint32(rows.size());
@@ -363,6 +365,8 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << 574 << kSignature << path << file.errorString();
+        if (file.exists())
+            KeepUnreadableFile(file);
         return false;
     }
     clear();
@@ -552,27 +556,36 @@ bool CCilpboardListModel::moveSingleRow(int from, int to)
     return true;
 }
 
+// Each number stays on one row, the later one where a file or a peer gave it to
+// two, and numbers past the ninth favourite are dropped.
 void CCilpboardListModel::SortDataFavor()
 {
     if (!is_pin)
         return;
-    QMap<int, QString> favourites;
-    for (const CBData& d : qAsConst(rows)) {
-        if (d.fav_num != -1)
-            favourites.insert(d.fav_num, d.md5);
+    QMap<int, int> favourites; // number -> row
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).fav_num != -1)
+            favourites.insert(rows.at(i).fav_num, i);
     }
-    int expected = 1;
-    for (auto it = favourites.cbegin(); it != favourites.cend(); ++it, ++expected) {
-        if (it.key() != expected)
-            updateData(indexOfMD5(it.value()), expected, FavNumRole);
+    while (favourites.size() > CBData::kMaxFavourites)
+        favourites.erase(std::prev(favourites.end()));
+    const QList<int> kept = favourites.values();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).fav_num != -1 && !kept.contains(i))
+            updateData(i, -1, FavNumRole);
     }
-    for (auto it = favourites.cend(); it != favourites.cbegin();) {
-        --it;
-        const int row = indexOfMD5(it.value());
+    for (int k = 0; k < kept.size(); ++k) {
+        if (rows.at(kept.at(k)).fav_num != k + 1)
+            updateData(kept.at(k), k + 1, FavNumRole);
+    }
+    for (int number = kept.size(); number >= 1; --number) {
+        const auto it = std::find_if(rows.cbegin(), rows.cend(),
+                                     [number](const CBData& d) { return d.fav_num == number; });
+        const int row = int(it - rows.cbegin());
         if (row > 0)
             moveSingleRow(row, 0);
     }
-    const int n = favourites.size();
+    const int n = kept.size();
     if (n != last_favor_num) {
         last_favor_num = n;
         emit last_favor_numChanged();

@@ -23,7 +23,6 @@
 namespace {
 // Longer texts are never looked up as paths.
 constexpr int kMaxPathLength = 259;
-constexpr int kMaxFavourites = 9;
 
 bool TakeMark(QMimeData* mime, const char* mark)
 {
@@ -313,14 +312,18 @@ void CClipboardManager::save2File()
     RemoveUnusedPictures();
 }
 
-// While an unreadable history is kept for the user, its pictures are kept too.
+// While an unreadable history or pin list is kept for the user, the pictures
+// it may name are kept too.
 void CClipboardManager::RemoveUnusedPictures()
 {
-    QDir folder(HistoryFolderPath(false));
-    if (!folder.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
-        qDebug() << "unused pictures kept: an unreadable history is kept in" << folder.path();
-        return;
+    for (bool pin : {false, true}) {
+        const QDir kept(HistoryFolderPath(pin));
+        if (!kept.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
+            qDebug() << "unused pictures kept: an unreadable history is kept in" << kept.path();
+            return;
+        }
     }
+    QDir folder(HistoryFolderPath(false));
     QSet<QString> used{QStringLiteral("history")};
     for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
         for (const CBData& d : model->Rows())
@@ -392,7 +395,7 @@ int CClipboardManager::HighestFavourite() const
     return highest;
 }
 
-// A copied favourite number is kept only while it is free and below the limit of nine.
+// A copied favourite number is kept only while it is free and within 1..9.
 void CClipboardManager::pinItem(int real_index)
 {
     if (real_index < 0 || real_index >= m_model.rowCount()) {
@@ -404,12 +407,14 @@ void CClipboardManager::pinItem(int real_index)
         pinRmItem(&m_model, real_index);
         return;
     }
-    if (copy.fav_num != -1) {
+    if (copy.fav_num < 1) {
+        copy.fav_num = -1;
+    } else {
         const bool taken = std::any_of(m_model_pin.Rows().cbegin(), m_model_pin.Rows().cend(),
                                        [&](const CBData& d) { return d.fav_num == copy.fav_num; });
         const int highest = HighestFavourite();
-        if (taken || copy.fav_num > kMaxFavourites)
-            copy.fav_num = highest < kMaxFavourites ? highest + 1 : -1;
+        if (taken || copy.fav_num > CBData::kMaxFavourites)
+            copy.fav_num = highest < CBData::kMaxFavourites ? highest + 1 : -1;
     }
     m_model.updateData(real_index, true, CCilpboardListModel::PinStatusRole);
     m_model_pin.prepend(copy);
@@ -466,7 +471,7 @@ void CClipboardManager::setIndexFavor(int pin_model_index)
         return;
     }
     const int highest = HighestFavourite();
-    if (highest >= kMaxFavourites) {
+    if (highest >= CBData::kMaxFavourites) {
         emit CSingleton<CQmlHelper>::Instance().sigShowToast4Main(
             QCoreApplication::translate("Global", "You may have 9 favorite items at max."));
         return;

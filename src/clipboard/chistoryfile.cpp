@@ -35,7 +35,7 @@ CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with
     if (stream.status() != QDataStream::Ok)
         return ReadResult::Damaged;
     out.type = type;
-    out.fav_num = fav_num;
+    out.fav_num = fav_num >= 1 && fav_num <= CBData::kMaxFavourites ? fav_num : -1;
     if (out.plain.isEmpty())
         return ReadResult::Skipped;
     if (!IsMd5Text(out.md5)) {

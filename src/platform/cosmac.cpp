@@ -59,27 +59,47 @@ bool COSMac::RaiseLastRunningApp()
 }
 
 // The item on the clipboard may be a password: it goes only to the window the
-// user came from, never to whatever happens to be in front.
+// user came from, never to whatever happens to be in front. Paste returns only
+// once the key stroke is out or abandoned, so whatever the caller puts on the
+// clipboard afterwards is never what gets pasted.
 void COSMac::Paste()
 {
-    if (RaiseLastRunningApp())
+    ++paste_serial;
+    paste_pending = RaiseLastRunningApp();
+    if (paste_pending)
         DelayedPaste(130, 8, last_app);
     QEventLoop loop;
-    QTimer::singleShot(150, &loop, &QEventLoop::quit);
+    QTimer minimum;
+    minimum.setSingleShot(true);
+    const auto quitWhenDone = [&] {
+        if (!minimum.isActive() && !paste_pending)
+            loop.quit();
+    };
+    connect(&minimum, &QTimer::timeout, &loop, quitWhenDone);
+    connect(this, &COSMac::delayedPasteEnded, &loop, quitWhenDone);
+    minimum.start(150);
     loop.exec();
 }
 
+// A step left over from an earlier paste sends nothing: the clipboard now
+// holds what a later paste put there.
 void COSMac::DelayedPaste(long long delay_ms, unsigned int retries, unsigned long wnd)
 {
     const int delay = int(qBound(0LL, delay_ms, 60000LL));
-    QTimer::singleShot(delay, this, [this, delay, retries, wnd] {
-        if (CX11ActiveWindow::activeWindow() == wnd) {
-            SendCommandV();
-        } else if (retries > 0) {
-            DelayedPaste(delay, retries - 1, wnd);
-        } else {
-            qDebug() << "Failed to raise application, will not paste.";
+    const quint64 serial = paste_serial;
+    QTimer::singleShot(delay, this, [this, delay, retries, wnd, serial] {
+        if (serial == paste_serial) {
+            if (CX11ActiveWindow::activeWindow() == wnd) {
+                SendCommandV();
+            } else if (retries > 0) {
+                DelayedPaste(delay, retries - 1, wnd);
+                return;
+            } else {
+                qDebug() << "Failed to raise application, will not paste.";
+            }
+            paste_pending = false;
         }
+        emit delayedPasteEnded();
     });
 }
 

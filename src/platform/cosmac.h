@@ -30,7 +30,8 @@ public:
     void UpdateLastRunningApp();
     // Activates the remembered window; false (and nothing pasted) when there is none or it is gone.
     bool RaiseLastRunningApp();
-    // Sends Ctrl+V after delay_ms once wnd is active, trying again up to retries times.
+    // Sends Ctrl+V after delay_ms once wnd is active, trying again up to retries times;
+    // a later Paste cancels it.
     void DelayedPaste(long long delay_ms, unsigned int retries, unsigned long wnd);
     static void SendCommandV();
     // The front-most shown window of process pid, -1 when it has none.
@@ -41,10 +42,16 @@ public:
     bool Add2LoginItems();
     bool RmFromLoginItems();
 
+signals:
+    // A delayed paste step sent Ctrl+V, gave up, or found itself replaced by a later paste.
+    void delayedPasteEnded();
+
 private:
     void onColorSchemeChanged(bool dark);
 
     unsigned long last_app = 0;
+    quint64 paste_serial = 0;
+    bool paste_pending = false;
     QWindow* main_wnd = nullptr;
     MacPlatformClipboard* m_clipboard = nullptr;
     CDarkModePortal* m_dark_mode = nullptr;

@@ -91,6 +91,7 @@ private slots:
     void pinAndUnpinFromBothLists();
     void badIndicesChangeNothing();
     void favouriteNumbering();
+    void pinnedFavouriteNumberStaysWithinNine_data();
     void pinnedFavouriteNumberStaysWithinNine();
     void copyPinItem2Main();
     void syncModel2Clipboard();
@@ -473,8 +474,20 @@ void TestClipboardManager::favouriteNumbering()
     QCOMPARE(pin.getFav(2), 3);
 }
 
+void TestClipboardManager::pinnedFavouriteNumberStaysWithinNine_data()
+{
+    QTest::addColumn<int>("copied");
+    QTest::addColumn<int>("onceOneIsFree");
+    QTest::newRow("a number in use") << 3 << 9;
+    QTest::newRow("past nine") << 10 << 9;
+    QTest::newRow("zero") << 0 << -1;
+    QTest::newRow("negative") << -5 << -1;
+}
+
 void TestClipboardManager::pinnedFavouriteNumberStaysWithinNine()
 {
+    QFETCH(int, copied);
+    QFETCH(int, onceOneIsFree);
     CopyItems(11);
     for (int i = 0; i < 10; ++i)
         manager->pinItem(i);
@@ -482,9 +495,9 @@ void TestClipboardManager::pinnedFavouriteNumberStaysWithinNine()
     for (int i = 0; i < 9; ++i)
         manager->setIndexFavor(pin.rowCount() - 1);
     QCOMPARE(pin.property("last_favor_num").toInt(), 9);
-    // Row 10 of the history comes back from the pin list with favourite number 3.
+    // Row 10 of the history came back from the pin list or a peer with a favourite number.
     CCilpboardListModel& history = manager->m_model;
-    history.updateData(10, 3, CCilpboardListModel::FavNumRole);
+    history.updateData(10, copied, CCilpboardListModel::FavNumRole);
     manager->pinItem(10);
     QCOMPARE(pin.getFav(pin.indexOfMD5(history.getMd5(10))), -1);
     QCOMPARE(pin.property("last_favor_num").toInt(), 9);
@@ -492,8 +505,8 @@ void TestClipboardManager::pinnedFavouriteNumberStaysWithinNine()
     manager->pinRmItem(&pin, 0);
     manager->pinItem(10);
     manager->pinItem(10);
-    QCOMPARE(pin.getFav(pin.indexOfMD5(history.getMd5(10))), 9);
-    QCOMPARE(pin.property("last_favor_num").toInt(), 9);
+    QCOMPARE(pin.getFav(pin.indexOfMD5(history.getMd5(10))), onceOneIsFree);
+    QCOMPARE(pin.property("last_favor_num").toInt(), onceOneIsFree == -1 ? 8 : 9);
 }
 
 void TestClipboardManager::copyPinItem2Main()
@@ -564,14 +577,19 @@ void TestClipboardManager::save2FileRemovesUnusedFiles()
     QVERIFY(!QFile::exists(folder + red + ".png"));
     QVERIFY(!QFile::exists(folder + "foreign.txt"));
 
-    // While an unreadable history is kept, so are the pictures it may name.
-    QFile(folder + "history.unreadable-1").open(QIODevice::WriteOnly);
+    // While an unreadable history or pin list is kept, so are the pictures it may name.
     manager->pinItem(0);
     manager->pinItem(0);
     manager->m_model.removeAt(0);
+    for (bool pin : {false, true}) {
+        const QString kept = HistoryFolderPath(pin) + "history.unreadable-1";
+        QVERIFY(QFile(kept).open(QIODevice::WriteOnly));
+        manager->save2File();
+        QVERIFY(QFile::exists(folder + blue + ".png"));
+        QVERIFY(QFile::remove(kept));
+    }
     manager->save2File();
-    QVERIFY(QFile::exists(folder + blue + ".png"));
-    QVERIFY(QFile::remove(folder + "history.unreadable-1"));
+    QVERIFY(!QFile::exists(folder + blue + ".png"));
 }
 
 void TestClipboardManager::restoreMarksPinnedRows()

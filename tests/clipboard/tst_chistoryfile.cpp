@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,8 +48,11 @@ private slots:
     void roundTripKeepsOrderAndFields();
     void emptyTextRecordIsDropped();
     void pinFileFavouritesResorted();
+    void pinFileKeepsAtMostNineFavourites_data();
+    void pinFileKeepsAtMostNineFavourites();
     void unreadableFileIsRefusedAndKept_data();
     void unreadableFileIsRefusedAndKept();
+    void unopenableFileIsKept();
     void peerFileIsNotMoved();
     void saveIntoMissingFolderFailsAndLogs();
 
@@ -183,6 +187,42 @@ void TestHistoryFile::pinFileFavouritesResorted()
     QCOMPARE(pin.property("last_favor_num").toInt(), 0);
 }
 
+void TestHistoryFile::pinFileKeepsAtMostNineFavourites_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<int>("favourites");
+    QTest::newRow("1 to 12") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << 9;
+    QTest::newRow("0 to 11") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << 9;
+    QTest::newRow("1 to 9, then 1 to 3 again") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3} << 9;
+    QTest::newRow("out of range only") << QList<int>{0, -5, 10, 0x7FFFFFFF} << 0;
+}
+
+// A file (ours damaged, or a peer's) may carry any favourite numbers.
+void TestHistoryFile::pinFileKeepsAtMostNineFavourites()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(int, favourites);
+    CHistoryBytes b;
+    b.Header(1, quint32(numbers.size()));
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString text = QString("item %1").arg(i);
+        b.RecordHead(4, text, QString("%1").arg(i, 32, 16, QLatin1Char('0'))).StringValue(text).RecordTail("", numbers.at(i));
+    }
+    QVERIFY(WriteFile(Path(), b.bytes));
+    CCilpboardListModel pin;
+    pin.setPin(true);
+    QVERIFY(pin.RestoreFromFile(Path()));
+    QCOMPARE(pin.rowCount(), numbers.size());
+    QList<int> seen;
+    for (int i = 0; i < pin.rowCount(); ++i)
+        seen << pin.getFav(i);
+    QList<int> expected;
+    for (int i = 0; i < pin.rowCount(); ++i)
+        expected << (i < favourites ? i + 1 : -1);
+    QCOMPARE(seen, expected);
+    QCOMPARE(pin.property("last_favor_num").toInt(), favourites);
+}
+
 // What survives: the records before the damage. What is kept: the file, renamed.
 void TestHistoryFile::unreadableFileIsRefusedAndKept_data()
 {
@@ -243,6 +283,28 @@ void TestHistoryFile::unreadableFileIsRefusedAndKept()
     const QStringList kept = KeptFiles();
     QCOMPARE(kept.size(), 1);
     QCOMPARE(ReadFile(dir->filePath(kept.first())), bytes);
+}
+
+// A history that can't even be opened is kept aside as well, so that no save
+// replaces it. A folder in its place can't be opened as a file by anyone.
+void TestHistoryFile::unopenableFileIsKept()
+{
+    QVERIFY(QDir(dir->path()).mkpath("history/inside"));
+    CCilpboardListModel model;
+    model.prepend(CBData());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QVERIFY(!model.RestoreFromFile(Path()));
+    QCOMPARE(model.rowCount(), 1);
+    const QStringList kept = QDir(dir->path()).entryList({"history.unreadable-*"}, QDir::Dirs | QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(QFileInfo(dir->filePath(kept.first() + "/inside")).isDir());
+
+    model.Save2FileHelper(Path());
+    QVERIFY(QFileInfo(Path()).isFile());
+    QFile::remove(Path());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QVERIFY(!model.RestoreFromFile(Path()));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), kept);
 }
 
 void TestHistoryFile::peerFileIsNotMoved()

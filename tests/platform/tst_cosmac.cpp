@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 class TestCOSMac : public QObject
@@ -23,6 +24,7 @@ private slots:
     void pasteGoesToTheRememberedWindow();
     void noPasteWhenTheRememberedWindowIsGone();
     void noPasteWithoutARememberedWindow();
+    void aLaterPasteReplacesAPendingOne();
     void topWindowOfAProcess();
     void moveTakesExactlyTheOneFile_data();
     void moveTakesExactlyTheOneFile();
@@ -118,6 +120,24 @@ void TestCOSMac::noPasteWithoutARememberedWindow()
     QVERIFY(other.texts().isEmpty());
 }
 
+// A paste that comes while an earlier one still waits for its window takes
+// its place: the earlier step must not send a key stroke of its own.
+void TestCOSMac::aLaterPasteReplacesAPendingOne()
+{
+    PasteTarget target("target");
+    QVERIFY(target.waitReady() != 0);
+    COSMac os;
+    os.UpdateLastRunningApp();
+    showAndHideOwnWindow();
+    os.GetClipboard()->setText("once", false);
+
+    QTimer::singleShot(20, &os, [&os] { os.Paste(); });
+    os.Paste();
+    QTRY_COMPARE(target.texts(), QStringList{"once"});
+    QTest::qWait(500);
+    QCOMPARE(target.texts(), QStringList{"once"});
+}
+
 void TestCOSMac::topWindowOfAProcess()
 {
     COSMac os;
@@ -130,7 +150,7 @@ void TestCOSMac::topWindowOfAProcess()
     QTRY_VERIFY(own.isActiveWindow());
     QCOMPARE(os.GetTriggeredScreen(), QGuiApplication::primaryScreen());
     own.hide();
-    QCOMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), -1L);
+    QTRY_COMPARE(os.GetTopWindow(int(QCoreApplication::applicationPid())), -1L);
 }
 
 namespace {

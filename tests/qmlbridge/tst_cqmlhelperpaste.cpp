@@ -3,16 +3,19 @@
 #include "support/cfakeos.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
+#include "platform/x11/cx11activewindow.h"
 #include "platform/x11tools.h"
 #include "qmlbridge/cqmlhelper.h"
 #include "foundation/common.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 Q_DECLARE_METATYPE(QClipboard::Mode)
@@ -42,6 +45,8 @@ private slots:
     void badRowsDoNothing_data();
     void badRowsDoNothing();
     void secondRequestWhileOneRunsIsIgnored();
+    void lateActivationStillPastesThePickedItem_data();
+    void lateActivationStillPastesThePickedItem();
     void lostChangeReportEndsTheWait();
     void copiesAreRecordedAndGoToTheFirstRow();
     void copyImgFromUrl_data();
@@ -194,6 +199,56 @@ void TestCQmlHelperPaste::secondRequestWhileOneRunsIsIgnored()
     waitForNewestOnClipboard();
     QTest::qWait(1000);
     QCOMPARE(target.texts(), QStringList{"item 1"});
+}
+
+void TestCQmlHelperPaste::lateActivationStillPastesThePickedItem_data()
+{
+    QTest::addColumn<int>("lateByMs");
+    QTest::newRow("active after 300 ms") << 300;
+    QTest::newRow("active after 800 ms") << 800;
+}
+
+// The remembered window gets the focus back only late (a busy desktop, focus
+// stealing prevention): what it receives must still be the picked item, not
+// the newest one that is put back on the clipboard afterwards.
+void TestCQmlHelperPaste::lateActivationStillPastesThePickedItem()
+{
+    QFETCH(int, lateByMs);
+    CCilpboardListModel& history = m_manager->m_model;
+    const QString picked = history.getPlain(3);
+    PasteTarget target("target");
+    const unsigned long window = target.waitReady();
+    QVERIFY(window != 0);
+    m_helper->qpWndAbout2Show();
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    QElapsedTimer since;
+    QTimer focusHolder;
+    focusHolder.setInterval(10);
+    connect(&focusHolder, &QTimer::timeout, [&] {
+        if (since.elapsed() < lateByMs) {
+            other.activateWindow();
+            return;
+        }
+        focusHolder.stop();
+        CX11ActiveWindow::activate(window);
+    });
+    const QMetaObject::Connection written =
+        connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, &focusHolder, [&] {
+            if (!since.isValid()) {
+                since.start();
+                focusHolder.start();
+            }
+        });
+    m_helper->pasteFromQuickPaste(&history, 3);
+    disconnect(written);
+
+    QTRY_COMPARE(target.texts(), QStringList{picked});
+    waitForNewestOnClipboard();
+    QTest::qWait(600);
+    QCOMPARE(target.texts(), QStringList{picked});
 }
 
 void TestCQmlHelperPaste::lostChangeReportEndsTheWait()
