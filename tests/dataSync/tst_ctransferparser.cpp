@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QDeadlineTimer>
 #include <QTest>
 
 namespace {
@@ -41,6 +42,21 @@ QByteArray Answer(const QString& path, quint16 port)
 }
 
 // Index of the first record with that address in the peer's table, or -1.
+// Streams bytes to a reader's port from the stranger's own address.
+bool StreamFromStranger(quint16 port, const QByteArray& bytes)
+{
+    QTcpSocket stream;
+    if (!stream.bind(kStranger))
+        return false;
+    stream.connectToHost(QHostAddress::LocalHost, port);
+    if (!stream.waitForConnected(5000))
+        return false;
+    stream.write(bytes);
+    const bool written = stream.waitForBytesWritten(5000);
+    stream.disconnectFromHost();
+    return written;
+}
+
 int IndexOf(SyncPeer& peer, const QString& ip)
 {
     const QStringList hosts = peer.Hosts();
@@ -79,6 +95,8 @@ private:
     bool LoginAsPeer(RawWebSocket& hostile);
     // The honest peer and the target still exchange new items both ways.
     bool HonestPeerStillServed();
+    // Offers the hostile's history to the target; the port it answers with, 0 when none.
+    quint16 OfferHistory(RawWebSocket& hostile, const QByteArray& history);
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<SyncPeer> m_target;
@@ -141,6 +159,21 @@ bool TestCTransferParser::HonestPeerStillServed()
         return m_target->Rows(index).value(0) == GetMd5(QString("from the honest peer"))
             && m_honest->Rows(0).value(0) == GetMd5(QString("for the honest peer"));
     }, 15000);
+}
+
+quint16 TestCTransferParser::OfferHistory(RawWebSocket& hostile, const QByteArray& history)
+{
+    hostile.SendBinary(Offer("/evil/history", history.size()));
+    const int before = hostile.binaries.size();
+    QDeadlineTimer deadline(10000);
+    while (hostile.binaries.size() == before && !deadline.hasExpired())
+        QTest::qWait(20);
+    Message answer;
+    if (hostile.binaries.size() == before
+        || !answer.ParseFromArray(hostile.binaries.last().constData(), hostile.binaries.last().size())
+        || QString::fromStdString(answer.file_response().file_path()) != "/evil/history")
+        return 0;
+    return quint16(answer.file_response().listen_port());
 }
 
 void TestCTransferParser::firstFrameMustBeTheLogin_data()
@@ -319,12 +352,8 @@ void TestCTransferParser::offersAreTakenOnlyWhenAskedFor()
                                    .StringValue("good row")
                                    .RecordTail("", -1)
                                    .bytes;
-    hostile.SendBinary(Offer("/evil/history", history.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 10000);
-    Message answer;
-    QVERIFY(answer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
-    QCOMPARE(QString::fromStdString(answer.file_response().file_path()), QString("/evil/history"));
-    const quint16 port = quint16(answer.file_response().listen_port());
+    const quint16 port = OfferHistory(hostile, history);
+    QVERIFY(port != 0);
 
     QTcpSocket wrongAddress;
     wrongAddress.connectToHost(QHostAddress::LocalHost, port);
@@ -332,13 +361,7 @@ void TestCTransferParser::offersAreTakenOnlyWhenAskedFor()
     wrongAddress.write(history);
     QTRY_VERIFY_WITH_TIMEOUT(wrongAddress.state() == QAbstractSocket::UnconnectedState, 10000);
 
-    QTcpSocket stream;
-    QVERIFY(stream.bind(kStranger));
-    stream.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(stream.waitForConnected(5000));
-    stream.write(history);
-    QVERIFY(stream.waitForBytesWritten(5000));
-    stream.disconnectFromHost();
+    QVERIFY(StreamFromStranger(port, history));
 
     QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 10000);
     QCOMPARE(m_target->Rows(IndexOf(*m_target, "127.0.0.2")), QStringList{good});
@@ -387,17 +410,9 @@ void TestCTransferParser::copiedPeerFileIsNotShared()
                                    .UrlListValue({QUrl::fromLocalFile(settings).toEncoded()})
                                    .RecordTail("", -1)
                                    .bytes;
-    hostile.SendBinary(Offer("/evil/history", history.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 10000);
-    Message answer;
-    QVERIFY(answer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
-    QTcpSocket stream;
-    QVERIFY(stream.bind(kStranger));
-    stream.connectToHost(QHostAddress::LocalHost, quint16(answer.file_response().listen_port()));
-    QVERIFY(stream.waitForConnected(5000));
-    stream.write(history);
-    QVERIFY(stream.waitForBytesWritten(5000));
-    stream.disconnectFromHost();
+    const quint16 port = OfferHistory(hostile, history);
+    QVERIFY(port != 0);
+    QVERIFY(StreamFromStranger(port, history));
     QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 10000);
 
     // Copied twice: one text item, found again by the md5 of its text.
