@@ -6,6 +6,7 @@
 
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/csingleton.h"
+#include "support/privatehome.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,8 +49,7 @@ int main(int argc, char** argv)
 {
     // The history and its settings go to a throw-away home, never the user's.
     QTemporaryDir home;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    UsePrivateHome(home.path());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("VarnekitBench");
     CClipboardManager& manager = CSingleton<CClipboardManager>::Instance();

@@ -6,6 +6,7 @@
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
 #include "support/cfakeos.h"
+#include "support/privatehome.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -255,8 +256,7 @@ int main(int argc, char** argv)
 {
     // Keep the figures' files out of the user's own cache and settings.
     QTemporaryDir folder;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.path() + "/cache"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path() + "/config"));
+    UsePrivateHome(folder.path());
     QApplication app(argc, argv);
     RegisterItemValueTypes();
     CFakeOS os;

@@ -14,6 +14,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "support/privatehome.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -165,16 +166,7 @@ class Child
 public:
     Child(const QString& root, const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* sub : {"home", "config", "cache", "runtime"})
-            QDir(root).mkpath(sub);
-        QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("HOME", root + "/home");
-        env.insert("XDG_CONFIG_HOME", root + "/config");
-        env.insert("XDG_CACHE_HOME", root + "/cache");
-        env.insert("XDG_RUNTIME_DIR", root + "/runtime");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_proc.setProcessEnvironment(env);
+        m_proc.setProcessEnvironment(PrivateProcessEnvironment(root));
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc.start(QCoreApplication::applicationFilePath(), args);
     }

@@ -4,6 +4,8 @@
 // process of its own: its own HOME, XDG folders, temporary folder and port,
 // and the offscreen platform so its clipboard stays its own.
 
+#include "support/privatehome.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTcpServer>
@@ -34,19 +36,7 @@ public:
 
     bool Start()
     {
-        const QString root = m_dir.path();
-        for (const char* sub : {"home", "config", "cache", "data", "runtime"})
-            QDir(root).mkpath(sub);
-        QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", root + "/home");
-        env.insert("XDG_CONFIG_HOME", root + "/config");
-        env.insert("XDG_CACHE_HOME", root + "/cache");
-        env.insert("XDG_DATA_HOME", root + "/data");
-        env.insert("XDG_RUNTIME_DIR", root + "/runtime");
-        env.insert("TMPDIR", root + "/runtime");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_proc.setProcessEnvironment(env);
+        m_proc.setProcessEnvironment(PrivateProcessEnvironment(m_dir.path()));
         // The free port was only free when probed: another test may have taken it since.
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
