@@ -279,9 +279,9 @@ QString CCilpboardListModel::getIp()
     return ip;
 }
 
-void CCilpboardListModel::setIp(QString ip)
+void CCilpboardListModel::setIp(QString address)
 {
-    this->ip = ip;
+    ip = address;
 }
 
 bool CCilpboardListModel::isLocal()
@@ -289,9 +289,9 @@ bool CCilpboardListModel::isLocal()
     return is_local;
 }
 
-void CCilpboardListModel::setLocal(bool is_local)
+void CCilpboardListModel::setLocal(bool local)
 {
-    this->is_local = is_local;
+    is_local = local;
 }
 
 bool CCilpboardListModel::isPin()
@@ -299,9 +299,9 @@ bool CCilpboardListModel::isPin()
     return is_pin;
 }
 
-void CCilpboardListModel::setPin(bool is_pin)
+void CCilpboardListModel::setPin(bool pin)
 {
-    this->is_pin = is_pin;
+    is_pin = pin;
 }
 
 // Names from a view or a peer's list are checked before they become paths.
