@@ -113,7 +113,7 @@ int SyncOwner(QApplication& app, const QString& path, quint16 port)
     CConnector connector;
     connector.StartServer(port);
     CBData item;
-    item.type = CQmlTypes::Urls;
+    item.type = CBData::Urls;
     item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     item.plain = path;
     item.md5 = GetMd5(item.val);

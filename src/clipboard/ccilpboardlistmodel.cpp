@@ -205,13 +205,13 @@ void CCilpboardListModel::resetModelData()
 int CCilpboardListModel::getImgCount()
 {
     return int(std::count_if(rows.cbegin(), rows.cend(),
-                             [](const CBData& d) { return d.type == CQmlTypes::Image; }));
+                             [](const CBData& d) { return d.type == CBData::Image; }));
 }
 
 int CCilpboardListModel::getTextCount()
 {
     return int(std::count_if(rows.cbegin(), rows.cend(), [](const CBData& d) {
-        return d.type == CQmlTypes::Html || d.type == CQmlTypes::Text;
+        return d.type == CBData::Html || d.type == CBData::Text;
     }));
 }
 
@@ -222,7 +222,7 @@ int CCilpboardListModel::getOthersCount()
 
 int CCilpboardListModel::getType(int index)
 {
-    return IsRow(index) ? rows.at(index).type : int(CQmlTypes::Unknown);
+    return IsRow(index) ? rows.at(index).type : int(CBData::Unknown);
 }
 
 QVariant CCilpboardListModel::getVal(int index)

@@ -36,10 +36,10 @@ bool TakeMark(QMimeData* mime, const char* mark)
 // it can neither be pasted as a local file nor be offered back to peers as one.
 CBData LocalCopyOfPeerItem(const CBData& peer)
 {
-    if (peer.type != CQmlTypes::Urls)
+    if (peer.type != CBData::Urls)
         return peer;
     CBData d = peer;
-    d.type = CQmlTypes::Text;
+    d.type = CBData::Text;
     d.val = peer.plain;
     d.md5 = GetMd5(d.val);
     return d;
@@ -180,11 +180,11 @@ CBData CClipboardManager::GetCBDataFromMime(const QMimeData* mime)
     } else if (mime->hasImage()) {
         d = FromImage(mime);
     } else if (mime->hasHtml()) {
-        d.type = CQmlTypes::Html;
+        d.type = CBData::Html;
         d.val = mime->html();
         d.plain = mime->text();
     } else if (mime->hasColor()) {
-        d.type = CQmlTypes::Color;
+        d.type = CBData::Color;
         d.val = mime->colorData();
         d.plain = mime->text();
     } else if (mime->hasText()) {
@@ -203,12 +203,12 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
     const QList<QUrl> urls = mime->urls();
     const bool all_local = std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); });
     if (!all_local) {
-        d.type = CQmlTypes::Text;
+        d.type = CBData::Text;
         d.val = mime->text();
         d.plain = mime->text();
         return d;
     }
-    d.type = CQmlTypes::Urls;
+    d.type = CBData::Urls;
     if (urls.isEmpty())
         return d;
     QStringList paths;
@@ -234,17 +234,17 @@ CBData CClipboardManager::FromText(const QString& text)
     d.plain = text;
     const QColor color = CSingleton<CQmlHelper>::Instance().isColor(text);
     if (color.isValid()) {
-        d.type = CQmlTypes::Color;
+        d.type = CBData::Color;
         d.val = color;
         return d;
     }
     const QString path = text.trimmed();
     if (path.size() <= kMaxPathLength && QFileInfo(path).isAbsolute() && QFileInfo::exists(path)) {
-        d.type = CQmlTypes::Urls;
+        d.type = CBData::Urls;
         d.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
         return d;
     }
-    d.type = CQmlTypes::Text;
+    d.type = CBData::Text;
     return d;
 }
 
@@ -252,7 +252,7 @@ QMimeData* CClipboardManager::GetMimeFromCBData(const CBData& d)
 {
     auto* mime = new QMimeData;
     switch (d.type) {
-    case CQmlTypes::Urls: {
+    case CBData::Urls: {
         const QList<QUrl> urls = d.val.value<QList<QUrl>>();
         mime->setUrls(urls);
         QString text;
@@ -262,25 +262,25 @@ QMimeData* CClipboardManager::GetMimeFromCBData(const CBData& d)
             mime->setText(text);
         break;
     }
-    case CQmlTypes::Html:
+    case CBData::Html:
         mime->setHtml(d.val.toString());
         mime->setText(d.plain);
         break;
-    case CQmlTypes::Image: {
+    case CBData::Image: {
         const QString path = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(d.val.toString());
         mime->setImageData(path.isEmpty() ? QImage() : QImage(path));
         mime->setText(path);
         mime->setUrls({QUrl::fromLocalFile(path)});
         break;
     }
-    case CQmlTypes::Color:
+    case CBData::Color:
         mime->setColorData(QVariant(d.val.toString()));
         mime->setText(d.plain);
         break;
-    case CQmlTypes::Text:
+    case CBData::Text:
         mime->setText(d.val.toString());
         break;
-    case CQmlTypes::Unknown:
+    case CBData::Unknown:
         qDebug() << "GetMimeFromCBData unknown type" << d.type;
         break;
     default:
@@ -375,7 +375,7 @@ void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int inde
         m_model.moveRow2Top(row, true);
         return;
     }
-    const bool image = copy.type == CQmlTypes::Image;
+    const bool image = copy.type == CBData::Image;
     const QUrl peer_url = image ? model->getImgUrl(copy.md5) : QUrl();
     const QString cached = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(copy.md5);
     if (image && !QFile::exists(cached))

@@ -37,7 +37,7 @@ bool IsSharedPath(const QString& path)
         return false;
     const QString wanted = QDir::cleanPath(path);
     for (const CBData& row : CTransferParser::LocalHistory().Rows()) {
-        if (row.type != CQmlTypes::Urls)
+        if (row.type != CBData::Urls)
             continue;
         for (const QUrl& url : row.val.value<QList<QUrl>>()) {
             if (url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == wanted)

@@ -12,7 +12,7 @@
 
 namespace {
 
-CBData Item(const QString& plain, int type = CQmlTypes::Text)
+CBData Item(const QString& plain, int type = CBData::Text)
 {
     CBData d;
     d.type = type;
@@ -122,7 +122,7 @@ void TestListModel::badRowsAreIgnored()
         QCOMPARE(model.getPlain(row), QString());
         QCOMPARE(model.getMd5(row), QString());
         QVERIFY(!model.getVal(row).isValid());
-        QCOMPARE(model.getType(row), int(CQmlTypes::Unknown));
+        QCOMPARE(model.getType(row), int(CBData::Unknown));
         QCOMPARE(model.getFav(row), -1);
         QVERIFY(!model.isVisible(row));
         QVERIFY(!model.isPinned(row));

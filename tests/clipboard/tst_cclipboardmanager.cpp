@@ -347,14 +347,14 @@ void TestClipboardManager::copyFromAnotherProgram()
 void TestClipboardManager::contentFromItem()
 {
     CBData files;
-    files.type = CQmlTypes::Urls;
+    files.type = CBData::Urls;
     files.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b c")});
     QScopedPointer<QMimeData> mime(CClipboardManager::GetMimeFromCBData(files));
     QCOMPARE(mime->text(), QString("/tmp/a;/tmp/b c;"));
     QCOMPARE(mime->urls().size(), 2);
 
     CBData picture;
-    picture.type = CQmlTypes::Image;
+    picture.type = CBData::Image;
     picture.md5 = GetMd5(QString("missing picture"));
     picture.val = picture.md5;
     mime.reset(CClipboardManager::GetMimeFromCBData(picture));
@@ -364,7 +364,7 @@ void TestClipboardManager::contentFromItem()
     QVERIFY(qvariant_cast<QImage>(mime->imageData()).isNull());
 
     CBData html;
-    html.type = CQmlTypes::Html;
+    html.type = CBData::Html;
     html.val = "<i>x</i>";
     html.plain = "x";
     mime.reset(CClipboardManager::GetMimeFromCBData(html));
@@ -625,7 +625,7 @@ void TestClipboardManager::copyRemoteItem2Main()
     peer.setLocal(false);
     peer.setIp("10.0.0.7");
     CBData d;
-    d.type = CQmlTypes::Image;
+    d.type = CBData::Image;
     d.val = md5;
     d.plain = "Image";
     d.md5 = md5;

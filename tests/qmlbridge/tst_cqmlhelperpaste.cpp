@@ -271,7 +271,7 @@ void TestCQmlHelperPaste::copiesAreRecordedAndGoToTheFirstRow()
 
     m_helper->copyHtml("<p><b>bold</b> words</p>");
     QTRY_COMPARE(history.getPlain(0), QString("bold words"));
-    QCOMPARE(history.getType(0), int(CQmlTypes::Html));
+    QCOMPARE(history.getType(0), int(CBData::Html));
     QTRY_COMPARE(scrolls.count(), 2);
 }
 
@@ -306,7 +306,7 @@ void TestCQmlHelperPaste::copyImgFromUrl()
 
     CCilpboardListModel files;
     CBData item;
-    item.type = CQmlTypes::Urls;
+    item.type = CBData::Urls;
     item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     item.plain = path;
     item.md5 = GetMd5(item.val);
@@ -329,7 +329,7 @@ void TestCQmlHelperPaste::unreadablePictureLeavesTheClipboard()
     file.close();
     CCilpboardListModel files;
     CBData item;
-    item.type = CQmlTypes::Urls;
+    item.type = CBData::Urls;
     item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     item.md5 = GetMd5(item.val);
     files.prepend(item);

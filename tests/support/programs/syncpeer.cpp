@@ -50,7 +50,7 @@ void AddImage(const QString& png)
     const QImage image(png);
     const QString md5 = GetMd5(QVariant(image));
     QFile::copy(png, CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
-    Prepend(CQmlTypes::Image, md5, "Image", md5);
+    Prepend(CBData::Image, md5, "Image", md5);
     Say({"added", md5});
 }
 
@@ -58,7 +58,7 @@ void AddFile(const QString& path)
 {
     const QVariant urls = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     const QString md5 = GetMd5(urls);
-    Prepend(CQmlTypes::Urls, urls, path, md5);
+    Prepend(CBData::Urls, urls, path, md5);
     Say({"added", md5});
 }
 
@@ -92,7 +92,7 @@ void Run(CConnector& connector, const QStringList& c)
     else if (cmd == "close")
         emit connector.sigCloseConnection(c.value(1));
     else if (cmd == "add-text")
-        Prepend(CQmlTypes::Text, c.value(1), c.value(1), GetMd5(c.value(1)));
+        Prepend(CBData::Text, c.value(1), c.value(1), GetMd5(c.value(1)));
     else if (cmd == "add-file")
         AddFile(c.value(1));
     else if (cmd == "add-image")
