@@ -36,3 +36,6 @@ void RegisterItemValueTypes();
 QString HistoryFolderPath(bool pin);
 // The history file in that folder.
 QString HistoryFilePath(bool pin);
+// Where the picture of a local item is stored (a PNG named by its identity in the
+// history folder); empty unless md5 is an item identity, so no name becomes a path.
+QString ItemPicturePath(const QString& md5);

@@ -4,9 +4,7 @@
 #include "clipboard/cclipboardmanager.h"
 #include "clipboard/chistoryfile.h"
 #include "foundation/common.h"
-#include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "qmlbridge/cqmlhelper.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -310,7 +308,7 @@ bool CCilpboardListModel::isImgExists(QString md5)
     if (!IsMd5Text(md5))
         return false;
     if (is_local)
-        return QFileInfo::exists(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
+        return QFileInfo::exists(ItemPicturePath(md5));
     const QString dir = GetAppTempFolderPath(ip);
     const QString name = md5 + ".png";
     if (QDir(dir).entryInfoList({name}, QDir::Files, QDir::NoSort).isEmpty())
@@ -323,7 +321,7 @@ QUrl CCilpboardListModel::getImgUrl(QString md5)
     if (!IsMd5Text(md5))
         return QUrl();
     if (is_local)
-        return QUrl::fromLocalFile(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
+        return QUrl::fromLocalFile(ItemPicturePath(md5));
     return QUrl::fromLocalFile(GetAppTempFolderPath(ip) + md5 + ".png");
 }
 

@@ -2,6 +2,7 @@
 
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cpictureencoder.h"
+#include "clipboard/itemtext.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -212,9 +213,8 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
     if (urls.isEmpty())
         return d;
     QStringList paths;
-    CQmlHelper& helper = CSingleton<CQmlHelper>::Instance();
     for (const QUrl& url : urls)
-        paths << helper.decodeLocalFileUrl(url);
+        paths << PathOfFileUrl(url);
     d.val = QVariant::fromValue(urls);
     d.plain = paths.join(", ");
     return d;
@@ -232,7 +232,7 @@ CBData CClipboardManager::FromText(const QString& text)
     CBData d;
     d.val = text;
     d.plain = text;
-    const QColor color = CSingleton<CQmlHelper>::Instance().isColor(text);
+    const QColor color = ColorOfText(text);
     if (color.isValid()) {
         d.type = CBData::Color;
         d.val = color;
@@ -267,7 +267,7 @@ QMimeData* CClipboardManager::GetMimeFromCBData(const CBData& d)
         mime->setText(d.plain);
         break;
     case CBData::Image: {
-        const QString path = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(d.val.toString());
+        const QString path = ItemPicturePath(d.val.toString());
         mime->setImageData(path.isEmpty() ? QImage() : QImage(path));
         mime->setText(path);
         mime->setUrls({QUrl::fromLocalFile(path)});
@@ -377,7 +377,7 @@ void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int inde
     }
     const bool image = copy.type == CBData::Image;
     const QUrl peer_url = image ? model->getImgUrl(copy.md5) : QUrl();
-    const QString cached = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(copy.md5);
+    const QString cached = ItemPicturePath(copy.md5);
     if (image && !QFile::exists(cached))
         QFile::copy(peer_url.toLocalFile(), cached);
     QMimeData* mime = GetMimeFromCBData(copy);

@@ -1,8 +1,9 @@
 #include "qmlbridge/cqmlhelper.h"
 
+#include "clipboard/cbdata.h"
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
-#include "foundation/common.h"
+#include "clipboard/itemtext.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
 #include "platform/cosmac.h"
@@ -12,24 +13,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
-
-namespace {
-
-// One channel of rgb() or rgba(); written with "%" it is a share of 255, so 50% is 128.
-int Channel(QString part)
-{
-    part = part.trimmed();
-    if (part.endsWith('%')) {
-        part.chop(1);
-        return qBound(0, qRound(part.trimmed().toInt() * 255 / 100.0), 255);
-    }
-    return part.toInt();
-}
-
-} // namespace
 
 CQmlHelper::CQmlHelper(QObject* parent)
     : QObject(parent)
@@ -38,53 +22,17 @@ CQmlHelper::CQmlHelper(QObject* parent)
 
 QColor CQmlHelper::isColor(QString text)
 {
-    static const QRegularExpression hex("^#([A-Fa-f0-9]{6}|[A-Fa-f0-9]{3})$");
-    static const QRegularExpression rgb(
-        "^rgb\\(\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?"
-        "\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*\\)$");
-    static const QRegularExpression rgba(
-        "^rgba\\(\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?"
-        "\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*((0.[1-9])|[01])\\s*\\)$");
-
-    text = text.trimmed();
-    QColor color;
-    if (text.isEmpty())
-        return color;
-
-    if (hex.match(text).hasMatch())
-        return QColor(text);
-
-    const bool isRgb = rgb.match(text).hasMatch();
-    const bool isRgba = !isRgb && rgba.match(text).hasMatch();
-    if (!isRgb && !isRgba)
-        return color;
-
-    QString body = text;
-    body.remove(isRgb ? "rgb(" : "rgba(", Qt::CaseInsensitive);
-    body.remove(')');
-    const QStringList parts = body.split(',', Qt::KeepEmptyParts);
-    color.setRgb(Channel(parts.value(0)), Channel(parts.value(1)), Channel(parts.value(2)));
-    if (isRgba)
-        color.setAlphaF(parts.value(3).trimmed().toDouble());
-    return color;
+    return ColorOfText(text);
 }
 
-// toLocalFile decodes every escape once, so a name such as "100%.txt" stays as it is.
 QString CQmlHelper::decodeLocalFileUrl(const QUrl& p)
 {
-    if (!p.isLocalFile())
-        return p.toString();
-    QString path = p.toLocalFile();
-    if (path.size() >= 5 && path[0] == '/' && path[1].isLetter() && path[2] == ':' && path[3] == '/')
-        path.remove(0, 1);
-    return path;
+    return PathOfFileUrl(p);
 }
 
 QString CQmlHelper::getImgDataPathRaw(const QString& name) const
 {
-    if (!IsMd5Text(name))
-        return QString();
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/" + "clipboard/" + name + ".png";
+    return ItemPicturePath(name);
 }
 
 // Paste from quick paste and copy operations.

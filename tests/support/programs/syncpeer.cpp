@@ -9,12 +9,12 @@
 // copy-remote index row | connectable ip | hosts | list index (-1: the local history) |
 // paths | quit
 
+#include "clipboard/cbdata.h"
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/cconnector.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
-#include "qmlbridge/cqmlhelper.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,7 +49,7 @@ void AddImage(const QString& png)
 {
     const QImage image(png);
     const QString md5 = GetMd5(QVariant(image));
-    QFile::copy(png, CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
+    QFile::copy(png, ItemPicturePath(md5));
     Prepend(CBData::Image, md5, "Image", md5);
     Say({"added", md5});
 }
