@@ -1,10 +1,8 @@
 #include "clipboard/ccilpboardlistmodel.h"
 
-#include "clipboard/cclipboardabstract.h"
-#include "clipboard/cclipboardmanager.h"
 #include "clipboard/chistoryfile.h"
+#include "clipboard/itemmime.h"
 #include "foundation/common.h"
-#include "platform/cosabstract.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -13,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QMimeData>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -525,9 +522,7 @@ void CCilpboardListModel::moveRow2Top(int index, bool go2top4main)
 {
     if (index <= 0 || index >= rows.size())
         return;
-    QMimeData* mime = CClipboardManager::GetMimeFromCBData(rows.at(index));
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
-    OSServices()->GetClipboard()->setMimeData(mime, go2top4main);
+    WriteBackToClipboard(GetMimeFromCBData(rows.at(index)), go2top4main);
     moveSingleRow(index, 0);
 }
 

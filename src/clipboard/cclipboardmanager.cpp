@@ -2,6 +2,7 @@
 
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cpictureencoder.h"
+#include "clipboard/itemmime.h"
 #include "clipboard/itemtext.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
@@ -248,59 +249,6 @@ CBData CClipboardManager::FromText(const QString& text)
     return d;
 }
 
-QMimeData* CClipboardManager::GetMimeFromCBData(const CBData& d)
-{
-    auto* mime = new QMimeData;
-    switch (d.type) {
-    case CBData::Urls: {
-        const QList<QUrl> urls = d.val.value<QList<QUrl>>();
-        mime->setUrls(urls);
-        QString text;
-        for (const QUrl& url : urls)
-            text += url.toLocalFile() + ";";
-        if (!text.isEmpty())
-            mime->setText(text);
-        break;
-    }
-    case CBData::Html:
-        mime->setHtml(d.val.toString());
-        mime->setText(d.plain);
-        break;
-    case CBData::Image: {
-        const QString path = ItemPicturePath(d.val.toString());
-        mime->setImageData(path.isEmpty() ? QImage() : QImage(path));
-        mime->setText(path);
-        mime->setUrls({QUrl::fromLocalFile(path)});
-        break;
-    }
-    case CBData::Color:
-        mime->setColorData(QVariant(d.val.toString()));
-        mime->setText(d.plain);
-        break;
-    case CBData::Text:
-        mime->setText(d.val.toString());
-        break;
-    case CBData::Unknown:
-        qDebug() << "GetMimeFromCBData unknown type" << d.type;
-        break;
-    default:
-        break;
-    }
-    return mime;
-}
-
-void CClipboardManager::UpdateMime4RemoteImg(QMimeData* mime, const QUrl& url)
-{
-    mime->setText(url.toString());
-    mime->setUrls({url});
-}
-
-void CClipboardManager::WriteBack(QMimeData* mime, bool roll2top)
-{
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
-    OSServices()->GetClipboard()->setMimeData(mime, roll2top);
-}
-
 void CClipboardManager::save2File()
 {
     FinishPendingRecords();
@@ -351,7 +299,7 @@ void CClipboardManager::syncModel2Clipboard()
 {
     if (m_model.rowCount() == 0)
         return;
-    WriteBack(GetMimeFromCBData(m_model.Rows().at(0)), false);
+    WriteBackToClipboard(GetMimeFromCBData(m_model.Rows().at(0)), false);
 }
 
 // A peer's picture is copied into the cache first, so the content built from the
@@ -383,7 +331,7 @@ void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int inde
     QMimeData* mime = GetMimeFromCBData(copy);
     if (image)
         UpdateMime4RemoteImg(mime, peer_url);
-    WriteBack(mime, true);
+    WriteBackToClipboard(mime, true);
     m_model.prepend(copy);
 }
 
@@ -456,7 +404,7 @@ void CClipboardManager::copyPinItem2Main(int pin_index)
         m_model.moveRow2Top(row, true);
         return;
     }
-    WriteBack(GetMimeFromCBData(copy), true);
+    WriteBackToClipboard(GetMimeFromCBData(copy), true);
     copy.pin_status = true;
     m_model.prepend(copy);
 }

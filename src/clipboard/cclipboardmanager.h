@@ -23,10 +23,6 @@ public:
 
     // A record for a clipboard content; a picture is also stored as its PNG file.
     static CBData GetCBDataFromMime(const QMimeData* mime);
-    // A new content built from an item; the caller owns it.
-    static QMimeData* GetMimeFromCBData(const CBData& d);
-    // Points the text and URL list of a content at a peer's picture file.
-    static void UpdateMime4RemoteImg(QMimeData* mime, const QUrl& url);
     // Acts once on the roll-to-top mark of a content: the main list goes to its first row.
     void CheckGo2FirstRow(QMimeData* mime);
 
@@ -74,8 +70,6 @@ private:
     static QByteArray EncodedPicture(const QMimeData* mime);
     void DrainPending();
     void Record(PendingRecord& entry);
-    // Writes an existing item to the clipboard marked so that it is not recorded again.
-    static void WriteBack(QMimeData* mime, bool roll2top);
     int HighestFavourite() const;
     void RemoveUnusedPictures();
     static CBData FromUrls(const QMimeData* mime);

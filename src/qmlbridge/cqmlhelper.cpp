@@ -3,6 +3,7 @@
 #include "clipboard/cbdata.h"
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
+#include "clipboard/itemmime.h"
 #include "clipboard/itemtext.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
@@ -12,7 +13,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QMimeData>
 #include <QTimer>
 
 CQmlHelper::CQmlHelper(QObject* parent)
@@ -88,15 +88,12 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
         return;
     }
 
-    CClipboardAbstract* clipboard = OSServices()->GetClipboard();
-    QMimeData* mime = CClipboardManager::GetMimeFromCBData(model->Rows().at(index));
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
     // The poller reports our write within one poll; the bound keeps a lost
     // report from holding the paste forever.
     QEventLoop loop;
-    connect(clipboard, &CClipboardAbstract::changed, &loop, &QEventLoop::quit);
+    connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, &loop, &QEventLoop::quit);
     QTimer::singleShot(kOwnWriteWaitMs, &loop, &QEventLoop::quit);
-    clipboard->setMimeData(mime, false);
+    WriteBackToClipboard(GetMimeFromCBData(model->Rows().at(index)), false);
     loop.exec();
 
     OSServices()->Paste();

@@ -1,5 +1,6 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
+#include "clipboard/itemmime.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -349,7 +350,7 @@ void TestClipboardManager::contentFromItem()
     CBData files;
     files.type = CBData::Urls;
     files.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b c")});
-    QScopedPointer<QMimeData> mime(CClipboardManager::GetMimeFromCBData(files));
+    QScopedPointer<QMimeData> mime(GetMimeFromCBData(files));
     QCOMPARE(mime->text(), QString("/tmp/a;/tmp/b c;"));
     QCOMPARE(mime->urls().size(), 2);
 
@@ -357,7 +358,7 @@ void TestClipboardManager::contentFromItem()
     picture.type = CBData::Image;
     picture.md5 = GetMd5(QString("missing picture"));
     picture.val = picture.md5;
-    mime.reset(CClipboardManager::GetMimeFromCBData(picture));
+    mime.reset(GetMimeFromCBData(picture));
     const QString path = HistoryFolderPath(false) + picture.md5 + ".png";
     QCOMPARE(mime->text(), path);
     QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
@@ -367,7 +368,7 @@ void TestClipboardManager::contentFromItem()
     html.type = CBData::Html;
     html.val = "<i>x</i>";
     html.plain = "x";
-    mime.reset(CClipboardManager::GetMimeFromCBData(html));
+    mime.reset(GetMimeFromCBData(html));
     QCOMPARE(mime->html(), QString("<i>x</i>"));
     QCOMPARE(mime->text(), QString("x"));
     QVERIFY(mime->property("_internal_filter_").toString().isEmpty());
