@@ -5,7 +5,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
-#include "support/cfakeos.h"
+#include "platform/dummy/cosdummy.h"
 #include "support/privatehome.h"
 
 #include <QApplication>
@@ -259,7 +259,8 @@ int main(int argc, char** argv)
     UsePrivateHome(folder.path());
     QApplication app(argc, argv);
     RegisterItemValueTypes();
-    CFakeOS os;
+    COSDummy os;
+    SetOSServices(&os);
     BenchHistory(folder.path());
     CClipboardManager manager;
     const QImage pictures[] = {Screenshot(), Noise(), Fractal()};

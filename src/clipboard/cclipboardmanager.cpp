@@ -8,7 +8,6 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "qmlbridge/cqmlhelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -155,13 +154,13 @@ void CClipboardManager::Record(PendingRecord& entry)
     if (entry.mime)
         CheckGo2FirstRow(entry.mime);
     else if (entry.roll2top)
-        emit CSingleton<CQmlHelper>::Instance().sigGotoFirstIndex4Main();
+        emit sigGotoFirstIndex4Main();
 }
 
 void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
 {
     if (TakeMark(mime, "_internal_roll2top4main_"))
-        emit CSingleton<CQmlHelper>::Instance().sigGotoFirstIndex4Main();
+        emit sigGotoFirstIndex4Main();
 }
 
 // A growing history settles one row below the setting; a setting below one (or not
@@ -420,8 +419,7 @@ void CClipboardManager::setIndexFavor(int pin_model_index)
     }
     const int highest = HighestFavourite();
     if (highest >= CBData::kMaxFavourites) {
-        emit CSingleton<CQmlHelper>::Instance().sigShowToast4Main(
-            QCoreApplication::translate("Global", "You may have 9 favorite items at max."));
+        emit sigShowToast4Main(QCoreApplication::translate("Global", "You may have 9 favorite items at max."));
         return;
     }
     m_model_pin.updateData(pin_model_index, highest + 1, CCilpboardListModel::FavNumRole);

@@ -32,6 +32,9 @@ public:
 signals:
     void sigDuplicateTopSet();
     void sigSetFavorFailed();
+    // Notices for the main window; the layer above passes them on through its signal hub.
+    void sigGotoFirstIndex4Main();
+    void sigShowToast4Main(QString msg);
 
 public slots:
     void onClipboardChanged(QClipboard::Mode mode);

@@ -20,6 +20,12 @@ CQmlHelper::CQmlHelper(QObject* parent)
 {
 }
 
+void ConnectHubSignals(CClipboardManager& manager, CQmlHelper& hub)
+{
+    QObject::connect(&manager, &CClipboardManager::sigGotoFirstIndex4Main, &hub, &CQmlHelper::sigGotoFirstIndex4Main);
+    QObject::connect(&manager, &CClipboardManager::sigShowToast4Main, &hub, &CQmlHelper::sigShowToast4Main);
+}
+
 QColor CQmlHelper::isColor(QString text)
 {
     return ColorOfText(text);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 class CCilpboardListModel;
+class CClipboardManager;
 class QQmlContext;
 class QQuickItem;
 
@@ -65,3 +66,6 @@ private:
     // A quick paste runs from writing the item until the newest item is back.
     bool m_quick_paste_running = false;
 };
+
+// Passes the clipboard manager's notices on through the hub, where the views listen.
+void ConnectHubSignals(CClipboardManager& manager, CQmlHelper& hub);

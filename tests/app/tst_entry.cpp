@@ -144,6 +144,7 @@ void TestEntry::firstAndLaterStart()
     QCOMPARE(probe.readAllStandardError().contains(kFirstStart), first);
     const QByteArray log = ReadFile(home.log());
     QVERIFY(log.contains("probe done"));
+    QVERIFY(log.contains("autostart true"));
     QVERIFY(!log.contains(kFirstStart));
     QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).value("app_theme_color").toString(), theme);
 }

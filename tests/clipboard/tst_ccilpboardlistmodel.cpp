@@ -1,6 +1,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
-#include "support/cfakeos.h"
+#include "platform/dummy/cosdummy.h"
+#include "support/scopedosservices.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -418,7 +419,8 @@ void TestListModel::navigation()
 
 void TestListModel::moveRow2TopWritesMarkedContent()
 {
-    CFakeOS os;
+    COSDummy os;
+    ScopedOSServices use(&os);
     CCilpboardListModel model;
     Fill(model, 3);
     model.updateData(2, 5, CCilpboardListModel::FavNumRole);

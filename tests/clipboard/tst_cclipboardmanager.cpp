@@ -4,8 +4,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
-#include "qmlbridge/cqmlhelper.h"
-#include "support/cfakeos.h"
+#include "platform/dummy/cosdummy.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -104,7 +103,7 @@ private slots:
     void pictureFromAnotherProgram();
 
 private:
-    QScopedPointer<CFakeOS> os;
+    QScopedPointer<COSDummy> os;
     QScopedPointer<CClipboardManager> manager;
     QScopedPointer<QTemporaryDir> dir;
 };
@@ -112,7 +111,8 @@ private:
 void TestClipboardManager::init()
 {
     CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
-    os.reset(new CFakeOS);
+    os.reset(new COSDummy);
+    SetOSServices(os.data());
     manager.reset(new CClipboardManager);
     dir.reset(new QTemporaryDir);
 }
@@ -220,7 +220,7 @@ void TestClipboardManager::pictureStoredOnceByMd5()
 
 void TestClipboardManager::ownWriteIsNotRecorded()
 {
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     auto* mime = new QMimeData;
     mime->setText("own");
     mime->setProperty("_internal_filter_", QVariant(QString("true")));
@@ -237,7 +237,7 @@ void TestClipboardManager::ownWriteIsNotRecorded()
 
 void TestClipboardManager::rollToTopMark()
 {
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     CClipboardAbstract* clipboard = OSServices()->GetClipboard();
     clipboard->setText("a", true);
     QTRY_COMPARE(manager->m_model.rowCount(), 1);
@@ -453,7 +453,7 @@ void TestClipboardManager::favouriteNumbering()
     QCOMPARE(pin.getPlain(0), QString("item 2"));
     QCOMPARE(pin.property("last_favor_num").toInt(), 1);
 
-    QSignalSpy toast(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigShowToast4Main);
+    QSignalSpy toast(manager.data(), &CClipboardManager::sigShowToast4Main);
     while (pin.property("last_favor_num").toInt() < 9)
         manager->setIndexFavor(pin.rowCount() - 1);
     QCOMPARE(toast.count(), 0);
@@ -527,7 +527,7 @@ void TestClipboardManager::copyPinItem2Main()
 
     pin.updateData(pin.indexOfMD5(GetMd5(QString("item 2"))), "kept", CCilpboardListModel::SelectedRole);
     history.removeAt(0);
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     manager->copyPinItem2Main(pin.indexOfMD5(GetMd5(QString("item 2"))));
     QTRY_COMPARE(first_row.count(), 1);
     QCOMPARE(history.rowCount(), 3);
@@ -639,7 +639,7 @@ void TestClipboardManager::copyRemoteItem2Main()
     manager->copyRemoteItem2Main(&peer, 0);
     QCOMPARE(manager->m_model.rowCount(), 0);
 
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     manager->copyRemoteItem2Main(&peer, 1);
     const QString cached = HistoryFolderPath(false) + md5 + ".png";
     QVERIFY(QFile::exists(cached));
@@ -662,7 +662,7 @@ void TestClipboardManager::copyRemoteItem2Main()
 // lands above it, and its roll-to-top mark acts once it is recorded.
 void TestClipboardManager::picturesKeepTheOrderOfCopies()
 {
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     const QImage big = Noise(1600, 1200);
     OSServices()->GetClipboard()->setImg(big, true);
     CopyText("copied right after");

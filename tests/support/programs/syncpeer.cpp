@@ -15,6 +15,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "platform/dummy/cosdummy.h"
 
 #include <QApplication>
 #include <QFile>
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tesmar");
     QCoreApplication::setApplicationName("Varnekit");
+    SetOSServices(&CSingleton<COSDummy>::Instance());
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
