@@ -6,7 +6,7 @@
 
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/csingleton.h"
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 #include "support/privatehome.h"
 
 #include <QApplication>

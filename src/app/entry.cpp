@@ -4,7 +4,7 @@
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
 #include "platform/cosabstract.h"
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -7,7 +7,7 @@
 #include "clipboard/itemtext.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 
 #include <QCursor>
 #include <QEventLoop>

@@ -6,7 +6,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,11 +1,11 @@
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 
-#include "platform/macplatformclipboard.h"
 #include "platform/x11/cdarkmodeportal.h"
 #include "platform/x11/cfilemanagerreveal.h"
 #include "platform/x11/cx11activewindow.h"
 #include "platform/x11/cxdgautostart.h"
 #include "platform/x11/cxtestpaste.h"
+#include "platform/x11/macplatformclipboard.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 #include "platform/x11/cxdgautostart.h"
 #include "x11tools.h"
 #include "support/testfiles.h"

@@ -1,4 +1,4 @@
-#include "platform/qxtglobalshortcut_p.h"
+#include "platform/x11/qxtglobalshortcut_p.h"
 
 #include "platform/x11/cx11connection.h"
 #include "platform/x11/cx11keygrab.h"

@@ -1,5 +1,5 @@
 #include "clipboard/cclipboardabstract.h"
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 #include "platform/x11/cx11activewindow.h"
 #include "x11tools.h"
 #include "support/testfiles.h"
