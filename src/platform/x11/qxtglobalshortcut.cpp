@@ -58,6 +58,14 @@ KeySym KeySymOf(Qt::Key key)
     return SpecialKeySym(key);
 }
 
+// A key of the numeric keypad has key syms of its own that no table here names:
+// like any key without an entry, it has no code. (Its keypad bit lives in mods:
+// a Qt::Key cannot hold it.)
+quint32 NativeKeyOf(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    return QxtGlobalShortcutPrivate::nativeKeycode(mods & Qt::KeypadModifier ? Qt::Key_unknown : key);
+}
+
 void OnGrabbedKeyPress(unsigned int keycode, unsigned int state)
 {
     QxtGlobalShortcutPrivate::activateShortcut(keycode, CX11KeyGrab::combinationModifiers(state));
@@ -75,9 +83,9 @@ bool QxtGlobalShortcutPrivate::setShortcut(const QKeySequence& shortcut)
     if (shortcut.isEmpty())
         return true;
     const int combination = shortcut[0];
-    key = Qt::Key(combination & ~0x1E000000);
-    mods = Qt::KeyboardModifiers(combination & 0x1E000000);
-    const quint32 native_key = nativeKeycode(key);
+    key = Qt::Key(combination & ~Qt::KeyboardModifierMask);
+    mods = Qt::KeyboardModifiers(combination & Qt::KeyboardModifierMask);
+    const quint32 native_key = NativeKeyOf(key, mods);
     const quint32 native_mods = nativeModifiers(mods);
     const bool registered = registerShortcut(native_key, native_mods);
     if (registered)
@@ -89,7 +97,7 @@ bool QxtGlobalShortcutPrivate::setShortcut(const QKeySequence& shortcut)
 
 bool QxtGlobalShortcutPrivate::unsetShortcut()
 {
-    const quint32 native_key = nativeKeycode(key);
+    const quint32 native_key = NativeKeyOf(key, mods);
     const quint32 native_mods = nativeModifiers(mods);
     const auto pair = qMakePair(native_key, native_mods);
     bool result = false;
