@@ -104,7 +104,7 @@ void InitApp()
     settings.SetAutostartAccess([](bool on) { OSServices()->StartupSetup(on); },
                                 [] { return OSServices()->IsAutoStartup(); });
     if (settings.getIni("app_version").toString().isEmpty()) {
-        qDebug() << "---------first startup------------";
+        qDebug() << kLogFirstStartup;
         settings.setIni("app_theme_color", !OSServices()->isSysDarkMode());
     }
 

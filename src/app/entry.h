@@ -2,6 +2,11 @@
 
 #include <QString>
 
+// Log texts (tests look for them).
+constexpr char kLogFirstStartup[] = "---------first startup------------";
+// The program's last record: this text, then the event loop's exit code.
+constexpr char kLogExit[] = "exit";
+
 // Runs the application; stores the event loop's exit code in ret and returns
 // true when a restart was requested.
 bool Exec(int argc, char** argv, int& ret);

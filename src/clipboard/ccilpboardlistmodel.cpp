@@ -338,8 +338,7 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
     RegisterItemValueTypes();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << 542 << "void CCilpboardListModel::Save2FileHelper(const QString &)" << file.fileName()
-                   << file.errorString();
+        qWarning() << kLogSaveNotOpened << kLogSaveFunction << file.fileName() << file.errorString();
         return;
     }
     QDataStream stream(&file);
@@ -349,17 +348,15 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
         CHistoryFile::WriteRecord(stream, rows.at(i));
     if (stream.status() != QDataStream::Ok || !file.commit()) {
         file.cancelWriting();
-        qWarning() << __LINE__ << "void CCilpboardListModel::Save2FileHelper(const QString &)" << "save failed"
-                   << path << file.errorString();
+        qWarning() << __LINE__ << kLogSaveFunction << "save failed" << path << file.errorString();
     }
 }
 
 bool CCilpboardListModel::RestoreFromFile(const QString& path)
 {
-    static const char* const kSignature = "bool CCilpboardListModel::RestoreFromFile(const QString &)";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << 574 << kSignature << path << file.errorString();
+        qWarning() << kLogRestoreNotOpened << kLogRestoreFunction << path << file.errorString();
         if (file.exists())
             KeepUnreadableFile(file);
         return false;
@@ -383,12 +380,12 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
         file.seek(0);
         RestoreFromFile4Unknown(stream, records);
     } else {
-        qWarning() << 605 << kSignature << "data version: larger";
+        qWarning() << 605 << kLogRestoreFunction << "data version: larger";
         KeepUnreadableFile(file);
         return false;
     }
     if (stream.status() != QDataStream::Ok) {
-        qWarning() << __LINE__ << kSignature << "damaged history, records read before the damage:" << records.size();
+        qWarning() << __LINE__ << kLogRestoreFunction << "damaged history, records read before the damage:" << records.size();
         KeepUnreadableFile(file);
     }
     if (!records.isEmpty()) {

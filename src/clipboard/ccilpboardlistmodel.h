@@ -30,6 +30,12 @@ public:
         FilterIndexRole,
     };
 
+    // Log texts (tests look for them): the number and the function that open a warning.
+    static constexpr int kLogSaveNotOpened = 542;
+    static constexpr char kLogSaveFunction[] = "void CCilpboardListModel::Save2FileHelper(const QString &)";
+    static constexpr int kLogRestoreNotOpened = 574;
+    static constexpr char kLogRestoreFunction[] = "bool CCilpboardListModel::RestoreFromFile(const QString &)";
+
     explicit CCilpboardListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent) const override;

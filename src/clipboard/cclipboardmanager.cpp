@@ -305,15 +305,14 @@ void CClipboardManager::syncModel2Clipboard()
 // item finds it there.
 void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int index)
 {
-    static const char* const kSignature = "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
     if (!model) {
-        qWarning() << 334 << kSignature;
+        qWarning() << kLogCopyRemoteNoModel << kLogCopyRemoteFunction;
         return;
     }
     if (index < 0 || index >= model->rowCount())
         return;
     if (!IsMd5Text(model->Rows().at(index).md5)) {
-        qWarning() << __LINE__ << kSignature << "item without a valid identity refused";
+        qWarning() << __LINE__ << kLogCopyRemoteFunction << kLogNoValidIdentity;
         return;
     }
     const CBData copy = LocalCopyOfPeerItem(model->Rows().at(index));
@@ -346,7 +345,7 @@ int CClipboardManager::HighestFavourite() const
 void CClipboardManager::pinItem(int real_index)
 {
     if (real_index < 0 || real_index >= m_model.rowCount()) {
-        qWarning() << 238 << "void CClipboardManager::pinItem(int)" << real_index;
+        qWarning() << kLogPinItemBadRow << kLogPinItemFunction << real_index;
         return;
     }
     CBData copy = m_model.Rows().at(real_index);
@@ -370,7 +369,6 @@ void CClipboardManager::pinItem(int real_index)
 
 void CClipboardManager::pinRmItem(CCilpboardListModel* model, int real_index)
 {
-    static const char* const kSignature = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
     if (!model)
         return;
     if (model->isPin()) {
@@ -389,7 +387,7 @@ void CClipboardManager::pinRmItem(CCilpboardListModel* model, int real_index)
     if (row != -1)
         m_model_pin.removeAt(row);
     else
-        qWarning() << 273 << kSignature << "false" << real_index;
+        qWarning() << kLogPinRmItemNotPinned << kLogPinRmItemFunction << "false" << real_index;
     m_model.updateData(real_index, false, CCilpboardListModel::PinStatusRole);
 }
 

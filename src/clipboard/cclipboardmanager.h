@@ -19,6 +19,16 @@ class CClipboardManager : public QObject
 {
     Q_OBJECT
 public:
+    // Log texts (tests look for them): the number and the function that open a warning.
+    static constexpr int kLogPinItemBadRow = 238;
+    static constexpr char kLogPinItemFunction[] = "void CClipboardManager::pinItem(int)";
+    static constexpr int kLogPinRmItemNotPinned = 273;
+    static constexpr char kLogPinRmItemFunction[] = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
+    static constexpr int kLogCopyRemoteNoModel = 334;
+    static constexpr char kLogCopyRemoteFunction[] =
+        "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
+    static constexpr char kLogNoValidIdentity[] = "item without a valid identity refused";
+
     explicit CClipboardManager(QObject* parent = nullptr);
 
     // A record for a clipboard content; a picture is also stored as its PNG file.

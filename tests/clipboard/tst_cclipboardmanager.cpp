@@ -5,6 +5,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/logtext.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -403,7 +404,8 @@ void TestClipboardManager::pinAndUnpinFromBothLists()
     QVERIFY(!history.isPinned(2));
 
     history.updateData(0, true, CCilpboardListModel::PinStatusRole);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^273 void CClipboardManager::pinRmItem\\(CCilpboardListModel \\*, int\\) false 0"));
+    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogPinRmItemNotPinned),
+                                                      CClipboardManager::kLogPinRmItemFunction, "false", "0"}));
     manager->pinRmItem(&history, 0);
     QVERIFY(!history.isPinned(0));
 }
@@ -416,7 +418,8 @@ void TestClipboardManager::badIndicesChangeNothing()
     CCilpboardListModel& pin = manager->m_model_pin;
     QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
     for (int index : {-1, 2, 99}) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^238 void CClipboardManager::pinItem\\(int\\)"));
+        QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogPinItemBadRow),
+                                                          CClipboardManager::kLogPinItemFunction}));
         manager->pinItem(index);
         manager->pinRmItem(&pin, index);
         manager->pinRmItem(&history, index);
@@ -425,7 +428,8 @@ void TestClipboardManager::badIndicesChangeNothing()
         manager->copyRemoteItem2Main(&history, index);
     }
     manager->pinRmItem(nullptr, 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^334 void CClipboardManager::copyRemoteItem2Main"));
+    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogCopyRemoteNoModel),
+                                                      CClipboardManager::kLogCopyRemoteFunction}));
     manager->copyRemoteItem2Main(nullptr, 0);
     QCOMPARE(history.rowCount(), 2);
     QCOMPARE(pin.rowCount(), 1);
@@ -635,7 +639,9 @@ void TestClipboardManager::copyRemoteItem2Main()
     bad.md5 = "../../evil";
     peer.prepend(bad);
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("copyRemoteItem2Main.*valid identity"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(LogText({CClipboardManager::kLogCopyRemoteFunction,
+                                                                                CClipboardManager::kLogNoValidIdentity}))));
     manager->copyRemoteItem2Main(&peer, 0);
     QCOMPARE(manager->m_model.rowCount(), 0);
 

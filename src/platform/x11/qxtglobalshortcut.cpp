@@ -91,7 +91,7 @@ bool QxtGlobalShortcutPrivate::setShortcut(const QKeySequence& shortcut)
     if (registered)
         shortcuts.insert(qMakePair(native_key, native_mods), qxt_p());
     else
-        qWarning() << "QxtGlobalShortcut failed to register:" << shortcut.toString(QKeySequence::PortableText);
+        qWarning() << kLogRegisterFailed << shortcut.toString(QKeySequence::PortableText);
     return registered;
 }
 
@@ -105,8 +105,7 @@ bool QxtGlobalShortcutPrivate::unsetShortcut()
         shortcuts.remove(pair);
         result = true;
     } else {
-        qWarning() << "QxtGlobalShortcut failed to unregister:"
-                   << QKeySequence(int(key) + int(mods)).toString(QKeySequence::PortableText);
+        qWarning() << kLogUnregisterFailed << QKeySequence(int(key) + int(mods)).toString(QKeySequence::PortableText);
     }
     key = Qt::Key(0);
     mods = Qt::NoModifier;
@@ -126,7 +125,7 @@ quint32 QxtGlobalShortcutPrivate::nativeKeycode(Qt::Key key)
     Display* display = X11().display();
     const quint32 code = (sym != NoSymbol && display) ? XKeysymToKeycode(display, sym) : 0;
     if (code == 0)
-        qWarning() << 156 << "static quint32 QxtGlobalShortcutPrivate::nativeKeycode(Qt::Key)" << key;
+        qWarning() << kLogNoKeyCode << kLogNativeKeycodeFunction << key;
     return code;
 }
 
