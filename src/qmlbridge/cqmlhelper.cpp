@@ -343,7 +343,7 @@ void CQmlHelper::SetPeerCheck(std::function<bool(const QString& ip)> check)
 void CQmlHelper::wndVisibleChanged(bool is_main, bool is_visible, QObject* obj)
 {
     Q_UNUSED(is_main)
-    if (is_visible)
+    if (is_visible || !obj)
         return;
     if (QQmlEngine* engine = qmlEngine(obj))
         engine->trimComponentCache();
