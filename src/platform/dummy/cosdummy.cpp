@@ -17,8 +17,8 @@ CClipboardAbstract* COSDummy::GetClipboard()
 
 bool COSDummy::RevealInExplorer(const QList<QUrl>& urls)
 {
-    Q_UNUSED(urls)
-    return false;
+    revealed = urls;
+    return true;
 }
 
 void COSDummy::Paste()
@@ -38,8 +38,7 @@ bool COSDummy::IsAutoStartup()
 
 void COSDummy::SysMoveFile(const QString& src, const QString& dst)
 {
-    Q_UNUSED(src)
-    Q_UNUSED(dst)
+    moved << src << dst;
 }
 
 QScreen* COSDummy::GetTriggeredScreen()
