@@ -99,8 +99,7 @@ void CUpdaterHelper::downloadNewVersion()
 {
     const QUrl url(m_download_url);
     if (!IsWebAddress(url)) {
-        qWarning() << __LINE__ << "void CUpdaterHelper::downloadNewVersion()" << "not a web address, not opened:"
-                   << m_download_url;
+        qWarning() << __LINE__ << kLogDownloadFunction << kLogNotOpened << m_download_url;
         return;
     }
     QDesktopServices::openUrl(url);

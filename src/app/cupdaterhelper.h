@@ -15,6 +15,10 @@ class CUpdaterHelper : public QObject
     Q_PROPERTY(bool is_user_required READ is_user_required WRITE set_is_user_required NOTIFY
                    is_user_requiredChanged)
 public:
+    // Log texts (tests look for them): the function and why a download address was not opened.
+    static constexpr char kLogDownloadFunction[] = "void CUpdaterHelper::downloadNewVersion()";
+    static constexpr char kLogNotOpened[] = "not a web address, not opened:";
+
     explicit CUpdaterHelper(QObject* parent = nullptr);
 
     bool is_updating() const;

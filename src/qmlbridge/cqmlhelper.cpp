@@ -1,12 +1,15 @@
 #include "qmlbridge/cqmlhelper.h"
 
+#include "clipboard/cbdata.h"
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
+#include "clipboard/itemmime.h"
+#include "clipboard/itemtext.h"
 #include "foundation/cfiledialog.h"
 #include "foundation/common.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -28,75 +31,30 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
-namespace {
-
-// One channel of rgb() or rgba(); written with "%" it is a share of 255, so 50% is 128.
-int Channel(QString part)
-{
-    part = part.trimmed();
-    if (part.endsWith('%')) {
-        part.chop(1);
-        return qBound(0, qRound(part.trimmed().toInt() * 255 / 100.0), 255);
-    }
-    return part.toInt();
-}
-
-} // namespace
-
 CQmlHelper::CQmlHelper(QObject* parent)
     : QObject(parent)
 {
 }
 
-QColor CQmlHelper::isColor(QString text)
+void ConnectHubSignals(CClipboardManager& manager, CQmlHelper& hub)
 {
-    static const QRegularExpression hex("^#([A-Fa-f0-9]{6}|[A-Fa-f0-9]{3})$");
-    static const QRegularExpression rgb(
-        "^rgb\\(\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?"
-        "\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*\\)$");
-    static const QRegularExpression rgba(
-        "^rgba\\(\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?"
-        "\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*((0.[1-9])|[01])\\s*\\)$");
-
-    text = text.trimmed();
-    QColor color;
-    if (text.isEmpty())
-        return color;
-
-    if (hex.match(text).hasMatch())
-        return QColor(text);
-
-    const bool isRgb = rgb.match(text).hasMatch();
-    const bool isRgba = !isRgb && rgba.match(text).hasMatch();
-    if (!isRgb && !isRgba)
-        return color;
-
-    QString body = text;
-    body.remove(isRgb ? "rgb(" : "rgba(", Qt::CaseInsensitive);
-    body.remove(')');
-    const QStringList parts = body.split(',', Qt::KeepEmptyParts);
-    color.setRgb(Channel(parts.value(0)), Channel(parts.value(1)), Channel(parts.value(2)));
-    if (isRgba)
-        color.setAlphaF(parts.value(3).trimmed().toDouble());
-    return color;
+    QObject::connect(&manager, &CClipboardManager::sigGotoFirstIndex4Main, &hub, &CQmlHelper::sigGotoFirstIndex4Main);
+    QObject::connect(&manager, &CClipboardManager::sigShowToast4Main, &hub, &CQmlHelper::sigShowToast4Main);
 }
 
-// toLocalFile decodes every escape once, so a name such as "100%.txt" stays as it is.
+QColor CQmlHelper::isColor(QString text)
+{
+    return ColorOfText(text);
+}
+
 QString CQmlHelper::decodeLocalFileUrl(const QUrl& p)
 {
-    if (!p.isLocalFile())
-        return p.toString();
-    QString path = p.toLocalFile();
-    if (path.size() >= 5 && path[0] == '/' && path[1].isLetter() && path[2] == ':' && path[3] == '/')
-        path.remove(0, 1);
-    return path;
+    return PathOfFileUrl(p);
 }
 
 QString CQmlHelper::getImgDataPathRaw(const QString& name) const
 {
-    if (!IsMd5Text(name))
-        return QString();
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/" + "clipboard/" + name + ".png";
+    return ItemPicturePath(name);
 }
 
 // Formatting, text and file utilities.
@@ -276,7 +234,7 @@ bool CQmlHelper::revealInExplorer(QVariant var)
                                  ? QList<QUrl>{QUrl::fromLocalFile(var.toString())}
                                  : var.value<QList<QUrl>>();
     if (urls.isEmpty()) {
-        qWarning() << 325 << "bool CQmlHelper::revealInExplorer(const QVariant &)" << var;
+        qWarning() << kLogNothingToReveal << kLogRevealFunction << var;
         return false;
     }
     return OSServices()->RevealInExplorer(urls);
@@ -323,12 +281,12 @@ void CQmlHelper::moveDownloadedFile(QString ip, QString file_name, QString path_
 {
     // Both the address and the name arrive from a peer.
     if (!IsPlainName(file_name) || !IsPlainName(ip) || !m_peer_check || !m_peer_check(ip)) {
-        qWarning() << __LINE__ << Q_FUNC_INFO << "refused:" << ip << file_name;
+        qWarning() << __LINE__ << Q_FUNC_INFO << kLogMoveRefused << ip << file_name;
         return;
     }
     const QString source = GetAppTempFolderPath(ip) + file_name;
     if (!QFile::exists(source)) {
-        qWarning() << 224 << "void CQmlHelper::moveDownloadedFile(const QString &, const QString &, const QString &)";
+        qWarning() << kLogNoSuchDownload << kLogMoveFunction;
         return;
     }
     qDebug() << file_name << path_des;
@@ -402,15 +360,12 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
         return;
     }
 
-    CClipboardAbstract* clipboard = OSServices()->GetClipboard();
-    QMimeData* mime = CClipboardManager::GetMimeFromCBData(model->Rows().at(index));
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
     // The poller reports our write within one poll; the bound keeps a lost
     // report from holding the paste forever.
     QEventLoop loop;
-    connect(clipboard, &CClipboardAbstract::changed, &loop, &QEventLoop::quit);
+    connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, &loop, &QEventLoop::quit);
     QTimer::singleShot(kOwnWriteWaitMs, &loop, &QEventLoop::quit);
-    clipboard->setMimeData(mime, false);
+    WriteBackToClipboard(GetMimeFromCBData(model->Rows().at(index)), false);
     loop.exec();
 
     OSServices()->Paste();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CCilpboardListModel;
+class CClipboardManager;
 class QQmlContext;
 class QQuickItem;
 
@@ -17,6 +18,15 @@ class CQmlHelper : public QObject
 {
     Q_OBJECT
 public:
+    // Log texts (tests look for them): the number and function that open a warning.
+    static constexpr int kLogNothingToReveal = 325;
+    static constexpr char kLogRevealFunction[] = "bool CQmlHelper::revealInExplorer(const QVariant &)";
+    static constexpr int kLogNoSuchDownload = 224;
+    static constexpr char kLogMoveFunction[] =
+        "void CQmlHelper::moveDownloadedFile(const QString &, const QString &, const QString &)";
+    // After the function: a move refused for its address or name.
+    static constexpr char kLogMoveRefused[] = "refused:";
+
     explicit CQmlHelper(QObject* parent = nullptr);
 
     // Colour texts of the colour preview; percentages are Qt's fractions x 100, truncated.
@@ -108,3 +118,6 @@ private:
     bool m_quick_paste_running = false;
     std::function<bool(const QString& ip)> m_peer_check;
 };
+
+// Passes the clipboard manager's notices on through the hub, where the views listen.
+void ConnectHubSignals(CClipboardManager& manager, CQmlHelper& hub);

@@ -1,4 +1,5 @@
 #include "app/cupdaterhelper.h"
+#include "support/logtext.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -305,7 +306,8 @@ void TestCUpdaterHelper::downloadOpensOnlyWebAddresses()
     QCOMPARE(m_events.size(), enclosure.isEmpty() ? 2 : 3);
 
     if (!opened)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("downloadNewVersion.*not a web address, not opened"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(LogText(
+                                               {CUpdaterHelper::kLogDownloadFunction, CUpdaterHelper::kLogNotOpened}))));
     m_updater->downloadNewVersion();
 
     QCOMPARE(m_desktop.opened, opened ? QList<QUrl>({QUrl(enclosure)}) : QList<QUrl>());

@@ -1,6 +1,10 @@
+#include "clipboard/cclipboardmanager.h"
+#include "platform/dummy/cosdummy.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "support/scopedosservices.h"
 
 #include <QMap>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -14,6 +18,7 @@ private slots:
     void decodeLocalFileUrl();
     void getImgDataPathRaw_data();
     void getImgDataPathRaw();
+    void hubPassesOnTheManagersNotices();
     void colourTexts_data();
     void colourTexts();
     void webAndMailAddresses_data();
@@ -112,6 +117,21 @@ void TestQmlHelper::getImgDataPathRaw()
     QFETCH(bool, accepted);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QCOMPARE(m_helper.getImgDataPathRaw(name), accepted ? cache + "/clipboard/" + name + ".png" : QString());
+}
+
+void TestQmlHelper::hubPassesOnTheManagersNotices()
+{
+    COSDummy os;
+    ScopedOSServices use(&os);
+    CClipboardManager manager;
+    ConnectHubSignals(manager, m_helper);
+    QSignalSpy first_row(&m_helper, &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy toasts(&m_helper, &CQmlHelper::sigShowToast4Main);
+    emit manager.sigGotoFirstIndex4Main();
+    emit manager.sigShowToast4Main("note");
+    QCOMPARE(first_row.count(), 1);
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(toasts.at(0).at(0).toString(), QString("note"));
 }
 
 void TestQmlHelper::colourTexts_data()

@@ -4,8 +4,11 @@
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
 #include "foundation/csingleton.h"
+#include "platform/dummy/cosdummy.h"
+#include "platform/x11/cosmac.h"
 #include "qmlbridge/cqmlhelper.h"
-#include "support/cfakeos.h"
+#include "support/logtext.h"
+#include "support/scopedosservices.h"
 #include "support/testfiles.h"
 
 #include <QApplication>
@@ -29,13 +32,18 @@
 namespace {
 
 // Counts what reaches the file manager.
-class CRevealCountingOS : public CFakeOS
+QRegularExpression NothingToReveal()
+{
+    return LogStartsWith({QString::number(CQmlHelper::kLogNothingToReveal), CQmlHelper::kLogRevealFunction});
+}
+
+class CRevealCountingOS : public COSDummy
 {
 public:
     bool RevealInExplorer(const QList<QUrl>& urls) override
     {
         ++reveal_calls;
-        return CFakeOS::RevealInExplorer(urls);
+        return COSDummy::RevealInExplorer(urls);
     }
     int reveal_calls = 0;
 };
@@ -132,9 +140,10 @@ private:
 void TestCQmlHelperFiles::initTestCase()
 {
     QVERIFY(m_files.isValid());
+    SetOSServices(&CSingleton<COSMac>::Instance());
     // Row 1 has a stored file, row 0 none.
     CBData pin;
-    pin.type = CQmlTypes::Text;
+    pin.type = CBData::Text;
     pin.val = QString("pinned");
     pin.plain = "pinned";
     pin.md5 = m_pinMd5 = GetMd5(pin.val);
@@ -217,9 +226,9 @@ void TestCQmlHelperFiles::revealInExplorer()
     QFETCH(QVariant, value);
     QFETCH(QList<QUrl>, shown);
     CRevealCountingOS os;
+    ScopedOSServices use(&os);
     if (shown.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^325 bool CQmlHelper::revealInExplorer\\(const QVariant &\\)"));
+        QTest::ignoreMessage(QtWarningMsg, NothingToReveal());
     QCOMPARE(m_helper.revealInExplorer(value), !shown.isEmpty());
     QCOMPARE(os.reveal_calls, shown.isEmpty() ? 0 : 1);
     QCOMPARE(os.revealed, shown);
@@ -240,8 +249,9 @@ void TestCQmlHelperFiles::revealPinFile()
     QFETCH(int, row);
     QFETCH(bool, found);
     CRevealCountingOS os;
+    ScopedOSServices use(&os);
     if (!found)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^325 "));
+        QTest::ignoreMessage(QtWarningMsg, NothingToReveal());
     QCOMPARE(m_helper.revealInExplorerFromPin(row), found);
     QCOMPARE(os.reveal_calls, found ? 1 : 0);
     if (found)
@@ -307,7 +317,7 @@ void TestCQmlHelperFiles::refusedMoves_data()
     QTest::addColumn<QString>("planted"); // under the temporary folder: what a faulty move would take
     QTest::addColumn<bool>("hook");
     QTest::addColumn<QString>("warning");
-    const QString refused = "moveDownloadedFile.*refused";
+    const QString refused = "moveDownloadedFile.*" + QRegularExpression::escape(CQmlHelper::kLogMoveRefused);
     QTest::newRow("parent folder") << "127.0.0.1" << "../x" << "x" << true << refused;
     QTest::newRow("sub-folder") << "127.0.0.1" << "a/b" << "127.0.0.1/a/b" << true << refused;
     QTest::newRow("backslash") << "127.0.0.1" << "a\\b" << "127.0.0.1/a\\b" << true << refused;
@@ -316,7 +326,9 @@ void TestCQmlHelperFiles::refusedMoves_data()
     QTest::newRow("not connected") << "127.0.0.2" << "f.txt" << "127.0.0.2/f.txt" << true << refused;
     QTest::newRow("no peer check") << "127.0.0.1" << "f.txt" << "127.0.0.1/f.txt" << false << refused;
     QTest::newRow("missing file") << "127.0.0.1" << "gone.txt" << "127.0.0.1/f.txt" << true
-                                  << "^224 void CQmlHelper::moveDownloadedFile";
+                                  << LogStartsWith({QString::number(CQmlHelper::kLogNoSuchDownload),
+                                                    CQmlHelper::kLogMoveFunction})
+                                         .pattern();
 }
 
 void TestCQmlHelperFiles::refusedMoves()

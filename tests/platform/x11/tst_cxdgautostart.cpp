@@ -1,6 +1,7 @@
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 #include "platform/x11/cxdgautostart.h"
 #include "x11tools.h"
+#include "support/logtext.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -144,7 +145,7 @@ void TestCXdgAutostart::startupSetupThroughTheServices()
     QVERIFY(entry.startsWith(QDir::homePath()));
     QVERIFY(!os.IsAutoStartup());
 
-    QTest::ignoreMessage(QtDebugMsg, "Add2LoginItems true");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(LogText({COSMac::kLogAdd2LoginItems, "true"})));
     os.StartupSetup(true);
     QVERIFY(QFile::exists(entry));
     QVERIFY(os.IsAutoStartup());

@@ -1,4 +1,4 @@
-#include "platform/qxtglobalshortcut_p.h"
+#include "platform/x11/qxtglobalshortcut_p.h"
 
 #include "platform/x11/cx11connection.h"
 #include "platform/x11/cx11keygrab.h"
@@ -58,6 +58,14 @@ KeySym KeySymOf(Qt::Key key)
     return SpecialKeySym(key);
 }
 
+// A key of the numeric keypad has key syms of its own that no table here names:
+// like any key without an entry, it has no code. (Its keypad bit lives in mods:
+// a Qt::Key cannot hold it.)
+quint32 NativeKeyOf(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    return QxtGlobalShortcutPrivate::nativeKeycode(mods & Qt::KeypadModifier ? Qt::Key_unknown : key);
+}
+
 void OnGrabbedKeyPress(unsigned int keycode, unsigned int state)
 {
     QxtGlobalShortcutPrivate::activateShortcut(keycode, CX11KeyGrab::combinationModifiers(state));
@@ -75,21 +83,21 @@ bool QxtGlobalShortcutPrivate::setShortcut(const QKeySequence& shortcut)
     if (shortcut.isEmpty())
         return true;
     const int combination = shortcut[0];
-    key = Qt::Key(combination & ~0x1E000000);
-    mods = Qt::KeyboardModifiers(combination & 0x1E000000);
-    const quint32 native_key = nativeKeycode(key);
+    key = Qt::Key(combination & ~Qt::KeyboardModifierMask);
+    mods = Qt::KeyboardModifiers(combination & Qt::KeyboardModifierMask);
+    const quint32 native_key = NativeKeyOf(key, mods);
     const quint32 native_mods = nativeModifiers(mods);
     const bool registered = registerShortcut(native_key, native_mods);
     if (registered)
         shortcuts.insert(qMakePair(native_key, native_mods), qxt_p());
     else
-        qWarning() << "QxtGlobalShortcut failed to register:" << shortcut.toString(QKeySequence::PortableText);
+        qWarning() << kLogRegisterFailed << shortcut.toString(QKeySequence::PortableText);
     return registered;
 }
 
 bool QxtGlobalShortcutPrivate::unsetShortcut()
 {
-    const quint32 native_key = nativeKeycode(key);
+    const quint32 native_key = NativeKeyOf(key, mods);
     const quint32 native_mods = nativeModifiers(mods);
     const auto pair = qMakePair(native_key, native_mods);
     bool result = false;
@@ -97,8 +105,7 @@ bool QxtGlobalShortcutPrivate::unsetShortcut()
         shortcuts.remove(pair);
         result = true;
     } else {
-        qWarning() << "QxtGlobalShortcut failed to unregister:"
-                   << QKeySequence(int(key) + int(mods)).toString(QKeySequence::PortableText);
+        qWarning() << kLogUnregisterFailed << QKeySequence(int(key) + int(mods)).toString(QKeySequence::PortableText);
     }
     key = Qt::Key(0);
     mods = Qt::NoModifier;
@@ -118,7 +125,7 @@ quint32 QxtGlobalShortcutPrivate::nativeKeycode(Qt::Key key)
     Display* display = X11().display();
     const quint32 code = (sym != NoSymbol && display) ? XKeysymToKeycode(display, sym) : 0;
     if (code == 0)
-        qWarning() << 156 << "static quint32 QxtGlobalShortcutPrivate::nativeKeycode(Qt::Key)" << key;
+        qWarning() << kLogNoKeyCode << kLogNativeKeycodeFunction << key;
     return code;
 }
 

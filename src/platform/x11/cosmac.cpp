@@ -1,11 +1,12 @@
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 
-#include "platform/macplatformclipboard.h"
+#include "foundation/logger.h"
 #include "platform/x11/cdarkmodeportal.h"
 #include "platform/x11/cfilemanagerreveal.h"
 #include "platform/x11/cx11activewindow.h"
 #include "platform/x11/cxdgautostart.h"
 #include "platform/x11/cxtestpaste.h"
+#include "platform/x11/macplatformclipboard.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -48,11 +49,11 @@ void COSMac::UpdateLastRunningApp()
 bool COSMac::RaiseLastRunningApp()
 {
     if (last_app == 0) {
-        qDebug() << "Tried to raise unknown window.";
+        qDebug() << kLogUnknownWindow;
         return false;
     }
     if (!CX11ActiveWindow::activate(last_app)) {
-        qDebug() << "Failed to raise application, will not paste.";
+        qDebug() << kLogWillNotPaste;
         return false;
     }
     return true;
@@ -95,7 +96,7 @@ void COSMac::DelayedPaste(long long delay_ms, unsigned int retries, unsigned lon
                 DelayedPaste(delay, retries - 1, wnd);
                 return;
             } else {
-                qDebug() << "Failed to raise application, will not paste.";
+                qDebug() << kLogWillNotPaste;
             }
             paste_pending = false;
         }
@@ -106,12 +107,10 @@ void COSMac::DelayedPaste(long long delay_ms, unsigned int retries, unsigned lon
 void COSMac::SendCommandV()
 {
     if (!CXTestPaste::sendCtrlV()) {
-        qDebug() << "+++++++++++++++++++++++++++++++++++++"
-                 << "send command v failed.";
+        qDebug() << kLogMarker << "send command v failed.";
         return;
     }
-    qDebug() << "+++++++++++++++++++++++++++++++++++++"
-             << "send command v";
+    qDebug() << kLogMarker << kLogSentCommandV;
 }
 
 long COSMac::GetTopWindow(int pid)
@@ -168,7 +167,7 @@ bool COSMac::IsAutoStartup()
 bool COSMac::Add2LoginItems()
 {
     const bool added = OwnAutostartEntry().add();
-    qDebug() << "Add2LoginItems" << added;
+    qDebug() << kLogAdd2LoginItems << added;
     return added;
 }
 
@@ -187,7 +186,7 @@ void COSMac::SysMoveFile(const QString& src, const QString& dst)
     const bool movable = !src.isEmpty() && !dst.isEmpty() && source.isFile() && !target.exists()
                          && !target.isSymLink();
     if (!movable || !QFile::rename(src, dst))
-        qWarning() << __LINE__ << Q_FUNC_INFO << src << dst;
+        qWarning() << __LINE__ << kLogSysMoveFileFunction << src << dst;
 }
 
 void COSMac::InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx)
@@ -219,7 +218,7 @@ bool COSMac::isSysDarkMode()
             sys_dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
         }
     }
-    qDebug() << "dark theme" << sys_dark;
+    qDebug() << kLogDarkTheme << sys_dark;
     return sys_dark;
 }
 
@@ -232,7 +231,7 @@ void COSMac::onColorSchemeChanged(bool dark)
 {
     const bool old = sys_dark;
     sys_dark = dark;
-    qDebug() << "system theme changed, old:" << old << "new:" << sys_dark;
+    qDebug() << kLogThemeChanged << old << kLogThemeChangedNew << sys_dark;
     if (old != sys_dark && dark_mode_watcher)
         dark_mode_watcher(sys_dark);
 }

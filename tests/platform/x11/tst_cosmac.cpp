@@ -1,7 +1,9 @@
 #include "clipboard/cclipboardabstract.h"
-#include "platform/cosmac.h"
+#include "foundation/logger.h"
+#include "platform/x11/cosmac.h"
 #include "platform/x11/cx11activewindow.h"
 #include "x11tools.h"
+#include "support/logtext.h"
 #include "support/testfiles.h"
 
 #include <QApplication>
@@ -15,6 +17,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+
+QString ThemeChanged(bool old, bool now)
+{
+    return LogText({COSMac::kLogThemeChanged, old ? "true" : "false", COSMac::kLogThemeChangedNew, now ? "true" : "false"});
+}
+
+} // namespace
 
 class TestCOSMac : public QObject
 {
@@ -82,7 +93,7 @@ void TestCOSMac::pasteGoesToTheRememberedWindow()
     os.GetClipboard()->setText("pasted \"text\" ünï", false);
 
     holdKey(heldKey, true);
-    QTest::ignoreMessage(QtDebugMsg, "+++++++++++++++++++++++++++++++++++++ send command v");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(LogText({kLogMarker, COSMac::kLogSentCommandV})));
     os.Paste();
     QTRY_COMPARE(target.texts(), QStringList{"pasted \"text\" ünï"});
     holdKey(heldKey, false);
@@ -101,7 +112,7 @@ void TestCOSMac::noPasteWhenTheRememberedWindowIsGone()
     gone.close();
     os.GetClipboard()->setText("secret", false);
 
-    QTest::ignoreMessage(QtDebugMsg, "Failed to raise application, will not paste.");
+    QTest::ignoreMessage(QtDebugMsg, COSMac::kLogWillNotPaste);
     os.Paste();
     QTest::qWait(1500);
     QVERIFY(other.texts().isEmpty());
@@ -114,7 +125,7 @@ void TestCOSMac::noPasteWithoutARememberedWindow()
     COSMac os;
     os.GetClipboard()->setText("secret", false);
 
-    QTest::ignoreMessage(QtDebugMsg, "Tried to raise unknown window.");
+    QTest::ignoreMessage(QtDebugMsg, COSMac::kLogUnknownWindow);
     os.Paste();
     QTest::qWait(1000);
     QVERIFY(other.texts().isEmpty());
@@ -217,7 +228,7 @@ void TestCOSMac::moveNeverReplacesOrInvents()
     if (targetExists)
         QVERIFY(WriteFile(dst, "old"));
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("void COSMac::SysMoveFile\\(const QString&, const QString&\\)"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(COSMac::kLogSysMoveFileFunction)));
     COSMac().SysMoveFile(src, dst);
     QCOMPARE(QFile::exists(src), sourceExists);
     QCOMPARE(ReadFile(dst), targetExists ? QByteArray("old") : QByteArray());
@@ -301,7 +312,7 @@ void TestCOSMac::revealWithoutLocalFilesDoesNothing()
 void TestCOSMac::darkModeWithoutPortalFollowsThePalette()
 {
     COSMac os;
-    QTest::ignoreMessage(QtDebugMsg, "dark theme false");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(LogText({COSMac::kLogDarkTheme, "false"})));
     QVERIFY(!os.isSysDarkMode());
 }
 
@@ -314,19 +325,19 @@ void TestCOSMac::darkModeFollowsThePortal()
     QCOMPARE(portal.readLine().trimmed(), QByteArray("ready"));
 
     COSMac os;
-    QTest::ignoreMessage(QtDebugMsg, "dark theme true");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(LogText({COSMac::kLogDarkTheme, "true"})));
     QVERIFY(os.isSysDarkMode());
     QList<bool> seen;
     os.setDarkModeWatcher([&seen](bool dark) { seen << dark; });
 
-    QTest::ignoreMessage(QtDebugMsg, "system theme changed, old: true new: false");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(ThemeChanged(true, false)));
     portal.write("set 0\n");
     QTRY_COMPARE(seen, QList<bool>{false});
-    QTest::ignoreMessage(QtDebugMsg, "system theme changed, old: false new: false");
-    QTest::ignoreMessage(QtDebugMsg, "system theme changed, old: false new: true");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(ThemeChanged(false, false)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(ThemeChanged(false, true)));
     portal.write("set 2\nset 1\n");
     QTRY_COMPARE(seen, (QList<bool>{false, true}));
-    QTest::ignoreMessage(QtDebugMsg, "dark theme true");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(LogText({COSMac::kLogDarkTheme, "true"})));
     QVERIFY(os.isSysDarkMode());
 
     EndByClosingInput(portal);

@@ -28,6 +28,13 @@ private:
 class QxtGlobalShortcutPrivate : public QxtPrivate<QxtGlobalShortcut>
 {
 public:
+    // Log texts (tests look for them): each failure text is followed by the combination.
+    static constexpr char kLogRegisterFailed[] = "QxtGlobalShortcut failed to register:";
+    static constexpr char kLogUnregisterFailed[] = "QxtGlobalShortcut failed to unregister:";
+    // The number and function that open the warning about a key without a code.
+    static constexpr int kLogNoKeyCode = 156;
+    static constexpr char kLogNativeKeycodeFunction[] = "static quint32 QxtGlobalShortcutPrivate::nativeKeycode(Qt::Key)";
+
     explicit QxtGlobalShortcutPrivate(QxtGlobalShortcut* owner);
 
     bool setShortcut(const QKeySequence& shortcut);

@@ -1,10 +1,22 @@
 #include "platform/qxtglobalshortcut.h"
+#include "platform/x11/qxtglobalshortcut_p.h"
 #include "x11tools.h"
+#include "support/logtext.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+QRegularExpression NoKeyCode()
+{
+    return LogStartsWith({QString::number(QxtGlobalShortcutPrivate::kLogNoKeyCode),
+                          QxtGlobalShortcutPrivate::kLogNativeKeycodeFunction});
+}
+
+} // namespace
 
 class TestQxtGlobalShortcut : public QObject
 {
@@ -105,7 +117,7 @@ void TestQxtGlobalShortcut::heldByAnotherClientIsRefused()
     QCOMPARE(other.answer(), QString("held"));
 
     QxtGlobalShortcut shortcut;
-    QTest::ignoreMessage(QtWarningMsg, "QxtGlobalShortcut failed to register: \"Ctrl+Alt+K\"");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(LogText({QxtGlobalShortcutPrivate::kLogRegisterFailed, "\"Ctrl+Alt+K\""})));
     QVERIFY(!shortcut.setShortcut(QKeySequence("Ctrl+Alt+K")));
     QSignalSpy spy(&shortcut, &QxtGlobalShortcut::activated);
     press("ctrl+alt+k");
@@ -117,7 +129,7 @@ void TestQxtGlobalShortcut::sameCombinationTwiceInOneProcessIsRefused()
 {
     QxtGlobalShortcut first(QKeySequence("Ctrl+Alt+T"));
     QxtGlobalShortcut second;
-    QTest::ignoreMessage(QtWarningMsg, "QxtGlobalShortcut failed to register: \"Ctrl+Alt+T\"");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(LogText({QxtGlobalShortcutPrivate::kLogRegisterFailed, "\"Ctrl+Alt+T\""})));
     QVERIFY(!second.setShortcut(QKeySequence("Ctrl+Alt+T")));
 
     QSignalSpy firstSpy(&first, &QxtGlobalShortcut::activated);
@@ -128,7 +140,7 @@ void TestQxtGlobalShortcut::sameCombinationTwiceInOneProcessIsRefused()
     QCOMPARE(firstSpy.count(), 1);
     QCOMPARE(secondSpy.count(), 0);
     // The failed combination is still named, so giving it up complains as the original does.
-    QTest::ignoreMessage(QtWarningMsg, "QxtGlobalShortcut failed to unregister: \"Ctrl+Alt+T\"");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(LogText({QxtGlobalShortcutPrivate::kLogUnregisterFailed, "\"Ctrl+Alt+T\""})));
 }
 
 void TestQxtGlobalShortcut::keyWithoutCodeRegistersNothing_data()
@@ -142,17 +154,16 @@ void TestQxtGlobalShortcut::keyWithoutCodeRegistersNothing()
 {
     QFETCH(QKeySequence, sequence);
     QxtGlobalShortcut shortcut;
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^156 static quint32 QxtGlobalShortcutPrivate::nativeKeycode\\(Qt::Key\\)"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^QxtGlobalShortcut failed to register: "));
+    QTest::ignoreMessage(QtWarningMsg, NoKeyCode());
+    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QxtGlobalShortcutPrivate::kLogRegisterFailed, ""}));
     QVERIFY(!shortcut.setShortcut(sequence));
     QSignalSpy spy(&shortcut, &QxtGlobalShortcut::activated);
     // Key code 0 must not have turned into a grab of every key.
     press("ctrl+a");
     settle();
     QCOMPARE(spy.count(), 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^156 "));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^QxtGlobalShortcut failed to unregister: "));
+    QTest::ignoreMessage(QtWarningMsg, NoKeyCode());
+    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QxtGlobalShortcutPrivate::kLogUnregisterFailed, ""}));
 }
 
 void TestQxtGlobalShortcut::releasedGrabIsFreeForOthers_data()

@@ -1,5 +1,5 @@
-#include "platform/macplatformclipboard.h"
-#include "platform/mactimer.h"
+#include "platform/x11/macplatformclipboard.h"
+#include "platform/x11/mactimer.h"
 #include "x11tools.h"
 
 #include <QApplication>

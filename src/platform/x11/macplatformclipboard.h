@@ -1,5 +1,8 @@
 #pragma once
 
+// The names COSMac, MacPlatformClipboard and MacTimer hold this build's X11
+// layer: the desktop services behind COSAbstract live in src/platform/x11/.
+
 #include "clipboard/cclipboardabstract.h"
 
 class CX11ChangeCounter;

@@ -1,4 +1,4 @@
-#include "platform/mactimer.h"
+#include "platform/x11/mactimer.h"
 
 #include <QTimer>
 

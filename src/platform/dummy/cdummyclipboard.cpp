@@ -1,8 +1,8 @@
-#include "cfakeclipboard.h"
+#include "platform/dummy/cdummyclipboard.h"
 
 #include <QGuiApplication>
 
-CFakeClipboard::CFakeClipboard(QObject* parent)
+CDummyClipboard::CDummyClipboard(QObject* parent)
     : CClipboardAbstract(parent)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {

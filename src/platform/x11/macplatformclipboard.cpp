@@ -1,7 +1,7 @@
-#include "platform/macplatformclipboard.h"
+#include "platform/x11/macplatformclipboard.h"
 
-#include "platform/mactimer.h"
 #include "platform/x11/cx11changecounter.h"
+#include "platform/x11/mactimer.h"
 
 #include <QTimer>
 

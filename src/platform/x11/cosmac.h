@@ -1,5 +1,8 @@
 #pragma once
 
+// The names COSMac, MacPlatformClipboard and MacTimer hold this build's X11
+// layer: the desktop services behind COSAbstract live in src/platform/x11/.
+
 #include "platform/cosabstract.h"
 
 #include <functional>
@@ -13,6 +16,20 @@ class COSMac : public COSAbstract
 {
     Q_OBJECT
 public:
+    // Log texts (tests look for them).
+    static constexpr char kLogUnknownWindow[] = "Tried to raise unknown window.";
+    static constexpr char kLogWillNotPaste[] = "Failed to raise application, will not paste.";
+    // After the log marker.
+    static constexpr char kLogSentCommandV[] = "send command v";
+    static constexpr char kLogSysMoveFileFunction[] = "void COSMac::SysMoveFile(const QString&, const QString&)";
+    // Then true or false.
+    static constexpr char kLogDarkTheme[] = "dark theme";
+    // "system theme changed, old:" <old> "new:" <new>
+    static constexpr char kLogThemeChanged[] = "system theme changed, old:";
+    static constexpr char kLogThemeChangedNew[] = "new:";
+    // Then whether the entry was written.
+    static constexpr char kLogAdd2LoginItems[] = "Add2LoginItems";
+
     explicit COSMac(QObject* parent = nullptr);
 
     CClipboardAbstract* GetClipboard() override;
