@@ -85,6 +85,12 @@ QString PrepareLogPath()
 
 void InitApp()
 {
+    InitAppBeforeLog();
+    initLogger(PrepareLogPath());
+}
+
+void InitAppBeforeLog()
+{
     OSServices()->InitApp();
 
     QCoreApplication::setOrganizationName("Tesmar");
@@ -107,8 +113,6 @@ void InitApp()
         qDebug() << kLogFirstStartup;
         settings.setIni("app_theme_color", !OSServices()->isSysDarkMode());
     }
-
-    initLogger(PrepareLogPath());
 }
 
 bool Exec(int argc, char** argv, int& ret)
