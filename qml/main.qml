@@ -646,9 +646,14 @@ ApplicationWindow {
             root.activateItem(m, index)
         }
         function onSigModelRowCountChanged(m) {
-            var text = filter_box.textOf(m)
-            if (text !== "")
-                Qt.callLater(function() { m.filterText(text) })
+            if (filter_box.textOf(m) === "")
+                return
+            // The field may be emptied before the call runs (the window hides): its text then.
+            Qt.callLater(function() {
+                var text = filter_box.textOf(m)
+                if (text !== "")
+                    m.filterText(text)
+            })
         }
         function onSigShowMainWnd() {
             root.switchWndVisibility()
