@@ -62,11 +62,12 @@ ApplicationWindow {
     function switchView2Local(reserve, is2main) {
         if (hosts_container.visible)
             hosts_container.updateCurHostBtn(0)
-        if (reserve)
+        // From a host's list the way back leads through this machine's page first.
+        if (reserve || !lists_container.isLocalView())
             lists_container.switch2Local(false)
-        else if (is2main)
+        if (!reserve && is2main)
             lists_container.switch2LocalMain()
-        else
+        else if (!reserve)
             lists_container.switch2LocalPin()
         filter_box.switch2Local(!lists_container.getCurModel().isPin())
         focusCurList()

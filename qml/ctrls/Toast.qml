@@ -6,6 +6,7 @@ Rectangle {
     id: root
     readonly property int fade_time: 300
     readonly property int default_time: 3000
+    readonly property int margin: 16
     property color text_color: "white"
     property bool is_finished: false
     property alias text: label.text
@@ -26,7 +27,7 @@ Rectangle {
     Text {
         id: label
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: root.margin
         color: root.text_color
         font.pixelSize: 14
         wrapMode: Text.Wrap
