@@ -725,6 +725,12 @@ ApplicationWindow {
     }
 
     Component.onCompleted: m_cb.restoreFromFile()
+    // Shown from the tray menu, the window can come back active with the keyboard
+    // nowhere: it goes to the current list then.
+    onActiveChanged: {
+        if (active && !activeFocusItem)
+            focusCurList()
+    }
     onVisibleChanged: {
         if (!visible) {
             filter_box.clearFilter()

@@ -471,9 +471,14 @@ void TestMainWindow::hidingClosesDialogsThroughTheirClosePath()
 
 void TestMainWindow::closeKeyHidesAndHotKeyTogglesBack()
 {
-    m.SetLists({"one", "two"});
+    m.SetLists({"one", "two", "three"});
     QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("t");
     m.Key(Qt::Key_Down);
+    m.Key(Qt::Key_Tab);
+    m.Key(Qt::Key_Space);
+    QTRY_COMPARE(m.History().getPlain(0), QString("two"));
     m.Key(Qt::Key_Escape);
     QVERIFY(!m.Window()->isVisible());
     QVERIFY(!m.Eval("m_const.main_wnd_visible").toBool());
@@ -484,6 +489,8 @@ void TestMainWindow::closeKeyHidesAndHotKeyTogglesBack()
     QTRY_VERIFY_WITH_TIMEOUT(m.Eval("m_const.main_wnd_visible").toBool(), 3000);
     m.Window()->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m.Window()));
+    // The list has the keyboard again, as before the window was hidden.
+    QTRY_VERIFY(m.Eval("lists_container.getCurList().activeFocus").toBool());
     m.Key(Qt::Key_W, Qt::ControlModifier);
     QVERIFY(!m.Window()->isVisible());
 }
