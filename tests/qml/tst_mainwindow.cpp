@@ -1,3 +1,4 @@
+#include "foundation/csettingshelper.h"
 #include "mainwindowdriver.h"
 
 #include <QClipboard>
@@ -69,6 +70,7 @@ private slots:
     void fiveToastsInARowLeaveFour();
     void hidingClosesDialogsThroughTheirClosePath();
     void closeKeyHidesAndHotKeyTogglesBack();
+    void menuAndTrayEntriesOpenTheirDialogs();
 
 private:
     void OpenPins();
@@ -493,6 +495,43 @@ void TestMainWindow::closeKeyHidesAndHotKeyTogglesBack()
     QTRY_VERIFY(m.Eval("lists_container.getCurList().activeFocus").toBool());
     m.Key(Qt::Key_W, Qt::ControlModifier);
     QVERIFY(!m.Window()->isVisible());
+}
+
+// The window's own menu (for desktops without a tray) and the tray's entries
+// reach the same dialogs; Quit is offered only while there is no tray icon.
+void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    m.Click(m.Find("btn_menu"));
+    QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
+    QVERIFY(!m.Find("menu_quit")->property("visible").toBool());
+    QVERIFY(!m.Find("btn_close")->property("visible").toBool());
+    m.Click(m.Find("menu_settings"));
+    QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_settings"));
+
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    QVERIFY(m.ShowFresh());
+    m.Click(m.Find("btn_menu"));
+    QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
+    QVERIFY(m.Find("menu_quit")->property("visible").toBool());
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+
+    // From the tray while hidden: the window shows with the dialog open.
+    m.Window()->setVisible(false);
+    emit m.Hub().sigMacMenuConnect();
+    QTRY_VERIFY(m.Window()->isVisible());
+    QTRY_VERIFY(m.Find("dlg_config") && m.Find("dlg_config")->property("opened").toBool());
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_config"));
+    emit m.Hub().sigMacMenuPreference();
+    QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_settings"));
 }
 
 QTEST_MAIN(TestMainWindow)
