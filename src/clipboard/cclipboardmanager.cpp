@@ -51,8 +51,9 @@ CClipboardManager::CClipboardManager(QObject* parent)
     : QObject(parent)
 {
     m_model_pin.setPin(true);
-    QDir().mkpath(HistoryFolderPath(false));
-    QDir().mkpath(HistoryFolderPath(true));
+    // The lists and pictures are the user's own: private folders, an existing loose one tightened.
+    GetAppCacheFolderPath("clipboard");
+    GetAppCacheFolderPath("pin");
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
     RegisterItemValueTypes();
