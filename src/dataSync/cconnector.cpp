@@ -205,14 +205,19 @@ void CConnector::downloadImg(QString ip, QString md5)
         qWarning() << __LINE__ << Q_FUNC_INFO << ip << md5;
         return;
     }
-    CTransferAbstract::ExpectFile(ip, md5 + ".png", GetAppTempFolderPath(ip) + md5 + ".png");
+    m_parser.ExpectFile(ip, md5 + ".png", GetAppTempFolderPath(ip) + md5 + ".png");
     m_parser.DispatchString(ip, "??tag_normal_file#" + QString("/_*tag_file_img*/_") + md5);
 }
 
+// Asked only of a connected peer: a request without one would wait for whoever
+// comes from that address next.
 void CConnector::downloadFile(QString ip, QString file_path, QString save_path)
 {
+    if (!m_parser.ExpectFile(ip, file_path, save_path)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "no peer at" << ip;
+        return;
+    }
     m_parser.DispatchString(ip, "??tag_normal_file#" + file_path + "**##!!" + save_path);
-    CTransferAbstract::ExpectFile(ip, file_path, save_path);
 }
 
 void CConnector::onFileReaderStarted(CTcpFileReader* fr)

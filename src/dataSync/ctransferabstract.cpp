@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <QWebSocket>
 
-QHash<QString, QHash<QString, QString>> CTransferAbstract::m_store_path;
-
 namespace {
 
 void SendMessage(QWebSocket* s, const Message& message)
@@ -46,18 +44,31 @@ CTransferAbstract::CTransferAbstract(QObject* parent)
 {
 }
 
-void CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const QString& storePath)
+bool CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const QString& storePath)
 {
+    if (!HasLoggedInPeer(ip))
+        return false;
     m_store_path[ip].insert(key, storePath);
+    return true;
+}
+
+bool CTransferAbstract::HasLoggedInPeer(const QString& ip) const
+{
+    for (const Session& session : m_sessions) {
+        if (session.loggedIn && session.ip == ip)
+            return true;
+    }
+    return false;
 }
 
 void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
 {
     Session session;
+    session.ip = s->peerAddress().toString();
     session.inbound = inbound;
     m_sessions.insert(s, session);
-    connect(s, &QWebSocket::disconnected, this, [this, s] { m_sessions.remove(s); });
-    connect(s, &QObject::destroyed, this, [this, s] { m_sessions.remove(s); });
+    connect(s, &QWebSocket::disconnected, this, [this, s] { EndSession(s); });
+    connect(s, &QObject::destroyed, this, [this, s] { EndSession(s); });
     QPointer<CTransferAbstract> self(this);
     QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
         const Session* session = self ? self->SessionOf(s) : nullptr;
@@ -66,6 +77,19 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
             self->RefuseLogin(s);
         }
     });
+}
+
+// What was asked of a peer is only for that peer: once no connection to its address
+// is logged in, whoever comes next from there cannot answer it.
+void CTransferAbstract::EndSession(QWebSocket* s)
+{
+    const auto it = m_sessions.find(s);
+    if (it == m_sessions.end())
+        return;
+    const QString ip = it->ip;
+    m_sessions.erase(it);
+    if (!HasLoggedInPeer(ip))
+        m_store_path.remove(ip);
 }
 
 void CTransferAbstract::RefuseLogin(QWebSocket* s)

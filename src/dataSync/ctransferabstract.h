@@ -19,10 +19,10 @@ class CTransferAbstract : public QObject
 public:
     explicit CTransferAbstract(QObject* parent = nullptr);
 
-    // Peer address -> what this side asked that peer for -> where it is stored. A
-    // download is keyed by the owner's path, a picture by its file name (md5 + ".png").
-    static QHash<QString, QHash<QString, QString>> m_store_path;
-    static void ExpectFile(const QString& ip, const QString& key, const QString& storePath);
+    // Remembers where a file asked of the logged-in peer at ip goes: a download is keyed
+    // by the owner's path, a picture by its file name (md5 + ".png"). False (nothing
+    // remembered) when no peer at ip is logged in; forgotten when that peer leaves.
+    bool ExpectFile(const QString& ip, const QString& key, const QString& storePath);
 
     // A new peer socket: nothing from it counts until it logs in, and it must within 10 s.
     // An inbound socket (a peer dialled this machine) must send its password first.
@@ -49,6 +49,7 @@ signals:
 protected:
     struct Session
     {
+        QString ip;
         bool loggedIn = false;
         bool inbound = false;
         // Closed before logging in: nothing it still sends counts.
@@ -69,7 +70,11 @@ private:
     void OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request);
     void OnFileResponse(QWebSocket* s, const QString& ip, const FileTransferResponse& response);
     // Where an offered file goes, or "" when this side did not ask the peer for it.
-    static QString TakeStorePath(const QString& ip, const QString& path, qint64 size);
+    QString TakeStorePath(const QString& ip, const QString& path, qint64 size);
+    void EndSession(QWebSocket* s);
+    bool HasLoggedInPeer(const QString& ip) const;
 
     QHash<QWebSocket*, Session> m_sessions;
+    // Peer address -> what this side asked that peer for -> where it is stored.
+    QHash<QString, QHash<QString, QString>> m_store_path;
 };

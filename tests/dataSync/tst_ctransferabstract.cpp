@@ -40,6 +40,8 @@ private slots:
     void answerToNoOfferStartsNoSender();
     void emptyFileIsOfferedWithSizeZero();
     void transfersPerPeerAreCapped();
+    void expectedFileIsOnlyForThatPeer_data();
+    void expectedFileIsOnlyForThatPeer();
 
 private:
     // Sends a marker text on from and waits until to has handled every frame before it.
@@ -87,7 +89,6 @@ void TestCTransferAbstract::cleanup()
     m_owner.reset();
     m_requester.reset();
     m_pair.reset();
-    CTransferAbstract::m_store_path.clear();
 }
 
 bool TestCTransferAbstract::Flush(QWebSocket* from, QWebSocket* to)
@@ -122,7 +123,7 @@ void TestCTransferAbstract::askedForFileArrives()
         storePath = m_dir->filePath(storeName);
     QFile::remove(storePath);
     if (!expectKey.isEmpty())
-        CTransferAbstract::ExpectFile(ip, expectKey == "<path>" ? ownerPath : expectKey, storePath);
+        m_requester->ExpectFile(ip, expectKey == "<path>" ? ownerPath : expectKey, storePath);
 
     QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
     QStringList sent;
@@ -134,7 +135,10 @@ void TestCTransferAbstract::askedForFileArrives()
     QCOMPARE(sent, QStringList{ownerPath});
     QCOMPARE(ReadFile(storePath), bytes);
     // A request is answered by one offer only.
-    QVERIFY(CTransferAbstract::m_store_path.value(ip).isEmpty());
+    QSignalSpy readerAgain(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QVERIFY(m_owner->SendOffer(m_pair->dialled, ownerPath));
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QCOMPARE(readerAgain.count(), expectKey.isEmpty() ? 1 : 0);
 }
 
 void TestCTransferAbstract::offerNotAskedForIsRefused_data()
@@ -159,9 +163,9 @@ void TestCTransferAbstract::offerNotAskedForIsRefused()
     QFETCH(qint64, size);
     const QString ip = m_pair->accepted->peerAddress().toString();
     if (expectKey == "<other peer>")
-        CTransferAbstract::ExpectFile("10.1.2.3", path, m_dir->filePath("chosen"));
+        m_requester->ExpectFile("10.1.2.3", path, m_dir->filePath("chosen"));
     else if (!expectKey.isEmpty())
-        CTransferAbstract::ExpectFile(ip, expectKey, m_dir->filePath("chosen"));
+        m_requester->ExpectFile(ip, expectKey, m_dir->filePath("chosen"));
     const QStringList before = QDir(GetAppTempFolderPath(ip)).entryList(QDir::Files);
 
     Message message;
@@ -269,6 +273,50 @@ void TestCTransferAbstract::transfersPerPeerAreCapped()
     QCOMPARE(readerStarted.count(), 4);
     QCOMPARE(answers.count(), 4);
     QCOMPARE(m_requester->TransfersWith(m_pair->accepted->peerAddress().toString()), 4);
+}
+
+void TestCTransferAbstract::expectedFileIsOnlyForThatPeer_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("peer left, another came from its address") << true;
+    QTest::newRow("asked by another connection manager") << false;
+}
+
+// What the user asked one peer for is not taken from whoever comes later from
+// that address, nor from a request another protocol object made.
+void TestCTransferAbstract::expectedFileIsOnlyForThatPeer()
+{
+    QFETCH(bool, reconnect);
+    const QString ownerPath = m_dir->filePath("report.pdf");
+    const QString chosen = m_dir->filePath("chosen.pdf");
+    QVERIFY(WriteFile(ownerPath, "report"));
+    const QString ip = m_pair->accepted->peerAddress().toString();
+    CTransferAbstract other;
+    if (reconnect) {
+        m_requester->ExpectFile(ip, ownerPath, chosen);
+        QSignalSpy gone(m_pair->accepted, &QWebSocket::disconnected);
+        m_pair->dialled->close();
+        QVERIFY(gone.wait(5000));
+        m_pair.reset(new LoopbackPair);
+        QVERIFY(m_pair->Connect(m_server));
+        connect(m_pair->dialled, &QWebSocket::binaryMessageReceived, m_owner.data(),
+                &CTransferAbstract::onBinaryReceived);
+        connect(m_pair->accepted, &QWebSocket::binaryMessageReceived, m_requester.data(),
+                &CTransferAbstract::onBinaryReceived);
+        m_owner->WatchSocket(m_pair->dialled, false);
+        m_requester->WatchSocket(m_pair->accepted, true);
+        m_owner->SetLoggedIn(m_pair->dialled);
+        m_requester->SetLoggedIn(m_pair->accepted);
+    } else {
+        other.WatchSocket(m_pair->accepted, true);
+        other.SetLoggedIn(m_pair->accepted);
+        other.ExpectFile(ip, ownerPath, chosen);
+    }
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QVERIFY(m_owner->SendOffer(m_pair->dialled, ownerPath));
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QCOMPARE(readerStarted.count(), 0);
+    QVERIFY(!QFile::exists(chosen));
 }
 
 QTEST_GUILESS_MAIN(TestCTransferAbstract)

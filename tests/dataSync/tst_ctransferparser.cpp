@@ -88,6 +88,8 @@ private slots:
     void oversizedFrameEndsOnlyThatConnection();
     void failedHistoryIsAskedForAFewTimesOnly();
     void copiedPeerFileIsNotShared();
+    void downloadIsOnlyForThePeerAsked_data();
+    void downloadIsOnlyForThePeerAsked();
 
 private:
     bool Login(RawWebSocket& hostile);
@@ -433,6 +435,37 @@ void TestCTransferParser::copiedPeerFileIsNotShared()
         QVERIFY(offer.ParseFromArray(frame.constData(), frame.size()));
         QVERIFY(!offer.has_file_request() || QString::fromStdString(offer.file_request().file_path()) != settings);
     }
+}
+
+void TestCTransferParser::downloadIsOnlyForThePeerAsked_data()
+{
+    QTest::addColumn<bool>("askedOfConnectedPeer");
+    QTest::newRow("asked before any peer was there") << false;
+    QTest::newRow("asked of a peer that left") << true;
+}
+
+// A file the user asked for lands at the chosen path only when the peer asked
+// offers it: not when someone else later comes from the same address.
+void TestCTransferParser::downloadIsOnlyForThePeerAsked()
+{
+    QFETCH(bool, askedOfConnectedPeer);
+    const QString remote = "/evil/report.pdf";
+    const QString chosen = m_dir->filePath("chosen.pdf");
+    if (askedOfConnectedPeer) {
+        RawWebSocket first;
+        QVERIFY(LoginAsPeer(first));
+        m_target->Send({"download-file", "127.0.0.2", remote, chosen});
+        QVERIFY(first.WaitText("??tag_normal_file#" + remote + "**##!!" + chosen));
+    } else {
+        m_target->Send({"download-file", "127.0.0.2", remote, chosen});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    RawWebSocket later;
+    QVERIFY(LoginAsPeer(later));
+    later.SendBinary(Offer(remote, 6));
+    QVERIFY(later.Sync());
+    QCOMPARE(later.binaries.size(), 0);
+    QVERIFY(!QFile::exists(chosen));
 }
 
 QTEST_GUILESS_MAIN(TestCTransferParser)
