@@ -71,7 +71,9 @@ void CConnector::Refuse(QWebSocket* socket)
 // among the few that may wait for their login.
 void CConnector::onClientConnected(QWebSocket* socket)
 {
-    if (m_hosts.size() >= TransferLimits::kMaxPeers || m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins) {
+    const QString ip = socket->peerAddress().toString();
+    if (m_hosts.size() >= TransferLimits::kMaxPeers || m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins
+        || m_parser.PendingLogins(ip) >= TransferLimits::kMaxPendingLoginsPerAddress) {
         socket->sendTextMessage("??tag_connection_err#");
         Refuse(socket);
         return;

@@ -72,7 +72,7 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
     QPointer<CTransferAbstract> self(this);
     QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
         const Session* session = self ? self->SessionOf(s) : nullptr;
-        if (session && !session->loggedIn && !session->refused) {
+        if (session && !session->loggedIn && !session->refused && !session->loginHeld) {
             qWarning() << __LINE__ << Q_FUNC_INFO << "no login from" << s->peerAddress().toString();
             self->RefuseLogin(s);
         }
@@ -119,6 +119,14 @@ int CTransferAbstract::PendingLogins() const
     int count = 0;
     for (const Session& session : m_sessions)
         count += session.inbound && !session.loggedIn && !session.refused ? 1 : 0;
+    return count;
+}
+
+int CTransferAbstract::PendingLogins(const QString& ip) const
+{
+    int count = 0;
+    for (const Session& session : m_sessions)
+        count += session.inbound && !session.loggedIn && !session.refused && session.ip == ip ? 1 : 0;
     return count;
 }
 

@@ -29,8 +29,9 @@ public:
     void WatchSocket(QWebSocket* s, bool inbound);
     bool IsLoggedIn(QWebSocket* s) const;
     void SetLoggedIn(QWebSocket* s);
-    // Inbound sockets still waiting for their login.
+    // Inbound sockets still waiting for their login, in all or from one address.
     int PendingLogins() const;
+    int PendingLogins(const QString& ip) const;
     // Offers a local file on s and keeps the offer open until s answers it; false when not sent.
     bool SendOffer(QWebSocket* s, const QString& filepath);
     // Readers and senders running with the peer at ip.
@@ -54,6 +55,8 @@ protected:
         bool inbound = false;
         // Closed before logging in: nothing it still sends counts.
         bool refused = false;
+        // Its password arrived and waits for the address's delay: nothing else counts meanwhile.
+        bool loginHeld = false;
         // Offers not yet answered, per path: the same file may be offered again meanwhile.
         QHash<QString, int> offers;
         int historyRetries = 0;

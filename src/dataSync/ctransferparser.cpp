@@ -13,7 +13,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSysInfo>
+#include <QTimer>
 #include <QThread>
 #include <QUrl>
 #include <QWebSocket>
@@ -93,7 +95,7 @@ bool CTransferParser::Admits(QWebSocket* s, const QString& cmd)
     if (IsLoggedIn(s))
         return true;
     const Session* session = SessionOf(s);
-    if (!session || session->refused)
+    if (!session || session->refused || session->loginHeld)
         return false;
     if (session->inbound && cmd.startsWith("??tag_pwd#"))
         return true;
@@ -138,19 +140,50 @@ void CTransferParser::OnRequest(QWebSocket* s, const QString& cmd)
     }
 }
 
+// After a wrong password from an address its next login is answered only after a
+// delay, so passwords cannot be guessed at the speed of the network.
+void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
+{
+    Session* session = SessionOf(s);
+    // Only a dialler logs in, once: a peer's record is never made twice.
+    if (!session || session->loggedIn || !session->inbound) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "login on a connection that cannot log in"
+                   << s->peerAddress().toString();
+        return;
+    }
+    const int delay = TransferLimits::LoginDelayMs(m_failedLogins.value(session->ip));
+    if (delay == 0) {
+        CheckPassword(s, cmd);
+        return;
+    }
+    session->loginHeld = true;
+    QPointer<CTransferParser> self(this);
+    QTimer::singleShot(delay, s, [self, s, cmd] {
+        Session* held = self ? self->SessionOf(s) : nullptr;
+        if (!held || held->refused)
+            return;
+        held->loginHeld = false;
+        self->CheckPassword(s, cmd);
+    });
+}
+
 // An empty local password admits nobody: the server listens on every interface.
 // Only a peer that logged in gets a record, so only those hold one of the two places.
-void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
+void CTransferParser::CheckPassword(QWebSocket* s, const QString& cmd)
 {
     const QString pwd = QString(cmd).remove("??tag_pwd#");
     const QString local = CSingleton<CSettingsHelper>::Instance().getIni("connect_local_pwd").toString();
     const QString ip = s->peerAddress().toString();
     if (local.isEmpty() || pwd != local) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << ip;
+        if (!m_failedLogins.contains(ip) && m_failedLogins.size() >= TransferLimits::kMaxRememberedAddresses)
+            m_failedLogins.erase(m_failedLogins.begin());
+        ++m_failedLogins[ip];
         DispatchString(s, "!!tag_pwd#err");
         RefuseLogin(s);
         return;
     }
+    m_failedLogins.remove(ip);
     if (m_hosts->size() >= TransferLimits::kMaxPeers) {
         DispatchString(s, "??tag_connection_err#");
         RefuseLogin(s);

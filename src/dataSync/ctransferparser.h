@@ -36,6 +36,7 @@ private:
     void OnRequest(QWebSocket* s, const QString& cmd);
     void OnReply(QWebSocket* s, const QString& cmd);
     void OnPassword(QWebSocket* s, const QString& cmd);
+    void CheckPassword(QWebSocket* s, const QString& cmd);
     void OnFileError(QWebSocket* s, const QString& cmd);
     void Serve(QWebSocket* s, const QString& p);
     void ServePicture(QWebSocket* s, const QString& p);
@@ -44,4 +45,6 @@ private:
     QWebSocket* ReplySocket(QWebSocket* s) const;
 
     HostContainer* m_hosts;
+    // Wrong passwords in a row per address, until that address logs in.
+    QHash<QString, int> m_failedLogins;
 };

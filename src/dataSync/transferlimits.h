@@ -9,9 +9,13 @@ namespace TransferLimits {
 constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
 // A peer that has not logged in by then is dropped.
 constexpr int kLoginTimeoutMs = 10000;
-// Logged-in peers held at once, and inbound sockets that may wait for their login beside them.
+// Logged-in peers held at once, and inbound sockets that may wait for their login beside
+// them, in all and from one address, so that one host cannot keep the others out.
 constexpr int kMaxPeers = 2;
 constexpr int kMaxPendingLogins = 4;
+constexpr int kMaxPendingLoginsPerAddress = 2;
+// Addresses whose wrong passwords are remembered; past this the oldest is forgotten.
+constexpr int kMaxRememberedAddresses = 4096;
 // A peer's history is restored whole, so a larger one is refused.
 constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
 // Readers plus senders running at once with one peer.
@@ -20,6 +24,17 @@ constexpr int kMaxTransfersPerPeer = 4;
 constexpr int kMaxHistoryRetries = 3;
 // A file stream that makes no progress for this long is given up.
 constexpr int kStreamIdleTimeoutMs = 30000;
+
+// How long an address's next login waits after its failures-th wrong password in a
+// row: none before the first, then 1 s doubling up to 30 s. Guessing gets slow, a
+// mistyped password costs a second.
+inline int LoginDelayMs(int failures)
+{
+    if (failures <= 0)
+        return 0;
+    const int shift = qMin(failures - 1, 5);
+    return qMin(1000 << shift, 30000);
+}
 
 inline void LimitIncoming(QWebSocket* socket)
 {

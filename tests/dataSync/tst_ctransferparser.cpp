@@ -1,4 +1,5 @@
 #include "support/chistorybytes.h"
+#include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "messages.pb.h"
 #include "rawwebsocket.h"
@@ -90,6 +91,10 @@ private slots:
     void copiedPeerFileIsNotShared();
     void downloadIsOnlyForThePeerAsked_data();
     void downloadIsOnlyForThePeerAsked();
+    void oneHostCannotLockOthersOut();
+    void loginDelayDoublesUpToHalfAMinute_data();
+    void loginDelayDoublesUpToHalfAMinute();
+    void wrongPasswordSlowsOnlyThatAddress();
 
 private:
     bool Login(RawWebSocket& hostile);
@@ -466,6 +471,77 @@ void TestCTransferParser::downloadIsOnlyForThePeerAsked()
     QVERIFY(later.Sync());
     QCOMPARE(later.binaries.size(), 0);
     QVERIFY(!QFile::exists(chosen));
+}
+
+// Two sockets per address may wait for their login: a host that keeps opening idle
+// sockets fills only its own share.
+void TestCTransferParser::oneHostCannotLockOthersOut()
+{
+    RawWebSocket idle[4];
+    for (RawWebSocket& socket : idle)
+        QVERIFY(socket.Open(kStranger, m_target->port));
+    for (int i : {2, 3}) {
+        QVERIFY(idle[i].WaitText("??tag_connection_err#"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle[i].closed, 5000);
+    }
+    RawWebSocket other;
+    QVERIFY(other.Open(QHostAddress("127.0.0.3"), m_target->port));
+    other.SendText("??tag_pwd#secret");
+    QVERIFY(other.WaitText("!!tag_pwd#ok"));
+    QVERIFY(!idle[0].closed && !idle[1].closed);
+}
+
+void TestCTransferParser::loginDelayDoublesUpToHalfAMinute_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 1000;
+    QTest::newRow("two") << 2 << 2000;
+    QTest::newRow("five") << 5 << 16000;
+    QTest::newRow("six") << 6 << 30000;
+    QTest::newRow("many") << 1000 << 30000;
+}
+
+void TestCTransferParser::loginDelayDoublesUpToHalfAMinute()
+{
+    QFETCH(int, failures);
+    QFETCH(int, delayMs);
+    QCOMPARE(TransferLimits::LoginDelayMs(failures), delayMs);
+}
+
+// After a wrong password an address waits before its next login is answered;
+// other addresses are answered at once, and a right password ends the wait.
+void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
+{
+    const QHostAddress third("127.0.0.3");
+    RawWebSocket guess;
+    QVERIFY(guess.Open(kStranger, m_target->port));
+    guess.SendText("??tag_pwd#wrong");
+    QVERIFY(guess.WaitText("!!tag_pwd#err"));
+
+    RawWebSocket again;
+    RawWebSocket elsewhere;
+    QVERIFY(again.Open(kStranger, m_target->port));
+    QVERIFY(elsewhere.Open(third, m_target->port));
+    again.SendText("??tag_pwd#secret");
+    elsewhere.SendText("??tag_pwd#wrong");
+    QVERIFY(elsewhere.WaitText("!!tag_pwd#err"));
+    QVERIFY(again.texts.isEmpty());
+    QVERIFY(again.WaitText("!!tag_pwd#ok"));
+    again.Abort();
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+
+    // The stranger's wait ended with its login; the third address now waits.
+    RawWebSocket thirdAgain;
+    RawWebSocket strangerAgain;
+    QVERIFY(thirdAgain.Open(third, m_target->port));
+    QVERIFY(strangerAgain.Open(kStranger, m_target->port));
+    thirdAgain.SendText("??tag_pwd#wrong");
+    strangerAgain.SendText("??tag_pwd#wrong");
+    QVERIFY(strangerAgain.WaitText("!!tag_pwd#err"));
+    QVERIFY(thirdAgain.texts.isEmpty());
+    QVERIFY(thirdAgain.WaitText("!!tag_pwd#err"));
 }
 
 QTEST_GUILESS_MAIN(TestCTransferParser)
