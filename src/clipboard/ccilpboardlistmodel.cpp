@@ -311,9 +311,9 @@ bool CCilpboardListModel::isImgExists(QString md5)
         return false;
     if (is_local)
         return QFileInfo::exists(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
-    const QString dir = GetAppTempFolderPath(ip);
+    const QString dir = GetPeerFolderPath(ip);
     const QString name = md5 + ".png";
-    if (QDir(dir).entryInfoList({name}, QDir::Files, QDir::NoSort).isEmpty())
+    if (dir.isEmpty() || QDir(dir).entryInfoList({name}, QDir::Files, QDir::NoSort).isEmpty())
         return false;
     return QFileInfo::exists(dir + name);
 }
@@ -324,7 +324,8 @@ QUrl CCilpboardListModel::getImgUrl(QString md5)
         return QUrl();
     if (is_local)
         return QUrl::fromLocalFile(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
-    return QUrl::fromLocalFile(GetAppTempFolderPath(ip) + md5 + ".png");
+    const QString dir = GetPeerFolderPath(ip);
+    return dir.isEmpty() ? QUrl() : QUrl::fromLocalFile(dir + md5 + ".png");
 }
 
 // A size that is not a positive number would empty the history: keep at least one row.

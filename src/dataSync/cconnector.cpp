@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -42,6 +43,10 @@ CConnector::CConnector(QObject* parent)
         emit sigConnectionErr("Server error", m_server.errorString(), true);
     });
     connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected);
+    // What peers sent belongs to their connection: nothing of it outlives the run.
+    const QString peers = GetAppCacheFolderPath("peers");
+    if (!peers.isEmpty())
+        QDir(peers).removeRecursively();
 }
 
 CConnector::~CConnector()
@@ -177,8 +182,12 @@ void CConnector::onDisconnected()
     auto* socket = qobject_cast<QWebSocket*>(sender());
     if (socket) {
         if (const HostInfo* host = m_hosts.getHost(socket)) {
-            emit SigConnectionStopped(host->ip);
+            const QString ip = host->ip;
+            emit SigConnectionStopped(ip);
             m_hosts.Rm(socket);
+            // Nor does it outlive the peer.
+            if (getHostsIndex(ip) == -1)
+                QDir(GetPeerFolderPath(ip)).removeRecursively();
         } else {
             // A socket that never logged in has no record to release it.
             socket->deleteLater();
@@ -203,11 +212,12 @@ void CConnector::UpdateLocalModel4Remote()
 void CConnector::downloadImg(QString ip, QString md5)
 {
     // The address names a folder: only a peer of the table has one.
-    if (!IsMd5Text(md5) || !m_hosts.getHost(ip)) {
+    const QString folder = IsMd5Text(md5) && m_hosts.getHost(ip) ? GetPeerFolderPath(ip) : QString();
+    if (folder.isEmpty()) {
         qWarning() << __LINE__ << Q_FUNC_INFO << ip << md5;
         return;
     }
-    m_parser.ExpectFile(ip, md5 + ".png", GetAppTempFolderPath(ip) + md5 + ".png");
+    m_parser.ExpectFile(ip, md5 + ".png", folder + md5 + ".png");
     m_parser.DispatchString(ip, "??tag_normal_file#" + QString("/_*tag_file_img*/_") + md5);
 }
 

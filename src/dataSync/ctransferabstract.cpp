@@ -6,12 +6,15 @@
 #include "foundation/common.h"
 #include "messages.pb.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -212,37 +215,60 @@ void CTransferAbstract::onBinaryReceived(QByteArray message)
         OnFileResponse(s, ip, parsed.file_response());
 }
 
-QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path, qint64 size)
+QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path, qint64* maxSize)
 {
+    *maxSize = -1;
     auto wanted = m_store_path.find(ip);
     if (wanted != m_store_path.end() && wanted->contains(path))
         return wanted->take(path);
     const QString name = QFileInfo(path).fileName();
     // A peer's history is asked for at login and offered again after every change there.
     if (name == QLatin1String("history")) {
-        if (size <= TransferLimits::kMaxHistoryBytes)
-            return GetAppTempFolderPath(ip) + name;
-        qWarning() << __LINE__ << Q_FUNC_INFO << "history too large" << ip << size;
-        return QString();
+        *maxSize = TransferLimits::kMaxHistoryBytes;
+        const QString folder = GetPeerFolderPath(ip);
+        return folder.isEmpty() ? QString() : folder + name;
     }
-    if (wanted != m_store_path.end() && IsPictureName(name) && wanted->contains(name))
+    if (wanted != m_store_path.end() && IsPictureName(name) && wanted->contains(name)) {
+        *maxSize = TransferLimits::kMaxPictureBytes;
         return wanted->take(name);
+    }
     return QString();
+}
+
+bool CTransferAbstract::HasRoomFor(const QString& folder, qint64 size)
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return true;
+    return quint64(size) <= quint64(fs.f_bavail) * fs.f_frsize;
 }
 
 void CTransferAbstract::OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request)
 {
     const QString path = QString::fromUtf8(request.file_path().data(), int(request.file_path().size()));
-    if (request.file_size() < 0 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
-        qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << request.file_size();
+    const qint64 size = request.file_size();
+    if (size < 0 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << size;
         return;
     }
-    const QString storePath = TakeStorePath(ip, path, request.file_size());
+    qint64 maxSize = -1;
+    const QString storePath = TakeStorePath(ip, path, &maxSize);
     if (storePath.isEmpty()) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "offer not asked for" << ip << path;
         return;
     }
-    auto* reader = new CTcpFileReader(request.file_size(), storePath, ip, this);
+    // Checked before the offer is answered: a transfer never stops half-way for want of room.
+    QString why;
+    if (maxSize >= 0 && size > maxSize)
+        why = QCoreApplication::translate("Connection", "File too large.");
+    else if (!HasRoomFor(QFileInfo(storePath).absolutePath(), size))
+        why = QCoreApplication::translate("Connection", "Not enough free space.");
+    if (!why.isEmpty()) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << size << why;
+        emit sigFailed2Receive(storePath, ip, why);
+        return;
+    }
+    auto* reader = new CTcpFileReader(size, storePath, ip, this);
     const QString err = reader->startListen();
     if (!err.isEmpty()) {
         qDebug() << __LINE__ << __FILE__ << err;

@@ -36,6 +36,9 @@ public:
     bool SendOffer(QWebSocket* s, const QString& filepath);
     // Readers and senders running with the peer at ip.
     int TransfersWith(const QString& ip) const;
+    // Whether the file system holding folder has size bytes free; true when that cannot
+    // be told, so that opening the file reports the real error.
+    static bool HasRoomFor(const QString& folder, qint64 size);
 
 public slots:
     virtual void onTextReceived(QString cmd);
@@ -72,8 +75,9 @@ protected:
 private:
     void OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request);
     void OnFileResponse(QWebSocket* s, const QString& ip, const FileTransferResponse& response);
-    // Where an offered file goes, or "" when this side did not ask the peer for it.
-    QString TakeStorePath(const QString& ip, const QString& path, qint64 size);
+    // Where an offered file goes, or "" when this side did not ask the peer for it;
+    // maxSize is the most it may hold, -1 when only the free space bounds it.
+    QString TakeStorePath(const QString& ip, const QString& path, qint64* maxSize);
     void EndSession(QWebSocket* s);
     bool HasLoggedInPeer(const QString& ip) const;
 

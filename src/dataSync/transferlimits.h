@@ -16,8 +16,10 @@ constexpr int kMaxPendingLogins = 4;
 constexpr int kMaxPendingLoginsPerAddress = 2;
 // Addresses whose wrong passwords are remembered; past this the oldest is forgotten.
 constexpr int kMaxRememberedAddresses = 4096;
-// A peer's history is restored whole, so a larger one is refused.
+// A peer's history is restored whole, so a larger one is refused; so is a larger picture.
+// A file the user asked for is bounded only by the free space where it goes.
 constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 // Readers plus senders running at once with one peer.
 constexpr int kMaxTransfersPerPeer = 4;
 // A history transfer that the peer reports as failed is asked for again at most this often.

@@ -623,7 +623,7 @@ void TestClipboardManager::copyRemoteItem2Main()
 {
     const QImage img = Picture(Qt::yellow);
     const QString md5 = GetMd5(QVariant(img));
-    const QString peer_file = GetAppTempFolderPath("10.0.0.7") + md5 + ".png";
+    const QString peer_file = GetPeerFolderPath("10.0.0.7") + md5 + ".png";
     QVERIFY(img.save(peer_file, "PNG"));
     CCilpboardListModel peer;
     peer.setLocal(false);
