@@ -196,17 +196,22 @@ void CConnector::onDisconnected()
     emit sigUpdateConnection();
 }
 
+// Peers whose history has not arrived yet get nothing, so without them nothing is exported.
 void CConnector::UpdateLocalModel4Remote()
 {
-    if (m_hosts.isEmpty())
-        return;
-    const QString path = GetAppTempFolderPath() + "history";
-    CTransferParser::LocalHistory().Save2FileHelper(path);
-    const QList<HostInfo*> hosts = m_hosts;
-    for (const HostInfo* host : hosts) {
+    QStringList peers;
+    for (const HostInfo* host : qAsConst(m_hosts)) {
         if (host->historyReceived)
-            m_parser.DispatchFile(host->ip, path);
+            peers << host->ip;
     }
+    if (peers.isEmpty())
+        return;
+    const QString snapshot = m_parser.SnapshotHistory();
+    if (snapshot.isEmpty())
+        return;
+    for (const QString& ip : qAsConst(peers))
+        m_parser.DispatchFile(ip, snapshot);
+    m_parser.DropUnusedSnapshot(snapshot);
 }
 
 void CConnector::downloadImg(QString ip, QString md5)

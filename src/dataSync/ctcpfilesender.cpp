@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* parent)
+CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* parent, qint64 size)
     : QTcpSocket(parent)
     , m_path(path)
     , m_ip(ip)
@@ -26,16 +26,17 @@ CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* 
         return;
     }
     m_readable = true;
-    m_size = m_file.size();
+    m_size = size >= 0 ? size : m_file.size();
     ReadChunk();
 }
 
 void CTcpFileSender::ReadChunk()
 {
     m_chunk.clear();
-    m_chunk = m_file.read(kChunkSize);
+    m_chunk = m_file.read(qMin(kChunkSize, m_size - m_read));
+    m_read += m_chunk.size();
     m_chunkWritten = 0;
-    if (m_chunk.isEmpty() && !m_file.atEnd())
+    if (m_chunk.isEmpty() && m_read < m_size)
         m_readable = false;
 }
 
@@ -60,7 +61,7 @@ void CTcpFileSender::onBytesWritten(qlonglong bytes)
     emit sigProgress(m_file.fileName(), m_size > 0 ? int(m_totalWritten * 100 / m_size) : 100);
     if (m_chunkWritten != m_chunk.size())
         return;
-    if (m_file.atEnd()) {
+    if (m_read == m_size) {
         emit sigSent();
         disconnectFromHost();
         return;

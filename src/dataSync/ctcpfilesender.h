@@ -12,7 +12,9 @@ class CTcpFileSender : public QTcpSocket
 public:
     static constexpr qint64 kChunkSize = 10485760;
 
-    CTcpFileSender(const QString& path, const QString& ip, QObject* parent = nullptr);
+    // Sends exactly size bytes (-1: the file's size when opened); a file that has fewer
+    // ends the stream short, so the reader reports it instead of taking other bytes.
+    CTcpFileSender(const QString& path, const QString& ip, QObject* parent = nullptr, qint64 size = -1);
 
     QString getPath() const { return m_path; }
     QString getIp() const { return m_ip; }
@@ -33,6 +35,7 @@ private:
     QByteArray m_chunk;
     qint64 m_chunkWritten = 0;
     qint64 m_totalWritten = 0;
+    qint64 m_read = 0;
     qint64 m_size = 0;
     QString m_path;
     QString m_ip;

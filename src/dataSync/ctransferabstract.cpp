@@ -7,7 +7,9 @@
 #include "messages.pb.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -29,15 +31,16 @@ bool IsPictureName(const QString& name)
     return name.endsWith(QLatin1String(".png")) && IsMd5Text(name.chopped(4));
 }
 
-// Takes one pending offer of path; false when there is none.
-bool TakeOffer(QHash<QString, int>& offers, const QString& path)
+// Takes the oldest pending offer of path; -1 when there is none, else its announced size.
+qint64 TakeOffer(QHash<QString, QList<qint64>>& offers, const QString& path)
 {
     const auto it = offers.find(path);
     if (it == offers.end())
-        return false;
-    if (--it.value() == 0)
+        return -1;
+    const qint64 size = it->takeFirst();
+    if (it->isEmpty())
         offers.erase(it);
-    return true;
+    return size;
 }
 
 } // namespace
@@ -45,6 +48,57 @@ bool TakeOffer(QHash<QString, int>& offers, const QString& path)
 CTransferAbstract::CTransferAbstract(QObject* parent)
     : QObject(parent)
 {
+}
+
+CTransferAbstract::~CTransferAbstract()
+{
+    for (auto it = m_snapshots.cbegin(); it != m_snapshots.cend(); ++it)
+        QDir(QFileInfo(it.key()).absolutePath()).removeRecursively();
+}
+
+QString CTransferAbstract::MakeSnapshot(const QString& written)
+{
+    QFile file(written);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << written << file.errorString();
+        QFile::remove(written);
+        return QString();
+    }
+    file.close();
+    const QString folder = GetAppTempFolderPath("offers/" + QString::fromLatin1(hash.result().toHex()));
+    const QString snapshot = folder + QFileInfo(written).fileName();
+    // The same content may already be on offer: that copy serves both.
+    if (m_snapshots.contains(snapshot)) {
+        QFile::remove(written);
+        return snapshot;
+    }
+    QFile::remove(snapshot);
+    if (folder.isEmpty() || !QFile::rename(written, snapshot)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "cannot keep" << written << "as" << snapshot;
+        QFile::remove(written);
+        return QString();
+    }
+    m_snapshots.insert(snapshot, 0);
+    return snapshot;
+}
+
+void CTransferAbstract::DropUnusedSnapshot(const QString& snapshot)
+{
+    const auto it = m_snapshots.find(snapshot);
+    if (it == m_snapshots.end() || it.value() > 0)
+        return;
+    m_snapshots.erase(it);
+    QDir(QFileInfo(snapshot).absolutePath()).removeRecursively();
+}
+
+void CTransferAbstract::ReleaseSnapshot(const QString& snapshot)
+{
+    const auto it = m_snapshots.find(snapshot);
+    if (it == m_snapshots.end())
+        return;
+    --it.value();
+    DropUnusedSnapshot(snapshot);
 }
 
 bool CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const QString& storePath)
@@ -90,6 +144,10 @@ void CTransferAbstract::EndSession(QWebSocket* s)
     if (it == m_sessions.end())
         return;
     const QString ip = it->ip;
+    for (auto offer = it->offers.cbegin(); offer != it->offers.cend(); ++offer) {
+        for (int i = 0; i < offer->size(); ++i)
+            ReleaseSnapshot(offer.key());
+    }
     m_sessions.erase(it);
     if (!HasLoggedInPeer(ip))
         m_store_path.remove(ip);
@@ -178,7 +236,9 @@ bool CTransferAbstract::SendOffer(QWebSocket* s, const QString& filepath)
     request->set_file_size(file.size());
     file.close();
     SendMessage(s, message);
-    ++session->offers[filepath];
+    session->offers[filepath].append(request->file_size());
+    if (const auto snapshot = m_snapshots.find(filepath); snapshot != m_snapshots.end())
+        ++snapshot.value();
     return true;
 }
 
@@ -289,16 +349,20 @@ void CTransferAbstract::OnFileResponse(QWebSocket* s, const QString& ip, const F
 {
     const QString path = QString::fromUtf8(response.file_path().data(), int(response.file_path().size()));
     Session* session = SessionOf(s);
-    if (!session || !TakeOffer(session->offers, path)) {
+    const qint64 size = session ? TakeOffer(session->offers, path) : -1;
+    if (size < 0) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "answer to no offer" << ip << path;
         return;
     }
     const int port = response.listen_port();
     if (port <= 0 || port > 65535 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "answer refused" << ip << path << port;
+        ReleaseSnapshot(path);
         return;
     }
-    auto* fileSender = new CTcpFileSender(path, ip, this);
+    auto* fileSender = new CTcpFileSender(path, ip, this, size);
+    // The offer's hold on a snapshot passes to the sender.
+    connect(fileSender, &QObject::destroyed, this, [this, path] { ReleaseSnapshot(path); });
     connect(fileSender, &CTcpFileSender::sigStarted, this, &CTransferAbstract::sigSenderStarted);
     fileSender->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }

@@ -18,6 +18,7 @@ class CTransferAbstract : public QObject
     Q_OBJECT
 public:
     explicit CTransferAbstract(QObject* parent = nullptr);
+    ~CTransferAbstract() override;
 
     // Remembers where a file asked of the logged-in peer at ip goes: a download is keyed
     // by the owner's path, a picture by its file name (md5 + ".png"). False (nothing
@@ -32,8 +33,15 @@ public:
     // Inbound sockets still waiting for their login, in all or from one address.
     int PendingLogins() const;
     int PendingLogins(const QString& ip) const;
-    // Offers a local file on s and keeps the offer open until s answers it; false when not sent.
+    // Offers a local file on s and keeps the offer open until s answers it; false when not
+    // sent. The answer gets exactly the number of bytes announced here.
     bool SendOffer(QWebSocket* s, const QString& filepath);
+    // Moves a freshly written file into a copy of its own, named by its content and with
+    // the same file name, that no later write touches: offers of it stream what they
+    // announced. "" when it cannot be made.
+    QString MakeSnapshot(const QString& written);
+    // Removes a snapshot that no offer and no sender needs (any longer).
+    void DropUnusedSnapshot(const QString& snapshot);
     // Readers and senders running with the peer at ip.
     int TransfersWith(const QString& ip) const;
     // Whether the file system holding folder has size bytes free; true when that cannot
@@ -60,8 +68,9 @@ protected:
         bool refused = false;
         // Its password arrived and waits for the address's delay: nothing else counts meanwhile.
         bool loginHeld = false;
-        // Offers not yet answered, per path: the same file may be offered again meanwhile.
-        QHash<QString, int> offers;
+        // The sizes announced in offers not yet answered, oldest first, per path: the same
+        // file may be offered again meanwhile.
+        QHash<QString, QList<qint64>> offers;
         int historyRetries = 0;
     };
     // Null for a socket that is not (or no longer) a watched peer socket.
@@ -79,9 +88,13 @@ private:
     // maxSize is the most it may hold, -1 when only the free space bounds it.
     QString TakeStorePath(const QString& ip, const QString& path, qint64* maxSize);
     void EndSession(QWebSocket* s);
+    // An offer or a sender of the snapshot has ended.
+    void ReleaseSnapshot(const QString& snapshot);
     bool HasLoggedInPeer(const QString& ip) const;
 
     QHash<QWebSocket*, Session> m_sessions;
     // Peer address -> what this side asked that peer for -> where it is stored.
     QHash<QString, QHash<QString, QString>> m_store_path;
+    // Snapshot path -> offers and senders that still need it.
+    QHash<QString, int> m_snapshots;
 };

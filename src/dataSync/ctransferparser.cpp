@@ -255,16 +255,25 @@ void CTransferParser::OnFileError(QWebSocket* s, const QString& cmd)
     qWarning() << __LINE__ << Q_FUNC_INFO << TagOf(cmd);
 }
 
+QString CTransferParser::SnapshotHistory()
+{
+    const QString folder = GetAppTempFolderPath();
+    if (folder.isEmpty())
+        return QString();
+    const QString written = folder + "history";
+    LocalHistory().Save2FileHelper(written);
+    return QFileInfo::exists(written) ? MakeSnapshot(written) : QString();
+}
+
 void CTransferParser::Serve(QWebSocket* s, const QString& p)
 {
     if (p == "history") {
-        const QString path = GetAppTempFolderPath() + "history";
-        LocalHistory().Save2FileHelper(path);
-        const QFileInfo info(path);
-        if (!info.exists() || info.size() == 0)
+        const QString snapshot = SnapshotHistory();
+        if (snapshot.isEmpty() || QFileInfo(snapshot).size() == 0)
             DispatchString(s, "!!tag_normal_file_error#not_found" + QString("history"));
         else
-            DispatchFile(s, info.absoluteFilePath());
+            DispatchFile(s, snapshot);
+        DropUnusedSnapshot(snapshot);
     } else if (p.startsWith(kImgPrefix)) {
         ServePicture(s, p);
     } else {

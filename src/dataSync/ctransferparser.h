@@ -17,6 +17,8 @@ public:
 
     // The local history that peers see.
     static CCilpboardListModel& LocalHistory();
+    // The local history as it is now, exported into a snapshot (see MakeSnapshot); "" on failure.
+    QString SnapshotHistory();
 
 public slots:
     void onTextReceived(QString cmd) override;

@@ -122,7 +122,10 @@ QString GetAppTempFolderPath()
 
 QString GetAppTempFolderPath(const QString& name)
 {
-    QString path = QDir(GetAppTempFolderPath()).absoluteFilePath(name);
+    const QString base = GetAppTempFolderPath();
+    if (base.isEmpty())
+        return QString();
+    QString path = QDir(base).absoluteFilePath(name);
     if (!QFile::exists(path))
         QDir().mkpath(path);
     if (!path.endsWith('/'))

@@ -9,7 +9,8 @@
 // ending in "/": $XDG_RUNTIME_DIR/Varnekit/, else <temp>/Varnekit-<uid>/; "" when no
 // private folder can be made anywhere, not even in the user's cache.
 QString GetAppTempFolderPath();
-// A sub-folder of the temporary folder, created when missing, ending in "/".
+// A sub-folder of the temporary folder, created when missing, ending in "/"; "" when
+// there is no temporary folder.
 QString GetAppTempFolderPath(const QString& name);
 // A folder under the user's cache location ("" for the cache folder itself) that only
 // this user can reach: every folder from the cache folder down is created 0700, or

@@ -35,6 +35,8 @@ private slots:
     void refusesOtherAddressesAndSecondConnection();
     void unreadableSourceEndsTheStream();
     void idleReaderGivesUp();
+    void senderStreamsTheAnnouncedSize_data();
+    void senderStreamsTheAnnouncedSize();
 
 private:
     // Starts a reader for size bytes into store, from 127.0.0.1.
@@ -219,6 +221,43 @@ void TestCTcpFileStream::idleReaderGivesUp()
     QSignalSpy failed(reader, &CTcpFileReader::sigError);
     QVERIFY(failed.wait(10000));
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
+}
+
+void TestCTcpFileStream::senderStreamsTheAnnouncedSize_data()
+{
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("file grew since the offer") << qint64(5000) << qint64(3000);
+    QTest::newRow("file grew past a chunk") << CTcpFileSender::kChunkSize + 10 << CTcpFileSender::kChunkSize;
+    QTest::newRow("file shrank since the offer") << qint64(3000) << qint64(5000);
+}
+
+// The sender streams what its offer announced: the first bytes of a file that grew,
+// and a short stream (reported by the reader) for one that shrank.
+void TestCTcpFileStream::senderStreamsTheAnnouncedSize()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, announced);
+    const QByteArray bytes = Pattern(fileSize);
+    const QString source = m_dir->filePath("source.bin");
+    const QString store = m_dir->filePath("store.bin");
+    QVERIFY(WriteFile(source, bytes));
+    CTcpFileReader* reader = StartReader(announced, store);
+    QVERIFY(reader);
+    QSignalSpy received(reader, &CTcpFileReader::sigReceived);
+    QSignalSpy failed(reader, &CTcpFileReader::sigError);
+    auto* sender = new CTcpFileSender(source, "127.0.0.1", this, announced);
+    QSignalSpy sent(sender, &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", reader->serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(received.count() + failed.count() > 0, 30000);
+    if (fileSize >= announced) {
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(sent.count(), 1);
+        QVERIFY(ReadFile(store, kMissingFile) == bytes.left(int(announced)));
+    } else {
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!QFile::exists(store));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCTcpFileStream)

@@ -92,6 +92,7 @@ private slots:
     void downloadIsOnlyForThePeerAsked_data();
     void downloadIsOnlyForThePeerAsked();
     void oneHostCannotLockOthersOut();
+    void historyOfferStreamsWhatItAnnounced();
     void loginDelayDoublesUpToHalfAMinute_data();
     void loginDelayDoublesUpToHalfAMinute();
     void wrongPasswordSlowsOnlyThatAddress();
@@ -471,6 +472,50 @@ void TestCTransferParser::downloadIsOnlyForThePeerAsked()
     QVERIFY(later.Sync());
     QCOMPARE(later.binaries.size(), 0);
     QVERIFY(!QFile::exists(chosen));
+}
+
+// Every offer of the history streams exactly the bytes it announced, however the
+// history changes before the offer is answered; the copies go when nothing needs them.
+void TestCTransferParser::historyOfferStreamsWhatItAnnounced()
+{
+    QTcpServer reader;
+    QVERIFY(reader.listen(kStranger));
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    QList<Message> offers;
+    for (const char* text : {"changed after the first offer", "changed after the second offer", ""}) {
+        hostile.SendText("??tag_normal_file#history");
+        QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), offers.size() + 1, 10000);
+        Message offer;
+        QVERIFY(offer.ParseFromArray(hostile.binaries.last().constData(), hostile.binaries.last().size()));
+        offers << offer;
+        if (*text) {
+            m_target->Send({"add-text", text});
+            QTRY_COMPARE_WITH_TIMEOUT(m_target->Rows(-1).value(0), GetMd5(QString(text)), 10000);
+        }
+    }
+    QVERIFY(offers.at(1).file_request().file_size() > offers.at(0).file_request().file_size());
+    QVERIFY(offers.at(2).file_request().file_size() > offers.at(1).file_request().file_size());
+
+    // Answered in another order than offered; the last offer is never answered.
+    for (int i : {1, 0}) {
+        const QString path = QString::fromStdString(offers.at(i).file_request().file_path());
+        QCOMPARE(QFileInfo(path).fileName(), QString("history"));
+        hostile.SendBinary(Answer(path, reader.serverPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(reader.hasPendingConnections(), 10000);
+        QTcpSocket* stream = reader.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(stream->state() == QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(qint64(stream->readAll().size()), qint64(offers.at(i).file_request().file_size()));
+    }
+    hostile.Abort();
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QDirIterator files(m_target->temp, {"history*"}, QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+            return !files.hasNext();
+        }(),
+        10000);
 }
 
 // Two sockets per address may wait for their login: a host that keeps opening idle
