@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -43,6 +44,7 @@ CConnector::CConnector(QObject* parent)
         emit sigConnectionErr("Server error", m_server.errorString(), true);
     });
     connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected);
+    m_historyReader.setMaxThreadCount(1);
     // What peers sent belongs to their connection: nothing of it outlives the run.
     const QString peers = GetAppCacheFolderPath("peers");
     if (!peers.isEmpty())
@@ -186,8 +188,10 @@ void CConnector::onDisconnected()
             emit SigConnectionStopped(ip);
             m_hosts.Rm(socket);
             // Nor does it outlive the peer.
-            if (getHostsIndex(ip) == -1)
+            if (getHostsIndex(ip) == -1) {
+                m_historyReads.remove(ip);
                 QDir(GetPeerFolderPath(ip)).removeRecursively();
+            }
         } else {
             // A socket that never logged in has no record to release it.
             socket->deleteLater();
@@ -249,12 +253,36 @@ void CConnector::onFileReaderStarted(CTcpFileReader* fr)
     emit sigFileDownloadStarted(fr->getPath(), fr->getIp());
 }
 
+// A peer may send its history at any time, again and again, and a large one would
+// freeze the views: it is read on a worker and only the rows are handed over.
 void CConnector::OnFileReceived(const QString& path, const QString& ip)
 {
-    if (QFileInfo(path).fileName() == "history") {
+    if (QFileInfo(path).fileName() != "history") {
+        emit sigFileDownloaded(path, ip);
+        return;
+    }
+    const quint64 read = ++m_lastHistoryRead;
+    m_historyReads.insert(ip, read);
+    m_historyReader.start([this, path, ip, read] {
+        QVector<CBData> rows;
+        QFile file(path);
+        const bool ok = file.open(QIODevice::ReadOnly)
+            && CCilpboardListModel::ReadHistoryFile(file, rows, TransferLimits::kMaxPeerHistoryRows)
+                != CCilpboardListModel::HistoryRead::Unreadable;
+        QMetaObject::invokeMethod(
+            this, [this, path, ip, read, ok, rows] { OnHistoryRead(path, ip, read, ok, rows); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CConnector::OnHistoryRead(const QString& path, const QString& ip, quint64 read, bool ok,
+                               const QVector<CBData>& rows)
+{
+    if (m_historyReads.value(ip) == read) {
+        m_historyReads.remove(ip);
         if (HostInfo* host = m_hosts.getHost(ip)) {
-            if (host->model->RestoreFromFile(path))
-                host->historyReceived = true;
+            host->model->initData(rows);
+            host->historyReceived = host->historyReceived || ok;
         }
         emit sigUpdateConnection();
     }

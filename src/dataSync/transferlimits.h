@@ -20,6 +20,8 @@ constexpr int kMaxRememberedAddresses = 4096;
 // A file the user asked for is bounded only by the free space where it goes.
 constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
+// Rows read from a peer's history: far above what the settings let a history hold (300).
+constexpr int kMaxPeerHistoryRows = 10000;
 // Readers plus senders running at once with one peer.
 constexpr int kMaxTransfersPerPeer = 4;
 // A history transfer that the peer reports as failed is asked for again at most this often.

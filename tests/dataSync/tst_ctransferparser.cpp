@@ -93,6 +93,7 @@ private slots:
     void downloadIsOnlyForThePeerAsked();
     void oneHostCannotLockOthersOut();
     void historyOfferStreamsWhatItAnnounced();
+    void peerHistoryStopsAtTenThousandRows();
     void loginDelayDoublesUpToHalfAMinute_data();
     void loginDelayDoublesUpToHalfAMinute();
     void wrongPasswordSlowsOnlyThatAddress();
@@ -516,6 +517,27 @@ void TestCTransferParser::historyOfferStreamsWhatItAnnounced()
             return !files.hasNext();
         }(),
         10000);
+}
+
+// A peer's list holds at most 10,000 rows (the settings allow 300), however many
+// its history file has.
+void TestCTransferParser::peerHistoryStopsAtTenThousandRows()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    const int rows = 12000;
+    CHistoryBytes history;
+    history.Header(1, rows);
+    for (int i = 0; i < rows; ++i) {
+        const QString text = QString("row %1").arg(i);
+        history.RecordHead(4, text, GetMd5(text)).StringValue(text).RecordTail("", -1);
+    }
+    const quint16 port = OfferHistory(hostile, history.bytes);
+    QVERIFY(port != 0);
+    QVERIFY(StreamFromStranger(port, history.bytes));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 15000);
+    QCOMPARE(m_target->Rows(IndexOf(*m_target, "127.0.0.2")).size(), 10000);
+    QVERIFY(HonestPeerStillServed());
 }
 
 // Two sockets per address may wait for their login: a host that keeps opening idle
