@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -47,6 +49,7 @@ namespace {
 
 constexpr qint64 kFileSize = 1024LL * 1024 * 1024;
 constexpr qint64 kBlock = 10 * 1024 * 1024;
+constexpr int kRounds = 3;
 const QString kPassword = QStringLiteral("bench");
 
 void Say(const QString& key, const QString& value)
@@ -219,10 +222,14 @@ int SyncFetch(QApplication& app, const QString& path, quint16 port, const QStrin
             connector.downloadFile("127.0.0.1", path, save);
         }
     });
+    // The views hear of every read: how many reports that makes.
+    qint64 reports = 0;
+    QObject::connect(&connector, &CConnector::sigFileDownloadProgress, [&] { ++reports; });
     QObject::connect(&connector, &CConnector::sigFileDownloaded, [&](QString got) {
         if (got != save)
             return;
         Say("seconds", QString::number(timer.nsecsElapsed() / 1e9, 'f', 3));
+        Say("reports", QString::number(reports));
         result = 0;
         emit connector.sigCloseConnection("127.0.0.1");
         QTimer::singleShot(500, &app, &QCoreApplication::quit);
@@ -288,7 +295,8 @@ bool MakeFile(const QString& path)
         if (file.write(block.constData(), size) != size)
             return false;
     }
-    return true;
+    // On disk before the copies start, so its write-back does not slow the first of them.
+    return file.flush() && ::fsync(file.handle()) == 0;
 }
 
 QByteArray Md5Of(const QString& path)
@@ -314,11 +322,18 @@ QString Line(const QString& name, const QString& seconds, const QString& receive
         .arg(QString::number(senderKib.toDouble() / 1024, 'f', 1));
 }
 
+// Every copy starts with nothing left to write back from the one before.
+void QuietDisk()
+{
+    ::sync();
+}
+
 // One copy by a pair of child roles: its seconds, or "" when it failed; the copy is checked and removed.
 QString Copy(QTextStream& out, const QString& root, const QString& name, const QString& role, const QString& source,
              const QByteArray& sourceMd5, bool* identical)
 {
     const QString copy = root + "/" + role + "-copy.bin";
+    QuietDisk();
     Child receiver(root + "/" + role + "-recv", {role + "-recv", copy});
     Child sender(root + "/" + role + "-send", {role + "-send", source, receiver.Value("port")});
     const QString seconds = receiver.Value("seconds");
@@ -346,6 +361,38 @@ void FreeSpaceCheck(QTextStream& out, const QString& folder)
                .arg(kChecks);
 }
 
+// One data-sync transfer between two fresh instances: its seconds, or "" when it failed.
+QString Sync(QTextStream& out, const QString& root, const QString& source, const QByteArray& sourceMd5,
+             bool* identical)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::AnyIPv4, 0);
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    const QString saved = root + "/sync-copy.bin";
+    QuietDisk();
+    Child owner(root + "/owner", {"sync-owner", source, port});
+    owner.Value("ready");
+    Child fetcher(root + "/fetcher", {"sync-fetch", source, port, saved});
+    const QString seconds = fetcher.Value("seconds");
+    const qint64 reports = fetcher.Value("reports").toLongLong();
+    out << Line("Varnekit data sync", seconds, fetcher.Value("peak_kib"), owner.Value("peak_kib"))
+        << QString("   %1 progress reports (%2 KiB a read)").arg(reports).arg(reports > 0 ? kFileSize / 1024 / reports : 0)
+        << "\n";
+    out.flush();
+    fetcher.Finish();
+    owner.Finish();
+    *identical = Md5Of(saved) == sourceMd5;
+    QFile::remove(saved);
+    return seconds;
+}
+
+double Median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
 int Run()
 {
     QTemporaryDir dir;
@@ -358,31 +405,29 @@ int Run()
     QTextStream out(stdout);
     out << "1 GiB file over 127.0.0.1 into a file, MD5 " << sourceMd5 << "\n";
 
-    bool leanSame = false;
+    // The disk's write-back makes single runs vary: lean copy and data sync take
+    // turns, and their medians are compared.
+    bool same = true;
+    QVector<double> lean;
+    QVector<double> sync;
+    for (int round = 0; round < kRounds; ++round) {
+        bool leanSame = false;
+        bool syncSame = false;
+        lean << MiBPerSecond(Copy(out, dir.path(), "lean copy (sendfile/read)", "lean", source, sourceMd5, &leanSame));
+        sync << MiBPerSecond(Sync(out, dir.path(), source, sourceMd5, &syncSame));
+        same = same && leanSame && syncSame;
+    }
     bool qtSame = false;
-    const QString leanSeconds = Copy(out, dir.path(), "lean copy (sendfile/read)", "lean", source, sourceMd5, &leanSame);
     Copy(out, dir.path(), "Qt socket loop copy", "tcp", source, sourceMd5, &qtSame);
-
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    const QString port = QString::number(probe.serverPort());
-    probe.close();
-    const QString saved = dir.filePath("sync-copy.bin");
-    Child owner(dir.filePath("owner"), {"sync-owner", source, port});
-    owner.Value("ready");
-    Child fetcher(dir.filePath("fetcher"), {"sync-fetch", source, port, saved});
-    const QString syncSeconds = fetcher.Value("seconds");
-    out << Line("Varnekit data sync", syncSeconds, fetcher.Value("peak_kib"), owner.Value("peak_kib")) << "\n";
-    fetcher.Finish();
-    owner.Finish();
-    const bool syncSame = Md5Of(saved) == sourceMd5;
-    const double lean = MiBPerSecond(leanSeconds);
-    out << QString("data sync / lean copy: %1\n").arg(lean > 0 ? MiBPerSecond(syncSeconds) / lean : 0, 0, 'f', 2);
+    out << QString("median of %1: data sync %2 MiB/s, lean copy %3 MiB/s, data sync / lean copy: %4\n")
+               .arg(kRounds)
+               .arg(Median(sync), 0, 'f', 0)
+               .arg(Median(lean), 0, 'f', 0)
+               .arg(Median(lean) > 0 ? Median(sync) / Median(lean) : 0, 0, 'f', 2);
     FreeSpaceCheck(out, dir.path());
-    out << "copies identical: lean " << (leanSame ? "yes" : "NO") << ", Qt loop " << (qtSame ? "yes" : "NO")
-        << ", data sync " << (syncSame ? "yes" : "NO") << "\n";
+    out << "copies identical: " << (same && qtSame ? "yes" : "NO") << "\n";
     out.flush();
-    return leanSame && qtSame && syncSame && !syncSeconds.isEmpty() ? 0 : 1;
+    return same && qtSame && !sync.contains(0) ? 0 : 1;
 }
 
 } // namespace
