@@ -37,6 +37,8 @@ private slots:
     void idleReaderGivesUp();
     void senderStreamsTheAnnouncedSize_data();
     void senderStreamsTheAnnouncedSize();
+    void senderEndsWhenEitherSideStops_data();
+    void senderEndsWhenEitherSideStops();
 
 private:
     // Starts a reader for size bytes into store, from 127.0.0.1.
@@ -258,6 +260,44 @@ void TestCTcpFileStream::senderStreamsTheAnnouncedSize()
         QCOMPARE(failed.count(), 1);
         QVERIFY(!QFile::exists(store));
     }
+}
+
+void TestCTcpFileStream::senderEndsWhenEitherSideStops_data()
+{
+    QTest::addColumn<bool>("readerLeaves");
+    QTest::newRow("the reader goes away") << true;
+    QTest::newRow("the sender is aborted") << false;
+}
+
+// A stream cut from either end ends on both: the sender neither hangs nor takes the
+// process down, and an aborted sender really closes the connection.
+void TestCTcpFileStream::senderEndsWhenEitherSideStops()
+{
+    QFETCH(bool, readerLeaves);
+    const QString source = m_dir->filePath("source.bin");
+    QVERIFY(WriteFile(source, Pattern(3 * CTcpFileSender::kChunkSize)));
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QPointer<CTcpFileSender> sender = new CTcpFileSender(source, "127.0.0.1", this);
+    QSignalSpy sent(sender.data(), &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* stream = server.nextPendingConnection();
+    stream->setReadBufferSize(64 * 1024);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->bytesAvailable() > 0, 5000);
+    if (readerLeaves) {
+        stream->abort();
+    } else {
+        sender->abort();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                stream->readAll();
+                return stream->state() == QAbstractSocket::UnconnectedState;
+            }(),
+            5000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isNull() || sender->state() == QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(sent.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCTcpFileStream)
