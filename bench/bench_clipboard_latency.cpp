@@ -6,6 +6,7 @@
 
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/csingleton.h"
+#include "platform/x11/cosmac.h"
 #include "support/privatehome.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     UsePrivateHome(home.path());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("VarnekitBench");
+    SetOSServices(&CSingleton<COSMac>::Instance());
     CClipboardManager& manager = CSingleton<CClipboardManager>::Instance();
     CCilpboardListModel& history = manager.m_model;
 

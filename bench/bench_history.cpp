@@ -5,7 +5,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
-#include "support/cfakeos.h"
+#include "platform/dummy/cosdummy.h"
 #include "support/privatehome.h"
 
 #include <QApplication>
@@ -40,22 +40,22 @@ CBData MixedItem(int i)
     d.type = i % 5;
     const QString text = QString("item %1 %2").arg(i).arg(QString(i % 97 + 1, QChar('a' + i % 26)));
     switch (d.type) {
-    case CQmlTypes::Urls: {
+    case CBData::Urls: {
         const QList<QUrl> urls{QUrl::fromLocalFile("/home/user/file" + QString::number(i)),
                                QUrl::fromLocalFile("/home/user/other file" + QString::number(i))};
         d.val = QVariant::fromValue(urls);
         d.plain = urls.at(0).toLocalFile() + ", " + urls.at(1).toLocalFile();
         break;
     }
-    case CQmlTypes::Html:
+    case CBData::Html:
         d.val = "<p><b>" + text + "</b></p>";
         d.plain = text;
         break;
-    case CQmlTypes::Image:
+    case CBData::Image:
         d.val = GetMd5(QString::number(i));
         d.plain = "Image";
         break;
-    case CQmlTypes::Color:
+    case CBData::Color:
         d.val = QColor::fromRgb(QRgb(i * 2654435761u));
         d.plain = d.val.value<QColor>().name();
         break;
@@ -64,7 +64,7 @@ CBData MixedItem(int i)
         d.plain = text;
         break;
     }
-    d.md5 = d.type == CQmlTypes::Image ? d.val.toString() : GetMd5(d.val);
+    d.md5 = d.type == CBData::Image ? d.val.toString() : GetMd5(d.val);
     d.selected = i % 7 == 0 ? "sel" : QString();
     return d;
 }
@@ -274,7 +274,8 @@ int main(int argc, char** argv)
     UsePrivateHome(folder.path());
     QApplication app(argc, argv);
     RegisterItemValueTypes();
-    CFakeOS os;
+    COSDummy os;
+    SetOSServices(&os);
     BenchHistory(folder.path());
     CClipboardManager manager;
     const QImage pictures[] = {Screenshot(), Noise(), Fractal()};

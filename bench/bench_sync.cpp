@@ -20,6 +20,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "platform/dummy/cosdummy.h"
 #include "support/privatehome.h"
 
 #include <QApplication>
@@ -183,6 +184,7 @@ void SetUpInstance(quint16 port)
 {
     QCoreApplication::setOrganizationName("Tesmar");
     QCoreApplication::setApplicationName("Varnekit");
+    SetOSServices(&CSingleton<COSDummy>::Instance());
     CSingleton<CSettingsHelper>::Instance().setIni("connect_port", QString::number(port));
     CSingleton<CSettingsHelper>::Instance().setIni("connect_local_pwd", kPassword);
 }
@@ -193,7 +195,7 @@ int SyncOwner(QApplication& app, const QString& path, quint16 port)
     CConnector connector;
     connector.StartServer(port);
     CBData item;
-    item.type = CQmlTypes::Urls;
+    item.type = CBData::Urls;
     item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     item.plain = path;
     item.md5 = GetMd5(item.val);

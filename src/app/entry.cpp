@@ -4,6 +4,7 @@
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
 #include "platform/cosabstract.h"
+#include "platform/x11/cosmac.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -100,8 +101,10 @@ void InitApp()
     qApp->setProperty("_internal_is_app_restart_needed_", false);
 
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
+    settings.SetAutostartAccess([](bool on) { OSServices()->StartupSetup(on); },
+                                [] { return OSServices()->IsAutoStartup(); });
     if (settings.getIni("app_version").toString().isEmpty()) {
-        qDebug() << "---------first startup------------";
+        qDebug() << kLogFirstStartup;
         settings.setIni("app_theme_color", !OSServices()->isSysDarkMode());
     }
 
@@ -113,6 +116,8 @@ bool Exec(int argc, char** argv, int& ret)
     QApplication app(argc, argv);
     QuitOnTerminationSignals(&app);
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
+    // The program runs on the desktop's own services; the core only knows their interface.
+    SetOSServices(&CSingleton<COSMac>::Instance());
     InitApp();
 
     ret = QApplication::exec();

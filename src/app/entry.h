@@ -2,10 +2,16 @@
 
 #include <QString>
 
+// Log texts (tests look for them).
+constexpr char kLogFirstStartup[] = "---------first startup------------";
+// The program's last record: this text, then the event loop's exit code.
+constexpr char kLogExit[] = "exit";
+
 // Runs the application; stores the event loop's exit code in ret and returns
 // true when a restart was requested.
 bool Exec(int argc, char** argv, int& ret);
-// Application-wide set-up, once, right after the application object exists.
+// Application-wide set-up, once, right after the application object exists and
+// the operating-system services are in place.
 void InitApp();
 // The running program's own file: argv[0] may be a bare name found through PATH.
 QString OwnProgramPath(const char* argv0);

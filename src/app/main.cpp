@@ -16,9 +16,9 @@ int main(int argc, char** argv)
     int ret = 0;
     if (Exec(argc, argv, ret)) {
         const bool started = StartCompanion(OwnProgramPath(argv[0]));
-        qDebug() << "+++++++++++++++++++++++++++++++++++++" << "restart" << started;
+        qDebug() << kLogMarker << "restart" << started;
     }
-    qDebug() << "exit" << ret << "\n\n";
+    qDebug() << kLogExit << ret << "\n\n";
     // Singletons outlive main: nothing may log into a logger already torn down.
     shutdownLogger();
     return ret;

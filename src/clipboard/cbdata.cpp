@@ -24,3 +24,10 @@ QString HistoryFilePath(bool pin)
 {
     return HistoryFolderPath(pin) + "history";
 }
+
+QString ItemPicturePath(const QString& md5)
+{
+    if (!IsMd5Text(md5))
+        return QString();
+    return HistoryFolderPath(false) + md5 + ".png";
+}

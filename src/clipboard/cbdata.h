@@ -1,17 +1,19 @@
 #pragma once
 
-#include "qmlbridge/cqmltypes.h"
-
 #include <QString>
 #include <QVariant>
 
 // One clipboard item. Items are told apart only by md5.
 struct CBData
 {
+    // The kind of content an item holds. The number is stored in history files
+    // and shown to the views (CQmlTypes): never renumber.
+    enum DisplayType { Urls = 0, Html = 1, Image = 2, Color = 3, Text = 4, Unknown = 5 };
+
     // Favourite numbers run from 1 to this; -1 is none.
     static constexpr int kMaxFavourites = 9;
 
-    int type = CQmlTypes::Unknown;
+    int type = Unknown;
     QVariant val;
     QString plain;
     QString selected;
@@ -34,3 +36,6 @@ void RegisterItemValueTypes();
 QString HistoryFolderPath(bool pin);
 // The history file in that folder.
 QString HistoryFilePath(bool pin);
+// Where the picture of a local item is stored (a PNG named by its identity in the
+// history folder); empty unless md5 is an item identity, so no name becomes a path.
+QString ItemPicturePath(const QString& md5);

@@ -1,12 +1,8 @@
 #include "clipboard/ccilpboardlistmodel.h"
 
-#include "clipboard/cclipboardabstract.h"
-#include "clipboard/cclipboardmanager.h"
 #include "clipboard/chistoryfile.h"
+#include "clipboard/itemmime.h"
 #include "foundation/common.h"
-#include "foundation/csingleton.h"
-#include "platform/cosabstract.h"
-#include "qmlbridge/cqmlhelper.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -15,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QMimeData>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -205,13 +200,13 @@ void CCilpboardListModel::resetModelData()
 int CCilpboardListModel::getImgCount()
 {
     return int(std::count_if(rows.cbegin(), rows.cend(),
-                             [](const CBData& d) { return d.type == CQmlTypes::Image; }));
+                             [](const CBData& d) { return d.type == CBData::Image; }));
 }
 
 int CCilpboardListModel::getTextCount()
 {
     return int(std::count_if(rows.cbegin(), rows.cend(), [](const CBData& d) {
-        return d.type == CQmlTypes::Html || d.type == CQmlTypes::Text;
+        return d.type == CBData::Html || d.type == CBData::Text;
     }));
 }
 
@@ -222,7 +217,7 @@ int CCilpboardListModel::getOthersCount()
 
 int CCilpboardListModel::getType(int index)
 {
-    return IsRow(index) ? rows.at(index).type : int(CQmlTypes::Unknown);
+    return IsRow(index) ? rows.at(index).type : int(CBData::Unknown);
 }
 
 QVariant CCilpboardListModel::getVal(int index)
@@ -279,9 +274,9 @@ QString CCilpboardListModel::getIp()
     return ip;
 }
 
-void CCilpboardListModel::setIp(QString ip)
+void CCilpboardListModel::setIp(QString address)
 {
-    this->ip = ip;
+    ip = address;
 }
 
 bool CCilpboardListModel::isLocal()
@@ -289,9 +284,9 @@ bool CCilpboardListModel::isLocal()
     return is_local;
 }
 
-void CCilpboardListModel::setLocal(bool is_local)
+void CCilpboardListModel::setLocal(bool local)
 {
-    this->is_local = is_local;
+    is_local = local;
 }
 
 bool CCilpboardListModel::isPin()
@@ -299,9 +294,9 @@ bool CCilpboardListModel::isPin()
     return is_pin;
 }
 
-void CCilpboardListModel::setPin(bool is_pin)
+void CCilpboardListModel::setPin(bool pin)
 {
-    this->is_pin = is_pin;
+    is_pin = pin;
 }
 
 // Names from a view or a peer's list are checked before they become paths.
@@ -310,7 +305,7 @@ bool CCilpboardListModel::isImgExists(QString md5)
     if (!IsMd5Text(md5))
         return false;
     if (is_local)
-        return QFileInfo::exists(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
+        return QFileInfo::exists(ItemPicturePath(md5));
     const QString dir = GetPeerFolderPath(ip);
     const QString name = md5 + ".png";
     if (dir.isEmpty() || QDir(dir).entryInfoList({name}, QDir::Files, QDir::NoSort).isEmpty())
@@ -323,7 +318,7 @@ QUrl CCilpboardListModel::getImgUrl(QString md5)
     if (!IsMd5Text(md5))
         return QUrl();
     if (is_local)
-        return QUrl::fromLocalFile(CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
+        return QUrl::fromLocalFile(ItemPicturePath(md5));
     const QString dir = GetPeerFolderPath(ip);
     return dir.isEmpty() ? QUrl() : QUrl::fromLocalFile(dir + md5 + ".png");
 }
@@ -344,8 +339,7 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
     RegisterItemValueTypes();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << 542 << "void CCilpboardListModel::Save2FileHelper(const QString &)" << file.fileName()
-                   << file.errorString();
+        qWarning() << kLogSaveNotOpened << kLogSaveFunction << file.fileName() << file.errorString();
         return;
     }
     QDataStream stream(&file);
@@ -355,8 +349,7 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
         CHistoryFile::WriteRecord(stream, rows.at(i));
     if (stream.status() != QDataStream::Ok || !file.commit()) {
         file.cancelWriting();
-        qWarning() << __LINE__ << "void CCilpboardListModel::Save2FileHelper(const QString &)" << "save failed"
-                   << path << file.errorString();
+        qWarning() << __LINE__ << kLogSaveFunction << "save failed" << path << file.errorString();
     }
 }
 
@@ -364,7 +357,7 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << 574 << "bool CCilpboardListModel::RestoreFromFile(const QString &)" << path << file.errorString();
+        qWarning() << kLogRestoreNotOpened << kLogRestoreFunction << path << file.errorString();
         if (file.exists())
             KeepUnreadableFile(file);
         return false;
@@ -387,7 +380,6 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
 
 CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& file, QVector<CBData>& out, int max_rows)
 {
-    static const char* const kSignature = "bool CCilpboardListModel::RestoreFromFile(const QString &)";
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_6);
     quint32 magic = 0;
@@ -404,11 +396,11 @@ CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& fil
         file.seek(0);
         RestoreFromFile4Unknown(stream, out, max_rows);
     } else {
-        qWarning() << 605 << kSignature << "data version: larger";
+        qWarning() << 605 << kLogRestoreFunction << "data version: larger";
         return HistoryRead::Unreadable;
     }
     if (stream.status() != QDataStream::Ok) {
-        qWarning() << __LINE__ << kSignature << "damaged history, records read before the damage:" << out.size();
+        qWarning() << __LINE__ << kLogRestoreFunction << "damaged history, records read before the damage:" << out.size();
         return HistoryRead::Damaged;
     }
     return HistoryRead::Ok;
@@ -536,9 +528,7 @@ void CCilpboardListModel::moveRow2Top(int index, bool go2top4main)
 {
     if (index <= 0 || index >= rows.size())
         return;
-    QMimeData* mime = CClipboardManager::GetMimeFromCBData(rows.at(index));
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
-    OSServices()->GetClipboard()->setMimeData(mime, go2top4main);
+    WriteBackToClipboard(GetMimeFromCBData(rows.at(index)), go2top4main);
     moveSingleRow(index, 0);
 }
 

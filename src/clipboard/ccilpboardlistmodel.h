@@ -30,6 +30,12 @@ public:
         FilterIndexRole,
     };
 
+    // Log texts (tests look for them): the number and the function that open a warning.
+    static constexpr int kLogSaveNotOpened = 542;
+    static constexpr char kLogSaveFunction[] = "void CCilpboardListModel::Save2FileHelper(const QString &)";
+    static constexpr int kLogRestoreNotOpened = 574;
+    static constexpr char kLogRestoreFunction[] = "bool CCilpboardListModel::RestoreFromFile(const QString &)";
+
     explicit CCilpboardListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent) const override;
@@ -67,11 +73,11 @@ public:
     Q_INVOKABLE int getPreviousPage(int item_cur, int item_t, bool is_quickpaste_view);
     Q_INVOKABLE int getNextPage(int item_cur, int item_t, bool is_quickpaste_view);
     Q_INVOKABLE QString getIp();
-    Q_INVOKABLE void setIp(QString ip);
+    Q_INVOKABLE void setIp(QString address);
     Q_INVOKABLE bool isLocal();
-    Q_INVOKABLE void setLocal(bool is_local);
+    Q_INVOKABLE void setLocal(bool local);
     Q_INVOKABLE bool isPin();
-    Q_INVOKABLE void setPin(bool is_pin);
+    Q_INVOKABLE void setPin(bool pin);
     Q_INVOKABLE int rowCount() const;
     Q_INVOKABLE bool isImgExists(QString md5);
     Q_INVOKABLE QUrl getImgUrl(QString md5);

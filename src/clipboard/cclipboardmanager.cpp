@@ -2,11 +2,12 @@
 
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cpictureencoder.h"
+#include "clipboard/itemmime.h"
+#include "clipboard/itemtext.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "qmlbridge/cqmlhelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -36,10 +37,10 @@ bool TakeMark(QMimeData* mime, const char* mark)
 // it can neither be pasted as a local file nor be offered back to peers as one.
 CBData LocalCopyOfPeerItem(const CBData& peer)
 {
-    if (peer.type != CQmlTypes::Urls)
+    if (peer.type != CBData::Urls)
         return peer;
     CBData d = peer;
-    d.type = CQmlTypes::Text;
+    d.type = CBData::Text;
     d.val = peer.plain;
     d.md5 = GetMd5(d.val);
     return d;
@@ -154,13 +155,13 @@ void CClipboardManager::Record(PendingRecord& entry)
     if (entry.mime)
         CheckGo2FirstRow(entry.mime);
     else if (entry.roll2top)
-        emit CSingleton<CQmlHelper>::Instance().sigGotoFirstIndex4Main();
+        emit sigGotoFirstIndex4Main();
 }
 
 void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
 {
     if (TakeMark(mime, "_internal_roll2top4main_"))
-        emit CSingleton<CQmlHelper>::Instance().sigGotoFirstIndex4Main();
+        emit sigGotoFirstIndex4Main();
 }
 
 // A growing history settles one row below the setting; a setting below one (or not
@@ -181,11 +182,11 @@ CBData CClipboardManager::GetCBDataFromMime(const QMimeData* mime)
     } else if (mime->hasImage()) {
         d = FromImage(mime);
     } else if (mime->hasHtml()) {
-        d.type = CQmlTypes::Html;
+        d.type = CBData::Html;
         d.val = mime->html();
         d.plain = mime->text();
     } else if (mime->hasColor()) {
-        d.type = CQmlTypes::Color;
+        d.type = CBData::Color;
         d.val = mime->colorData();
         d.plain = mime->text();
     } else if (mime->hasText()) {
@@ -204,18 +205,17 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
     const QList<QUrl> urls = mime->urls();
     const bool all_local = std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); });
     if (!all_local) {
-        d.type = CQmlTypes::Text;
+        d.type = CBData::Text;
         d.val = mime->text();
         d.plain = mime->text();
         return d;
     }
-    d.type = CQmlTypes::Urls;
+    d.type = CBData::Urls;
     if (urls.isEmpty())
         return d;
     QStringList paths;
-    CQmlHelper& helper = CSingleton<CQmlHelper>::Instance();
     for (const QUrl& url : urls)
-        paths << helper.decodeLocalFileUrl(url);
+        paths << PathOfFileUrl(url);
     d.val = QVariant::fromValue(urls);
     d.plain = paths.join(", ");
     return d;
@@ -233,73 +233,20 @@ CBData CClipboardManager::FromText(const QString& text)
     CBData d;
     d.val = text;
     d.plain = text;
-    const QColor color = CSingleton<CQmlHelper>::Instance().isColor(text);
+    const QColor color = ColorOfText(text);
     if (color.isValid()) {
-        d.type = CQmlTypes::Color;
+        d.type = CBData::Color;
         d.val = color;
         return d;
     }
     const QString path = text.trimmed();
     if (path.size() <= kMaxPathLength && QFileInfo(path).isAbsolute() && QFileInfo::exists(path)) {
-        d.type = CQmlTypes::Urls;
+        d.type = CBData::Urls;
         d.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
         return d;
     }
-    d.type = CQmlTypes::Text;
+    d.type = CBData::Text;
     return d;
-}
-
-QMimeData* CClipboardManager::GetMimeFromCBData(const CBData& d)
-{
-    auto* mime = new QMimeData;
-    switch (d.type) {
-    case CQmlTypes::Urls: {
-        const QList<QUrl> urls = d.val.value<QList<QUrl>>();
-        mime->setUrls(urls);
-        QString text;
-        for (const QUrl& url : urls)
-            text += url.toLocalFile() + ";";
-        if (!text.isEmpty())
-            mime->setText(text);
-        break;
-    }
-    case CQmlTypes::Html:
-        mime->setHtml(d.val.toString());
-        mime->setText(d.plain);
-        break;
-    case CQmlTypes::Image: {
-        const QString path = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(d.val.toString());
-        mime->setImageData(path.isEmpty() ? QImage() : QImage(path));
-        mime->setText(path);
-        mime->setUrls({QUrl::fromLocalFile(path)});
-        break;
-    }
-    case CQmlTypes::Color:
-        mime->setColorData(QVariant(d.val.toString()));
-        mime->setText(d.plain);
-        break;
-    case CQmlTypes::Text:
-        mime->setText(d.val.toString());
-        break;
-    case CQmlTypes::Unknown:
-        qDebug() << "GetMimeFromCBData unknown type" << d.type;
-        break;
-    default:
-        break;
-    }
-    return mime;
-}
-
-void CClipboardManager::UpdateMime4RemoteImg(QMimeData* mime, const QUrl& url)
-{
-    mime->setText(url.toString());
-    mime->setUrls({url});
-}
-
-void CClipboardManager::WriteBack(QMimeData* mime, bool roll2top)
-{
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
-    OSServices()->GetClipboard()->setMimeData(mime, roll2top);
 }
 
 void CClipboardManager::save2File()
@@ -352,22 +299,21 @@ void CClipboardManager::syncModel2Clipboard()
 {
     if (m_model.rowCount() == 0)
         return;
-    WriteBack(GetMimeFromCBData(m_model.Rows().at(0)), false);
+    WriteBackToClipboard(GetMimeFromCBData(m_model.Rows().at(0)), false);
 }
 
 // A peer's picture is copied into the cache first, so the content built from the
 // item finds it there.
 void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int index)
 {
-    static const char* const kSignature = "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
     if (!model) {
-        qWarning() << 334 << kSignature;
+        qWarning() << kLogCopyRemoteNoModel << kLogCopyRemoteFunction;
         return;
     }
     if (index < 0 || index >= model->rowCount())
         return;
     if (!IsMd5Text(model->Rows().at(index).md5)) {
-        qWarning() << __LINE__ << kSignature << "item without a valid identity refused";
+        qWarning() << __LINE__ << kLogCopyRemoteFunction << kLogNoValidIdentity;
         return;
     }
     const CBData copy = LocalCopyOfPeerItem(model->Rows().at(index));
@@ -376,15 +322,15 @@ void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int inde
         m_model.moveRow2Top(row, true);
         return;
     }
-    const bool image = copy.type == CQmlTypes::Image;
+    const bool image = copy.type == CBData::Image;
     const QUrl peer_url = image ? model->getImgUrl(copy.md5) : QUrl();
-    const QString cached = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(copy.md5);
+    const QString cached = ItemPicturePath(copy.md5);
     if (image && !QFile::exists(cached))
         QFile::copy(peer_url.toLocalFile(), cached);
     QMimeData* mime = GetMimeFromCBData(copy);
     if (image)
         UpdateMime4RemoteImg(mime, peer_url);
-    WriteBack(mime, true);
+    WriteBackToClipboard(mime, true);
     m_model.prepend(copy);
 }
 
@@ -400,7 +346,7 @@ int CClipboardManager::HighestFavourite() const
 void CClipboardManager::pinItem(int real_index)
 {
     if (real_index < 0 || real_index >= m_model.rowCount()) {
-        qWarning() << 238 << "void CClipboardManager::pinItem(int)" << real_index;
+        qWarning() << kLogPinItemBadRow << kLogPinItemFunction << real_index;
         return;
     }
     CBData copy = m_model.Rows().at(real_index);
@@ -424,7 +370,6 @@ void CClipboardManager::pinItem(int real_index)
 
 void CClipboardManager::pinRmItem(CCilpboardListModel* model, int real_index)
 {
-    static const char* const kSignature = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
     if (!model)
         return;
     if (model->isPin()) {
@@ -443,7 +388,7 @@ void CClipboardManager::pinRmItem(CCilpboardListModel* model, int real_index)
     if (row != -1)
         m_model_pin.removeAt(row);
     else
-        qWarning() << 273 << kSignature << "false" << real_index;
+        qWarning() << kLogPinRmItemNotPinned << kLogPinRmItemFunction << "false" << real_index;
     m_model.updateData(real_index, false, CCilpboardListModel::PinStatusRole);
 }
 
@@ -457,7 +402,7 @@ void CClipboardManager::copyPinItem2Main(int pin_index)
         m_model.moveRow2Top(row, true);
         return;
     }
-    WriteBack(GetMimeFromCBData(copy), true);
+    WriteBackToClipboard(GetMimeFromCBData(copy), true);
     copy.pin_status = true;
     m_model.prepend(copy);
 }
@@ -473,8 +418,7 @@ void CClipboardManager::setIndexFavor(int pin_model_index)
     }
     const int highest = HighestFavourite();
     if (highest >= CBData::kMaxFavourites) {
-        emit CSingleton<CQmlHelper>::Instance().sigShowToast4Main(
-            QCoreApplication::translate("Global", "You may have 9 favorite items at max."));
+        emit sigShowToast4Main(QCoreApplication::translate("Global", "You may have 9 favorite items at max."));
         return;
     }
     m_model_pin.updateData(pin_model_index, highest + 1, CCilpboardListModel::FavNumRole);

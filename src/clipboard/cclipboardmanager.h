@@ -19,14 +19,20 @@ class CClipboardManager : public QObject
 {
     Q_OBJECT
 public:
+    // Log texts (tests look for them): the number and the function that open a warning.
+    static constexpr int kLogPinItemBadRow = 238;
+    static constexpr char kLogPinItemFunction[] = "void CClipboardManager::pinItem(int)";
+    static constexpr int kLogPinRmItemNotPinned = 273;
+    static constexpr char kLogPinRmItemFunction[] = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
+    static constexpr int kLogCopyRemoteNoModel = 334;
+    static constexpr char kLogCopyRemoteFunction[] =
+        "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
+    static constexpr char kLogNoValidIdentity[] = "item without a valid identity refused";
+
     explicit CClipboardManager(QObject* parent = nullptr);
 
     // A record for a clipboard content; a picture is also stored as its PNG file.
     static CBData GetCBDataFromMime(const QMimeData* mime);
-    // A new content built from an item; the caller owns it.
-    static QMimeData* GetMimeFromCBData(const CBData& d);
-    // Points the text and URL list of a content at a peer's picture file.
-    static void UpdateMime4RemoteImg(QMimeData* mime, const QUrl& url);
     // Acts once on the roll-to-top mark of a content: the main list goes to its first row.
     void CheckGo2FirstRow(QMimeData* mime);
 
@@ -36,6 +42,9 @@ public:
 signals:
     void sigDuplicateTopSet();
     void sigSetFavorFailed();
+    // Notices for the main window; the layer above passes them on through its signal hub.
+    void sigGotoFirstIndex4Main();
+    void sigShowToast4Main(QString msg);
 
 public slots:
     void onClipboardChanged(QClipboard::Mode mode);
@@ -74,8 +83,6 @@ private:
     static QByteArray EncodedPicture(const QMimeData* mime);
     void DrainPending();
     void Record(PendingRecord& entry);
-    // Writes an existing item to the clipboard marked so that it is not recorded again.
-    static void WriteBack(QMimeData* mime, bool roll2top);
     int HighestFavourite() const;
     void RemoveUnusedPictures();
     static CBData FromUrls(const QMimeData* mime);

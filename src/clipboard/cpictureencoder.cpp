@@ -117,7 +117,7 @@ const QByteArray& CPictureEncoder::StreamPrefix()
 CBData CPictureEncoder::Record(const QImage& img, const QString& folder)
 {
     CBData d;
-    d.type = CQmlTypes::Image;
+    d.type = CBData::Image;
     d.plain = QStringLiteral("Image");
     if (img.isNull() || StreamPrefix().isEmpty()) {
         d.md5 = GetMd5(QVariant(img));

@@ -128,8 +128,8 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
     connect(s, &QObject::destroyed, this, [this, s] { EndSession(s); });
     QPointer<CTransferAbstract> self(this);
     QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
-        const Session* session = self ? self->SessionOf(s) : nullptr;
-        if (session && !session->loggedIn && !session->refused && !session->loginHeld) {
+        const Session* waiting = self ? self->SessionOf(s) : nullptr;
+        if (waiting && !waiting->loggedIn && !waiting->refused && !waiting->loginHeld) {
             qWarning() << __LINE__ << Q_FUNC_INFO << "no login from" << s->peerAddress().toString();
             self->RefuseLogin(s);
         }

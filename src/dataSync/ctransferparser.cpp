@@ -1,5 +1,6 @@
 #include "dataSync/ctransferparser.h"
 
+#include "clipboard/cbdata.h"
 #include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/hostcontainer.h"
@@ -7,7 +8,6 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
-#include "qmlbridge/cqmlhelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -39,7 +39,7 @@ bool IsSharedPath(const QString& path)
         return false;
     const QString wanted = QDir::cleanPath(path);
     for (const CBData& row : CTransferParser::LocalHistory().Rows()) {
-        if (row.type != CQmlTypes::Urls)
+        if (row.type != CBData::Urls)
             continue;
         for (const QUrl& url : row.val.value<QList<QUrl>>()) {
             if (url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == wanted)
@@ -290,7 +290,7 @@ void CTransferParser::ServePicture(QWebSocket* s, const QString& p)
         DispatchString(reply, "!!tag_normal_file_error#not_found" + p);
         return;
     }
-    const QString img = CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(name);
+    const QString img = ItemPicturePath(name);
     if (!QFileInfo::exists(img))
         DispatchString(reply, "!!tag_normal_file_error#not_found" + img);
     else

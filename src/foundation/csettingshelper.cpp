@@ -1,7 +1,5 @@
 #include "foundation/csettingshelper.h"
 
-#include "platform/cosabstract.h"
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -119,12 +117,19 @@ void CSettingsHelper::setIni(QString key, QVariant val)
         m_settings.endGroup();
 }
 
+void CSettingsHelper::SetAutostartAccess(const std::function<void(bool)>& setup, const std::function<bool()>& is_on)
+{
+    m_autostart_setup = setup;
+    m_autostart_is_on = is_on;
+}
+
 void CSettingsHelper::startupSetup(bool checked)
 {
-    OSServices()->StartupSetup(checked);
+    if (m_autostart_setup)
+        m_autostart_setup(checked);
 }
 
 bool CSettingsHelper::isAutoStartup()
 {
-    return OSServices()->IsAutoStartup();
+    return m_autostart_is_on && m_autostart_is_on();
 }

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <functional>
+
 // The one settings object: every key routed to its INI group with a default.
 class CSettingsHelper : public QObject
 {
@@ -14,6 +16,10 @@ public:
 
     // Writes pending changes to disk now (a restart must not start from stale settings).
     void sync();
+    // The start at login lives with the operating system, not in the file: the
+    // application layer hands over how to switch and read it. Until then
+    // startupSetup does nothing and isAutoStartup is false.
+    void SetAutostartAccess(const std::function<void(bool)>& setup, const std::function<bool()>& is_on);
 
 signals:
     void sigQuickpasteItemHeightChanged(int height);
@@ -46,6 +52,8 @@ private:
     const QHash<QString, QVariant>* GroupOf(const QString& key, QString* group) const;
 
     QSettings m_settings;
+    std::function<void(bool)> m_autostart_setup;
+    std::function<bool()> m_autostart_is_on;
     QHash<QString, QVariant> m_stack;
     QHash<QString, QVariant> m_connect;
     QHash<QString, QVariant> m_keyboard;

@@ -29,14 +29,14 @@ std::shared_ptr<spdlog::logger> CreateLogger()
     logger->set_pattern("[%Y/%m/%d %H:%M:%S.%e]  %v", spdlog::pattern_time_type::local);
     logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::debug);
-    logger->info("log: \"{}\"", LogPath().toStdString());
+    logger->info("{} \"{}\"", kLogOpened, LogPath().toStdString());
     return logger;
 }
 
 std::shared_ptr<spdlog::logger> FallbackLogger(const std::string& why)
 {
     auto fallback = spdlog::default_logger();
-    fallback->error("spdlog init failed: {}", why);
+    fallback->error("{} {}", kLogInitFailed, why);
     return fallback;
 }
 

@@ -1,10 +1,9 @@
 #include "platform/cosabstract.h"
 
-#include "foundation/csingleton.h"
-#include "platform/cosmac.h"
+#include <QtGlobal>
 
 namespace {
-COSAbstract* g_override = nullptr;
+COSAbstract* g_services = nullptr;
 }
 
 COSAbstract::COSAbstract(QObject* parent)
@@ -12,14 +11,24 @@ COSAbstract::COSAbstract(QObject* parent)
 {
 }
 
-COSAbstract* OSServices()
+COSAbstract::~COSAbstract()
 {
-    if (g_override)
-        return g_override;
-    return &CSingleton<COSMac>::Instance();
+    if (g_services == this)
+        g_services = nullptr;
 }
 
-void SetOSServices(COSAbstract* services)
+// The core is built against the interface alone and cannot pick an
+// implementation itself: whoever starts it must.
+COSAbstract* OSServices()
 {
-    g_override = services;
+    if (!g_services)
+        qFatal("No operating-system services in place: SetOSServices() must come first.");
+    return g_services;
+}
+
+COSAbstract* SetOSServices(COSAbstract* services)
+{
+    COSAbstract* before = g_services;
+    g_services = services;
+    return before;
 }

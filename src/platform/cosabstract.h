@@ -15,6 +15,8 @@ class COSAbstract : public QObject
     Q_OBJECT
 public:
     explicit COSAbstract(QObject* parent = nullptr);
+    // Services destroyed while in place are no longer handed out.
+    ~COSAbstract() override;
 
     // The clipboard object: the same one on every call, living until the process ends.
     virtual CClipboardAbstract* GetClipboard() = 0;
@@ -36,8 +38,8 @@ public:
     virtual QScreen* GetTriggeredScreen() = 0;
 };
 
-// The operating-system services the program runs on: the platform's own
-// implementation unless a test has put another in its place.
+// The operating-system services the program runs on, as the application layer
+// (or a test) put them in place; asking before that is a programming error.
 COSAbstract* OSServices();
-// Puts services in place of the platform's (null restores the platform's); for tests.
-void SetOSServices(COSAbstract* services);
+// Puts services in place (null: none) and returns those that were.
+COSAbstract* SetOSServices(COSAbstract* services);

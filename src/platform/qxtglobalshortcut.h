@@ -6,7 +6,8 @@
 class QxtGlobalShortcutPrivate;
 
 // A key combination that works whichever application is in front: emits
-// activated() when the user presses it while the shortcut is enabled.
+// activated() when the user presses it while the shortcut is enabled. The
+// platform folder's implementation (src/platform/x11/) defines it.
 class QxtGlobalShortcut : public QObject
 {
     Q_OBJECT

@@ -1,90 +1,310 @@
 #include "qmlbridge/cqmlhelper.h"
 
+#include "clipboard/cbdata.h"
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
+#include "clipboard/itemmime.h"
+#include "clipboard/itemtext.h"
+#include "foundation/cfiledialog.h"
 #include "foundation/common.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "platform/cosmac.h"
+#include "platform/x11/cosmac.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeySequence>
 #include <QMimeData>
+#include <QProcess>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimer>
-
-namespace {
-
-// One channel of rgb() or rgba(); written with "%" it is a share of 255, so 50% is 128.
-int Channel(QString part)
-{
-    part = part.trimmed();
-    if (part.endsWith('%')) {
-        part.chop(1);
-        return qBound(0, qRound(part.trimmed().toInt() * 255 / 100.0), 255);
-    }
-    return part.toInt();
-}
-
-} // namespace
 
 CQmlHelper::CQmlHelper(QObject* parent)
     : QObject(parent)
 {
 }
 
-QColor CQmlHelper::isColor(QString text)
+void ConnectHubSignals(CClipboardManager& manager, CQmlHelper& hub)
 {
-    static const QRegularExpression hex("^#([A-Fa-f0-9]{6}|[A-Fa-f0-9]{3})$");
-    static const QRegularExpression rgb(
-        "^rgb\\(\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?"
-        "\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*\\)$");
-    static const QRegularExpression rgba(
-        "^rgba\\(\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?"
-        "\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*((0.[1-9])|[01])\\s*\\)$");
-
-    text = text.trimmed();
-    QColor color;
-    if (text.isEmpty())
-        return color;
-
-    if (hex.match(text).hasMatch())
-        return QColor(text);
-
-    const bool isRgb = rgb.match(text).hasMatch();
-    const bool isRgba = !isRgb && rgba.match(text).hasMatch();
-    if (!isRgb && !isRgba)
-        return color;
-
-    QString body = text;
-    body.remove(isRgb ? "rgb(" : "rgba(", Qt::CaseInsensitive);
-    body.remove(')');
-    const QStringList parts = body.split(',', Qt::KeepEmptyParts);
-    color.setRgb(Channel(parts.value(0)), Channel(parts.value(1)), Channel(parts.value(2)));
-    if (isRgba)
-        color.setAlphaF(parts.value(3).trimmed().toDouble());
-    return color;
+    QObject::connect(&manager, &CClipboardManager::sigGotoFirstIndex4Main, &hub, &CQmlHelper::sigGotoFirstIndex4Main);
+    QObject::connect(&manager, &CClipboardManager::sigShowToast4Main, &hub, &CQmlHelper::sigShowToast4Main);
 }
 
-// toLocalFile decodes every escape once, so a name such as "100%.txt" stays as it is.
+QColor CQmlHelper::isColor(QString text)
+{
+    return ColorOfText(text);
+}
+
 QString CQmlHelper::decodeLocalFileUrl(const QUrl& p)
 {
-    if (!p.isLocalFile())
-        return p.toString();
-    QString path = p.toLocalFile();
-    if (path.size() >= 5 && path[0] == '/' && path[1].isLetter() && path[2] == ':' && path[3] == '/')
-        path.remove(0, 1);
-    return path;
+    return PathOfFileUrl(p);
 }
 
 QString CQmlHelper::getImgDataPathRaw(const QString& name) const
 {
-    if (!IsMd5Text(name))
+    return ItemPicturePath(name);
+}
+
+// Formatting, text and file utilities.
+
+namespace {
+
+// A preview head stays a few short lines, however long the text's lines are.
+constexpr int kHeadChars = 840;
+constexpr int kHeadLines = 7;
+// A picture's pixel count above which it is not decoded at all: readers such as
+// PNG's decode the whole picture whatever scaled size is asked.
+constexpr qint64 kMaxPictureProbePixels = 256LL * 1000 * 1000;
+
+// Percentages as the colour preview writes them: Qt's fraction x 100, truncated.
+int Percent(qreal fraction)
+{
+    return int(fraction * 100);
+}
+
+// A name that stays inside the folder it is joined to.
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\')
+           && !name.contains(QChar(0));
+}
+
+QString PinFilePath(int index)
+{
+    CCilpboardListModel& pins = CSingleton<CClipboardManager>::Instance().m_model_pin;
+    if (index < 0 || index >= pins.rowCount())
         return QString();
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/" + "clipboard/" + name + ".png";
+    // The identity becomes a name filter: anything but hex digits could widen it.
+    const QString md5 = pins.getMd5(index);
+    if (!IsMd5Text(md5))
+        return QString();
+    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/" + "pin/");
+    const QFileInfoList found = folder.entryInfoList({md5 + ".*"});
+    return found.isEmpty() ? QString() : found.first().absoluteFilePath();
+}
+
+} // namespace
+
+QString CQmlHelper::getHex(QColor c)
+{
+    return c.name();
+}
+
+QString CQmlHelper::getRGB(QColor c)
+{
+    return QString("rgb( %1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+QString CQmlHelper::getHSV(QColor c)
+{
+    qreal h = 0, s = 0, v = 0;
+    c.getHsvF(&h, &s, &v);
+    return QString("hsv( %1%, %2%, %3%)").arg(Percent(h)).arg(Percent(s)).arg(Percent(v));
+}
+
+QString CQmlHelper::getHSL(QColor c)
+{
+    qreal h = 0, s = 0, l = 0;
+    c.getHslF(&h, &s, &l);
+    return QString("hsl( %1%, %2%, %3%)").arg(Percent(h)).arg(Percent(s)).arg(Percent(l));
+}
+
+QString CQmlHelper::getCMYK(QColor c)
+{
+    qreal cyan = 0, magenta = 0, yellow = 0, black = 0;
+    c.getCmykF(&cyan, &magenta, &yellow, &black);
+    return QString("cmyk( %1%, %2%, %3%, %4%)")
+        .arg(Percent(cyan))
+        .arg(Percent(magenta))
+        .arg(Percent(yellow))
+        .arg(Percent(black));
+}
+
+QString CQmlHelper::getName(QColor c)
+{
+    const QStringList names = QColor::colorNames();
+    for (const QString& name : names) {
+        if (QColor(name) == c)
+            return name;
+    }
+    return QString();
+}
+
+QString CQmlHelper::simplified(QString plain)
+{
+    return plain.simplified();
+}
+
+QString CQmlHelper::convertHtml2Plain(QString html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+
+QString CQmlHelper::getTextHead(QString text, bool is_html)
+{
+    QString head;
+    if (!is_html) {
+        head = text.left(kHeadChars);
+        if (!head.contains('\n'))
+            return head;
+        head.clear();
+        const QStringList lines = text.split('\n', Qt::KeepEmptyParts);
+        for (int i = 0; i < lines.size() && i < kHeadLines; ++i)
+            head += lines.at(i).left(kHeadChars) + '\n';
+        return head;
+    }
+
+    const QStringList lines = text.split('\n', Qt::KeepEmptyParts);
+    QString last;
+    int blocks = 0;
+    for (const QString& line : lines) {
+        last = line.left(kHeadChars);
+        head += last + '\n';
+        if (line.startsWith("<pre style=") && ++blocks == kHeadLines)
+            break;
+    }
+    if (!last.endsWith("</body></html>"))
+        head += "</body></html>";
+    return head;
+}
+
+QString CQmlHelper::getFileName(QString path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool CQmlHelper::isUrlExists(QUrl p)
+{
+    return !p.isLocalFile() || QFile::exists(p.toLocalFile());
+}
+
+bool CQmlHelper::isWebUrl(QString text)
+{
+    static const QRegularExpression web("[a-zA-z]+://[^\\s]*");
+    text = text.trimmed();
+    if (text.isEmpty() || text.contains('\n') || text.contains(' '))
+        return false;
+    return web.match(text).hasMatch();
+}
+
+bool CQmlHelper::isEmailUrl(QString text)
+{
+    static const QRegularExpression mail("(^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]+$)");
+    text = text.trimmed();
+    return !text.isEmpty() && mail.match(text).hasMatch();
+}
+
+bool CQmlHelper::isRichText(QString text)
+{
+    return Qt::mightBeRichText(text);
+}
+
+bool CQmlHelper::isSinglePixUrl(QVariant v)
+{
+    const QList<QUrl> urls = v.value<QList<QUrl>>();
+    if (urls.size() != 1)
+        return false;
+    QImageReader reader(urls.first().toLocalFile());
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (size.width() <= 0 || size.height() <= 0 || pixels > kMaxPictureProbePixels)
+        return false;
+    reader.setScaledSize(QSize(1, 1));
+    return !reader.read().isNull();
+}
+
+bool CQmlHelper::revealInExplorer(QVariant var)
+{
+    const QList<QUrl> urls = var.userType() == QMetaType::QString
+                                 ? QList<QUrl>{QUrl::fromLocalFile(var.toString())}
+                                 : var.value<QList<QUrl>>();
+    if (urls.isEmpty()) {
+        qWarning() << kLogNothingToReveal << kLogRevealFunction << var;
+        return false;
+    }
+    return OSServices()->RevealInExplorer(urls);
+}
+
+bool CQmlHelper::revealInExplorerFromPin(int index)
+{
+    const QString path = PinFilePath(index);
+    QList<QUrl> urls;
+    if (!path.isEmpty())
+        urls << QUrl::fromLocalFile(path);
+    return revealInExplorer(QVariant::fromValue(urls));
+}
+
+void CQmlHelper::openWithDefFromPin(int index)
+{
+    const QString path = PinFilePath(index);
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool CQmlHelper::quicklook(QString app_path, QString args)
+{
+    QStringList arguments = QProcess::splitCommand(app_path);
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return false;
+    const QString program = arguments.takeFirst();
+    arguments << args;
+    return QProcess::startDetached(program, arguments);
+}
+
+QString CQmlHelper::getPortableTextFromKey(int key)
+{
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+QString CQmlHelper::getSavingPath(QString file_name)
+{
+    return CFileDialog::GetSaveDirPath(nullptr, QCoreApplication::translate("Global", "Please choose a url"),
+                                       file_name, QString(), nullptr, QFileDialog::Options());
+}
+
+void CQmlHelper::moveDownloadedFile(QString ip, QString file_name, QString path_des)
+{
+    // Both the address and the name arrive from a peer.
+    if (!IsPlainName(file_name) || !IsPlainName(ip) || !m_peer_check || !m_peer_check(ip)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << kLogMoveRefused << ip << file_name;
+        return;
+    }
+    const QString source = GetPeerFolderPath(ip) + file_name;
+    if (!QFile::exists(source)) {
+        qWarning() << kLogNoSuchDownload << kLogMoveFunction;
+        return;
+    }
+    qDebug() << file_name << path_des;
+    OSServices()->SysMoveFile(source, path_des);
+}
+
+void CQmlHelper::SetPeerCheck(std::function<bool(const QString& ip)> check)
+{
+    m_peer_check = std::move(check);
+}
+
+void CQmlHelper::wndVisibleChanged(bool is_main, bool is_visible, QObject* obj)
+{
+    Q_UNUSED(is_main)
+    if (is_visible || !obj)
+        return;
+    if (QQmlEngine* engine = qmlEngine(obj))
+        engine->trimComponentCache();
 }
 
 // Paste from quick paste and copy operations.
@@ -140,15 +360,12 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
         return;
     }
 
-    CClipboardAbstract* clipboard = OSServices()->GetClipboard();
-    QMimeData* mime = CClipboardManager::GetMimeFromCBData(model->Rows().at(index));
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
     // The poller reports our write within one poll; the bound keeps a lost
     // report from holding the paste forever.
     QEventLoop loop;
-    connect(clipboard, &CClipboardAbstract::changed, &loop, &QEventLoop::quit);
+    connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, &loop, &QEventLoop::quit);
     QTimer::singleShot(kOwnWriteWaitMs, &loop, &QEventLoop::quit);
-    clipboard->setMimeData(mime, false);
+    WriteBackToClipboard(GetMimeFromCBData(model->Rows().at(index)), false);
     loop.exec();
 
     OSServices()->Paste();

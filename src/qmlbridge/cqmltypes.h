@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clipboard/cbdata.h"
+
 #include <QObject>
 
 // The enumerations shared by the native code and the views (QML type CTypes 1.0).
@@ -13,7 +15,15 @@ public:
     {
     }
 
-    enum DisplayType { Urls = 0, Html = 1, Image = 2, Color = 3, Text = 4, Unknown = 5 };
+    // The item record's own numbers, under the names the views read.
+    enum DisplayType {
+        Urls = CBData::Urls,
+        Html = CBData::Html,
+        Image = CBData::Image,
+        Color = CBData::Color,
+        Text = CBData::Text,
+        Unknown = CBData::Unknown,
+    };
     Q_ENUM(DisplayType)
 
     enum QuickpasteHideStyle { ItemPasted = 0, FocusLost = 1 };

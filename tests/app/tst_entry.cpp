@@ -1,4 +1,6 @@
 #include "app/entry.h"
+#include "foundation/logger.h"
+#include "support/logtext.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,7 @@
 
 namespace {
 
-const QByteArray kFirstStart = "---------first startup------------";
+const QByteArray kFirstStart = kLogFirstStartup;
 
 int ModeOf(const QString& path)
 {
@@ -99,14 +101,14 @@ void TestEntry::programStartsAndEndsCleanlyOnSignal()
 
     const QStringList lines = QString::fromUtf8(ReadFile(home.log())).split('\n');
     QVERIFY2(lines.size() >= 2, qPrintable(home.log()));
-    QCOMPARE(lines.first().mid(27), "log: \"" + home.log() + "\"");
+    QCOMPARE(lines.first().mid(27), LogText({kLogOpened, '"' + home.log() + '"'}));
     QStringList texts;
     for (const QString& line : lines) {
         if (line.startsWith('['))
             QVERIFY2(kLogLine.match(line).hasMatch(), qPrintable(line));
         texts << line.mid(27);
     }
-    QVERIFY(texts.contains("exit 0 "));
+    QVERIFY(texts.contains(LogText({kLogExit, "0", ""})));
     QVERIFY(program.readAllStandardError().contains(kFirstStart));
     QVERIFY(!lines.join('\n').contains(kFirstStart));
 }
@@ -144,6 +146,7 @@ void TestEntry::firstAndLaterStart()
     QCOMPARE(probe.readAllStandardError().contains(kFirstStart), first);
     const QByteArray log = ReadFile(home.log());
     QVERIFY(log.contains("probe done"));
+    QVERIFY(log.contains("autostart true"));
     QVERIFY(!log.contains(kFirstStart));
     QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).value("app_theme_color").toString(), theme);
 }

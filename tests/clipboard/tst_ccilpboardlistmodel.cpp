@@ -1,6 +1,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
-#include "support/cfakeos.h"
+#include "platform/dummy/cosdummy.h"
+#include "support/scopedosservices.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -12,7 +13,7 @@
 
 namespace {
 
-CBData Item(const QString& plain, int type = CQmlTypes::Text)
+CBData Item(const QString& plain, int type = CBData::Text)
 {
     CBData d;
     d.type = type;
@@ -122,7 +123,7 @@ void TestListModel::badRowsAreIgnored()
         QCOMPARE(model.getPlain(row), QString());
         QCOMPARE(model.getMd5(row), QString());
         QVERIFY(!model.getVal(row).isValid());
-        QCOMPARE(model.getType(row), int(CQmlTypes::Unknown));
+        QCOMPARE(model.getType(row), int(CBData::Unknown));
         QCOMPARE(model.getFav(row), -1);
         QVERIFY(!model.isVisible(row));
         QVERIFY(!model.isPinned(row));
@@ -418,7 +419,8 @@ void TestListModel::navigation()
 
 void TestListModel::moveRow2TopWritesMarkedContent()
 {
-    CFakeOS os;
+    COSDummy os;
+    ScopedOSServices use(&os);
     CCilpboardListModel model;
     Fill(model, 3);
     model.updateData(2, 5, CCilpboardListModel::FavNumRole);

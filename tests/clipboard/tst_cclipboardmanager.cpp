@@ -1,10 +1,11 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
+#include "clipboard/itemmime.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
-#include "qmlbridge/cqmlhelper.h"
-#include "support/cfakeos.h"
+#include "platform/dummy/cosdummy.h"
+#include "support/logtext.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -107,7 +108,7 @@ private slots:
     void cacheFoldersArePrivate();
 
 private:
-    QScopedPointer<CFakeOS> os;
+    QScopedPointer<COSDummy> os;
     QScopedPointer<CClipboardManager> manager;
     QScopedPointer<QTemporaryDir> dir;
 };
@@ -115,7 +116,8 @@ private:
 void TestClipboardManager::init()
 {
     CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
-    os.reset(new CFakeOS);
+    os.reset(new COSDummy);
+    SetOSServices(os.data());
     manager.reset(new CClipboardManager);
     dir.reset(new QTemporaryDir);
 }
@@ -223,7 +225,7 @@ void TestClipboardManager::pictureStoredOnceByMd5()
 
 void TestClipboardManager::ownWriteIsNotRecorded()
 {
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     auto* mime = new QMimeData;
     mime->setText("own");
     mime->setProperty("_internal_filter_", QVariant(QString("true")));
@@ -240,7 +242,7 @@ void TestClipboardManager::ownWriteIsNotRecorded()
 
 void TestClipboardManager::rollToTopMark()
 {
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     CClipboardAbstract* clipboard = OSServices()->GetClipboard();
     clipboard->setText("a", true);
     QTRY_COMPARE(manager->m_model.rowCount(), 1);
@@ -351,27 +353,27 @@ void TestClipboardManager::copyFromAnotherProgram()
 void TestClipboardManager::contentFromItem()
 {
     CBData files;
-    files.type = CQmlTypes::Urls;
+    files.type = CBData::Urls;
     files.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b c")});
-    QScopedPointer<QMimeData> mime(CClipboardManager::GetMimeFromCBData(files));
+    QScopedPointer<QMimeData> mime(GetMimeFromCBData(files));
     QCOMPARE(mime->text(), QString("/tmp/a;/tmp/b c;"));
     QCOMPARE(mime->urls().size(), 2);
 
     CBData picture;
-    picture.type = CQmlTypes::Image;
+    picture.type = CBData::Image;
     picture.md5 = GetMd5(QString("missing picture"));
     picture.val = picture.md5;
-    mime.reset(CClipboardManager::GetMimeFromCBData(picture));
+    mime.reset(GetMimeFromCBData(picture));
     const QString path = HistoryFolderPath(false) + picture.md5 + ".png";
     QCOMPARE(mime->text(), path);
     QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(qvariant_cast<QImage>(mime->imageData()).isNull());
 
     CBData html;
-    html.type = CQmlTypes::Html;
+    html.type = CBData::Html;
     html.val = "<i>x</i>";
     html.plain = "x";
-    mime.reset(CClipboardManager::GetMimeFromCBData(html));
+    mime.reset(GetMimeFromCBData(html));
     QCOMPARE(mime->html(), QString("<i>x</i>"));
     QCOMPARE(mime->text(), QString("x"));
     QVERIFY(mime->property("_internal_filter_").toString().isEmpty());
@@ -406,7 +408,8 @@ void TestClipboardManager::pinAndUnpinFromBothLists()
     QVERIFY(!history.isPinned(2));
 
     history.updateData(0, true, CCilpboardListModel::PinStatusRole);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^273 void CClipboardManager::pinRmItem\\(CCilpboardListModel \\*, int\\) false 0"));
+    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogPinRmItemNotPinned),
+                                                      CClipboardManager::kLogPinRmItemFunction, "false", "0"}));
     manager->pinRmItem(&history, 0);
     QVERIFY(!history.isPinned(0));
 }
@@ -419,7 +422,8 @@ void TestClipboardManager::badIndicesChangeNothing()
     CCilpboardListModel& pin = manager->m_model_pin;
     QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
     for (int index : {-1, 2, 99}) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^238 void CClipboardManager::pinItem\\(int\\)"));
+        QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogPinItemBadRow),
+                                                          CClipboardManager::kLogPinItemFunction}));
         manager->pinItem(index);
         manager->pinRmItem(&pin, index);
         manager->pinRmItem(&history, index);
@@ -428,7 +432,8 @@ void TestClipboardManager::badIndicesChangeNothing()
         manager->copyRemoteItem2Main(&history, index);
     }
     manager->pinRmItem(nullptr, 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^334 void CClipboardManager::copyRemoteItem2Main"));
+    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogCopyRemoteNoModel),
+                                                      CClipboardManager::kLogCopyRemoteFunction}));
     manager->copyRemoteItem2Main(nullptr, 0);
     QCOMPARE(history.rowCount(), 2);
     QCOMPARE(pin.rowCount(), 1);
@@ -456,7 +461,7 @@ void TestClipboardManager::favouriteNumbering()
     QCOMPARE(pin.getPlain(0), QString("item 2"));
     QCOMPARE(pin.property("last_favor_num").toInt(), 1);
 
-    QSignalSpy toast(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigShowToast4Main);
+    QSignalSpy toast(manager.data(), &CClipboardManager::sigShowToast4Main);
     while (pin.property("last_favor_num").toInt() < 9)
         manager->setIndexFavor(pin.rowCount() - 1);
     QCOMPARE(toast.count(), 0);
@@ -530,7 +535,7 @@ void TestClipboardManager::copyPinItem2Main()
 
     pin.updateData(pin.indexOfMD5(GetMd5(QString("item 2"))), "kept", CCilpboardListModel::SelectedRole);
     history.removeAt(0);
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     manager->copyPinItem2Main(pin.indexOfMD5(GetMd5(QString("item 2"))));
     QTRY_COMPARE(first_row.count(), 1);
     QCOMPARE(history.rowCount(), 3);
@@ -629,7 +634,7 @@ void TestClipboardManager::copyRemoteItem2Main()
     peer.setLocal(false);
     peer.setIp("10.0.0.7");
     CBData d;
-    d.type = CQmlTypes::Image;
+    d.type = CBData::Image;
     d.val = md5;
     d.plain = "Image";
     d.md5 = md5;
@@ -638,11 +643,13 @@ void TestClipboardManager::copyRemoteItem2Main()
     bad.md5 = "../../evil";
     peer.prepend(bad);
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("copyRemoteItem2Main.*valid identity"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(LogText({CClipboardManager::kLogCopyRemoteFunction,
+                                                                                CClipboardManager::kLogNoValidIdentity}))));
     manager->copyRemoteItem2Main(&peer, 0);
     QCOMPARE(manager->m_model.rowCount(), 0);
 
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     manager->copyRemoteItem2Main(&peer, 1);
     const QString cached = HistoryFolderPath(false) + md5 + ".png";
     QVERIFY(QFile::exists(cached));
@@ -665,7 +672,7 @@ void TestClipboardManager::copyRemoteItem2Main()
 // lands above it, and its roll-to-top mark acts once it is recorded.
 void TestClipboardManager::picturesKeepTheOrderOfCopies()
 {
-    QSignalSpy first_row(&CSingleton<CQmlHelper>::Instance(), &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     const QImage big = Noise(1600, 1200);
     OSServices()->GetClipboard()->setImg(big, true);
     CopyText("copied right after");

@@ -1,5 +1,6 @@
 #include "support/chistorybytes.h"
 #include "clipboard/ccilpboardlistmodel.h"
+#include "support/logtext.h"
 #include "support/testfiles.h"
 
 #include <QColor>
@@ -33,6 +34,12 @@ CHistoryBytes FiveKinds(bool with_fav)
     b.RecordHead(3, "#102030", Md5('1')).ColorValue(16, 32, 48).RecordTail("", -1, with_fav);
     b.RecordHead(1, "bold", Md5('0')).StringValue("<b>bold</b>").RecordTail("bo", 1, with_fav);
     return b;
+}
+
+QRegularExpression RestoreNotOpened()
+{
+    return LogStartsWith({QString::number(CCilpboardListModel::kLogRestoreNotOpened),
+                          CCilpboardListModel::kLogRestoreFunction});
 }
 
 } // namespace
@@ -292,7 +299,7 @@ void TestHistoryFile::unopenableFileIsKept()
     QVERIFY(QDir(dir->path()).mkpath("history/inside"));
     CCilpboardListModel model;
     model.prepend(CBData());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QTest::ignoreMessage(QtWarningMsg, RestoreNotOpened());
     QVERIFY(!model.RestoreFromFile(Path()));
     QCOMPARE(model.rowCount(), 1);
     const QStringList kept = QDir(dir->path()).entryList({"history.unreadable-*"}, QDir::Dirs | QDir::Files);
@@ -302,7 +309,7 @@ void TestHistoryFile::unopenableFileIsKept()
     model.Save2FileHelper(Path());
     QVERIFY(QFileInfo(Path()).isFile());
     QFile::remove(Path());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QTest::ignoreMessage(QtWarningMsg, RestoreNotOpened());
     QVERIFY(!model.RestoreFromFile(Path()));
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), kept);
 }
@@ -320,10 +327,11 @@ void TestHistoryFile::saveIntoMissingFolderFailsAndLogs()
 {
     CCilpboardListModel model;
     const QString path = dir->filePath("missing/history");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^542 void CCilpboardListModel::Save2FileHelper"));
+    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CCilpboardListModel::kLogSaveNotOpened),
+                                                      CCilpboardListModel::kLogSaveFunction}));
     model.Save2FileHelper(path);
     QVERIFY(!QFile::exists(path));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^574 bool CCilpboardListModel::RestoreFromFile"));
+    QTest::ignoreMessage(QtWarningMsg, RestoreNotOpened());
     QVERIFY(!model.RestoreFromFile(path));
 }
 

@@ -45,7 +45,7 @@ void TestPictureEncoder::identityAndFileFromOneEncoding()
     img = img.convertToFormat(QImage::Format(format));
     QTemporaryDir dir;
     const CBData d = CPictureEncoder::Record(img, dir.path() + "/");
-    QCOMPARE(d.type, int(CQmlTypes::Image));
+    QCOMPARE(d.type, int(CBData::Image));
     QCOMPARE(d.plain, QString("Image"));
     QCOMPARE(d.md5, GetMd5(QVariant(img)));
     QCOMPARE(d.val.toString(), d.md5);

@@ -48,6 +48,7 @@ private slots:
     void routing_data();
     void routing();
     void valueKeepsItsTypeWithinARun();
+    void startAtLoginGoesThroughTheHandedAccess();
     void resetKeepsOnlyVersionAndQuitsForRestart();
     void fileIsPrivate_data();
     void fileIsPrivate();
@@ -168,6 +169,23 @@ void TestSettingsHelper::valueKeepsItsTypeWithinARun()
     settings.setIni("app_autoupdate", false);
     QCOMPARE(settings.getIni("stack_max_item_count"), QVariant(20));
     QCOMPARE(settings.getIni("app_autoupdate"), QVariant(false));
+}
+
+void TestSettingsHelper::startAtLoginGoesThroughTheHandedAccess()
+{
+    CSettingsHelper settings;
+    settings.startupSetup(true);
+    QVERIFY(!settings.isAutoStartup());
+
+    bool registered = false;
+    settings.SetAutostartAccess([&](bool on) { registered = on; }, [&] { return registered; });
+    settings.startupSetup(true);
+    QVERIFY(registered);
+    QVERIFY(settings.isAutoStartup());
+    settings.startupSetup(false);
+    QVERIFY(!settings.isAutoStartup());
+    settings.sync();
+    QCOMPARE(QSettings(m_ini, QSettings::IniFormat).allKeys(), QStringList());
 }
 
 void TestSettingsHelper::resetKeepsOnlyVersionAndQuitsForRestart()

@@ -1,5 +1,7 @@
 // The logger is process-wide and set up once, so each case runs the small
 // program log_probe in a child process and looks at what it left behind.
+#include "foundation/logger.h"
+#include "support/logtext.h"
 #include "support/testfiles.h"
 
 #include <QDateTime>
@@ -78,7 +80,7 @@ void TestLogger::linesHaveTheFormatInLocalTime()
     QCOMPARE(run.exitCode, 0);
 
     const QStringList lines = QString::fromUtf8(ReadFile(m_log)).split('\n');
-    const QStringList texts{"log: \"" + m_log + "\"", "debug line", "warning line",
+    const QStringList texts{LogText({kLogOpened, '"' + m_log + '"'}), "debug line", "warning line",
                             QString::fromUtf8("Gr\u00fc\u00dfe \u2013 \u65e5\u672c\u8a9e \u2713"), ""};
     QCOMPARE(lines.size(), texts.size());
     for (int i = 0; i + 1 < lines.size(); ++i) {
@@ -102,7 +104,7 @@ void TestLogger::earlierFileIsAppendedTo()
     const QByteArray both = ReadFile(m_log);
     QVERIFY(both.startsWith(first));
     QCOMPARE(both.count("debug line"), 2);
-    QCOMPARE(both.count("log: \""), 2);
+    QCOMPARE(both.count(QByteArray(kLogOpened) + " \""), 2);
 }
 
 void TestLogger::rotatesKeepingThreeFiles()
@@ -142,7 +144,7 @@ void TestLogger::missingFolderFallsBackToStandardOutput()
     const QString log = m_dir->filePath("missing/Varnekit.log");
     const Run run = RunProbe({log, "lines"});
     QCOMPARE(run.exitCode, 0);
-    const int failed = run.out.indexOf("spdlog init failed: ");
+    const int failed = run.out.indexOf(QByteArray(kLogInitFailed) + " ");
     QVERIFY2(failed >= 0, run.out.constData());
     QVERIFY(run.out.indexOf("debug line") > failed);
     QVERIFY(run.out.indexOf("warning line") > failed);

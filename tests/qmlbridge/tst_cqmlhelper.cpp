@@ -1,5 +1,10 @@
+#include "clipboard/cclipboardmanager.h"
+#include "platform/dummy/cosdummy.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "support/scopedosservices.h"
 
+#include <QMap>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -13,6 +18,15 @@ private slots:
     void decodeLocalFileUrl();
     void getImgDataPathRaw_data();
     void getImgDataPathRaw();
+    void hubPassesOnTheManagersNotices();
+    void colourTexts_data();
+    void colourTexts();
+    void webAndMailAddresses_data();
+    void webAndMailAddresses();
+    void textHead_data();
+    void textHead();
+    void plainTextOfHtml();
+    void keyText();
 
 private:
     CQmlHelper m_helper;
@@ -103,6 +117,125 @@ void TestQmlHelper::getImgDataPathRaw()
     QFETCH(bool, accepted);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QCOMPARE(m_helper.getImgDataPathRaw(name), accepted ? cache + "/clipboard/" + name + ".png" : QString());
+}
+
+void TestQmlHelper::hubPassesOnTheManagersNotices()
+{
+    COSDummy os;
+    ScopedOSServices use(&os);
+    CClipboardManager manager;
+    ConnectHubSignals(manager, m_helper);
+    QSignalSpy first_row(&m_helper, &CQmlHelper::sigGotoFirstIndex4Main);
+    QSignalSpy toasts(&m_helper, &CQmlHelper::sigShowToast4Main);
+    emit manager.sigGotoFirstIndex4Main();
+    emit manager.sigShowToast4Main("note");
+    QCOMPARE(first_row.count(), 1);
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(toasts.at(0).at(0).toString(), QString("note"));
+}
+
+void TestQmlHelper::colourTexts_data()
+{
+    QTest::addColumn<QString>("notation");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rgb") << "rgb" << QColor("#ff8000") << "rgb( 255, 128, 0)";
+    QTest::newRow("hex drops alpha") << "hex" << QColor(255, 128, 0, 128) << "#ff8000";
+    QTest::newRow("hsv hue as a share of the circle") << "hsv" << QColor("#00ffff") << "hsv( 50%, 100%, 100%)";
+    QTest::newRow("hsl grey, no hue, truncated") << "hsl" << QColor("#808080") << "hsl( -100%, 0%, 50%)";
+    QTest::newRow("cmyk") << "cmyk" << QColor("#ff0000") << "cmyk( 0%, 100%, 100%, 0%)";
+    QTest::newRow("first of two names") << "name" << QColor("#00ffff") << "aqua";
+    QTest::newRow("name needs the same alpha") << "name" << QColor(0, 255, 255, 128) << "";
+    QTest::newRow("no name") << "name" << QColor("#123456") << "";
+}
+
+void TestQmlHelper::colourTexts()
+{
+    QFETCH(QString, notation);
+    QFETCH(QColor, color);
+    QFETCH(QString, text);
+    const QMap<QString, QString (CQmlHelper::*)(QColor)> formats{
+        {"hex", &CQmlHelper::getHex}, {"rgb", &CQmlHelper::getRGB},   {"hsv", &CQmlHelper::getHSV},
+        {"hsl", &CQmlHelper::getHSL}, {"cmyk", &CQmlHelper::getCMYK}, {"name", &CQmlHelper::getName}};
+    QCOMPARE((m_helper.*formats.value(notation))(color), text);
+}
+
+void TestQmlHelper::webAndMailAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<bool>("mail");
+    QTest::newRow("scheme") << " abc://def " << true << false;
+    QTest::newRow("blank before") << "see abc://def" << false << false;
+    QTest::newRow("two lines") << "abc://def\nx" << false << false;
+    QTest::newRow("digit before ://") << "x1://y" << false << false;
+    // The scheme's range A-z also admits the underscore.
+    QTest::newRow("underscore scheme") << "a_b://c" << true << false;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("blanks") << "   " << false << false;
+    QTest::newRow("mail") << " a.b+c@example-1.org " << false << true;
+    QTest::newRow("mail without a dot after @") << "a@localhost" << false << false;
+    QTest::newRow("two @") << "a@b@c.org" << false << false;
+}
+
+void TestQmlHelper::webAndMailAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, web);
+    QFETCH(bool, mail);
+    QCOMPARE(m_helper.isWebUrl(text), web);
+    QCOMPARE(m_helper.isEmailUrl(text), mail);
+}
+
+void TestQmlHelper::textHead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("head");
+    QStringList ten;
+    for (int i = 0; i < 10; ++i)
+        ten << QString("line %1 ").arg(i) + QString(i * 50, 'x');
+    const QString long2000(2000, 'a');
+    QTest::newRow("one long line") << long2000 << false << long2000.left(840);
+    QTest::newRow("ten lines") << ten.join('\n') << false << ten.mid(0, 7).join('\n') + '\n';
+    QTest::newRow("three lines") << "a\nb\nc" << false << "a\nb\nc\n";
+    QTest::newRow("huge second line") << "a\n" + long2000 + "\nc" << false
+                                      << "a\n" + long2000.left(840) + "\nc\n";
+
+    QStringList blocks{"<html><body>"};
+    for (int i = 0; i < 10; ++i)
+        blocks << QString("<pre style=\"m\">%1</pre>").arg(i);
+    blocks << "</body></html>";
+    QTest::newRow("html cut after the 7th block")
+        << blocks.join('\n') << true << blocks.mid(0, 8).join('\n') + "\n</body></html>";
+    const QString closed = "<html><body>\n<pre style=\"m\">a</pre>\n<pre style=\"m\">b</pre></body></html>";
+    QTest::newRow("html that closes itself") << closed << true << closed + "\n";
+    QTest::newRow("html with a huge line")
+        << "<html><body>\n<pre style=\"m\">" + long2000 + "</pre></body></html>" << true
+        << ("<html><body>\n<pre style=\"m\">" + long2000).left(13 + 840) + "\n</body></html>";
+}
+
+void TestQmlHelper::textHead()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, html);
+    QFETCH(QString, head);
+    QCOMPARE(m_helper.getTextHead(text, html), head);
+}
+
+void TestQmlHelper::plainTextOfHtml()
+{
+    QCOMPARE(m_helper.convertHtml2Plain("<p>a &amp; <b>b</b></p>"), QString("a & b"));
+    QCOMPARE(m_helper.simplified("  a\n\t b  "), QString("a b"));
+    QVERIFY(m_helper.isRichText("<b>a</b>"));
+    QVERIFY(!m_helper.isRichText("a < b"));
+    QCOMPARE(m_helper.getFileName("/a/b c.txt"), QString("b c.txt"));
+}
+
+void TestQmlHelper::keyText()
+{
+    QCOMPARE(m_helper.getPortableTextFromKey(Qt::CTRL | Qt::SHIFT | Qt::Key_V), QString("Ctrl+Shift+V"));
+    QCOMPARE(m_helper.getPortableTextFromKey(Qt::Key_F5), QString("F5"));
 }
 
 QTEST_MAIN(TestQmlHelper)

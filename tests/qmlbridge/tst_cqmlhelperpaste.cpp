@@ -1,11 +1,13 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
-#include "support/cfakeos.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
+#include "platform/dummy/cosdummy.h"
+#include "platform/x11/cosmac.h"
 #include "platform/x11/cx11activewindow.h"
-#include "platform/x11tools.h"
+#include "platform/x11/x11tools.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "support/scopedosservices.h"
 #include "foundation/common.h"
 
 #include <QApplication>
@@ -23,7 +25,7 @@ Q_DECLARE_METATYPE(QClipboard::Mode)
 namespace {
 
 // Services whose clipboard object never reports a change, as if a report got lost.
-class CSilentClipboardOS : public CFakeOS
+class CSilentClipboardOS : public COSDummy
 {
 public:
     CClipboardAbstract* GetClipboard() override { return &m_silent; }
@@ -66,8 +68,10 @@ private:
 void TestCQmlHelperPaste::initTestCase()
 {
     qRegisterMetaType<QClipboard::Mode>();
+    SetOSServices(&CSingleton<COSMac>::Instance());
     m_manager = &CSingleton<CClipboardManager>::Instance();
     m_helper = &CSingleton<CQmlHelper>::Instance();
+    ConnectHubSignals(*m_manager, *m_helper);
     for (int i = 0; i < 5; ++i) {
         const QString text = QString("item %1").arg(i);
         m_helper->copyPlainText(text);
@@ -254,6 +258,7 @@ void TestCQmlHelperPaste::lateActivationStillPastesThePickedItem()
 void TestCQmlHelperPaste::lostChangeReportEndsTheWait()
 {
     CSilentClipboardOS os;
+    ScopedOSServices use(&os);
     m_helper->pasteFromQuickPaste(&m_manager->m_model, 3);
     QCOMPARE(os.paste_count, 1);
     QTRY_COMPARE(ReadSelection(), m_manager->m_model.getPlain(0));
@@ -271,7 +276,7 @@ void TestCQmlHelperPaste::copiesAreRecordedAndGoToTheFirstRow()
 
     m_helper->copyHtml("<p><b>bold</b> words</p>");
     QTRY_COMPARE(history.getPlain(0), QString("bold words"));
-    QCOMPARE(history.getType(0), int(CQmlTypes::Html));
+    QCOMPARE(history.getType(0), int(CBData::Html));
     QTRY_COMPARE(scrolls.count(), 2);
 }
 
@@ -306,7 +311,7 @@ void TestCQmlHelperPaste::copyImgFromUrl()
 
     CCilpboardListModel files;
     CBData item;
-    item.type = CQmlTypes::Urls;
+    item.type = CBData::Urls;
     item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     item.plain = path;
     item.md5 = GetMd5(item.val);
@@ -329,7 +334,7 @@ void TestCQmlHelperPaste::unreadablePictureLeavesTheClipboard()
     file.close();
     CCilpboardListModel files;
     CBData item;
-    item.type = CQmlTypes::Urls;
+    item.type = CBData::Urls;
     item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     item.md5 = GetMd5(item.val);
     files.prepend(item);

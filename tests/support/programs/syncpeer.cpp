@@ -9,12 +9,13 @@
 // copy-remote index row | connectable ip | hosts | list index (-1: the local history) |
 // paths | quit
 
+#include "clipboard/cbdata.h"
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/cconnector.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
-#include "qmlbridge/cqmlhelper.h"
+#include "platform/dummy/cosdummy.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,8 +50,8 @@ void AddImage(const QString& png)
 {
     const QImage image(png);
     const QString md5 = GetMd5(QVariant(image));
-    QFile::copy(png, CSingleton<CQmlHelper>::Instance().getImgDataPathRaw(md5));
-    Prepend(CQmlTypes::Image, md5, "Image", md5);
+    QFile::copy(png, ItemPicturePath(md5));
+    Prepend(CBData::Image, md5, "Image", md5);
     Say({"added", md5});
 }
 
@@ -58,7 +59,7 @@ void AddFile(const QString& path)
 {
     const QVariant urls = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
     const QString md5 = GetMd5(urls);
-    Prepend(CQmlTypes::Urls, urls, path, md5);
+    Prepend(CBData::Urls, urls, path, md5);
     Say({"added", md5});
 }
 
@@ -92,7 +93,7 @@ void Run(CConnector& connector, const QStringList& c)
     else if (cmd == "close")
         emit connector.sigCloseConnection(c.value(1));
     else if (cmd == "add-text")
-        Prepend(CQmlTypes::Text, c.value(1), c.value(1), GetMd5(c.value(1)));
+        Prepend(CBData::Text, c.value(1), c.value(1), GetMd5(c.value(1)));
     else if (cmd == "add-file")
         AddFile(c.value(1));
     else if (cmd == "add-image")
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tesmar");
     QCoreApplication::setApplicationName("Varnekit");
+    SetOSServices(&CSingleton<COSDummy>::Instance());
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;

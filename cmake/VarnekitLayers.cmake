@@ -1,0 +1,34 @@
+# One static library per folder under src/, linked one way only, lowest first
+# (see src/CMakeLists.txt). Each library takes every .cpp and .h directly in its
+# folder, so a new file joins its folder's library by being there.
+
+# The warnings our own sources are held to; generated code is left alone.
+function(varnekit_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(VARNEKIT_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Before anything compiles, the includes are checked against the layers: a
+# lower folder naming a header of a higher one fails the build.
+add_custom_target(varnekit_layer_check
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-layers ${PROJECT_SOURCE_DIR}
+  COMMENT "Checking that includes point down the layers"
+  VERBATIM)
+
+# varnekit_layer(<target> <folder under src/> [EXCLUDE <file>...] LINKS <what it builds on>...)
+function(varnekit_layer target folder)
+  cmake_parse_arguments(LAYER "" "" "EXCLUDE;LINKS" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  foreach(name ${LAYER_EXCLUDE})
+    list(REMOVE_ITEM sources ${dir}/${name})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${target} PUBLIC QT_DEPRECATED_WARNINGS)
+  target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
+  add_dependencies(${target} varnekit_layer_check)
+  varnekit_warnings(${target})
+endfunction()

@@ -1,0 +1,77 @@
+#pragma once
+
+// The names COSMac, MacPlatformClipboard and MacTimer hold this build's X11
+// layer: the desktop services behind COSAbstract live in src/platform/x11/.
+
+#include "platform/cosabstract.h"
+
+#include <functional>
+
+class CDarkModePortal;
+class MacPlatformClipboard;
+class QWindow;
+
+// The operating-system services on an X11 desktop.
+class COSMac : public COSAbstract
+{
+    Q_OBJECT
+public:
+    // Log texts (tests look for them).
+    static constexpr char kLogUnknownWindow[] = "Tried to raise unknown window.";
+    static constexpr char kLogWillNotPaste[] = "Failed to raise application, will not paste.";
+    // After the log marker.
+    static constexpr char kLogSentCommandV[] = "send command v";
+    static constexpr char kLogSysMoveFileFunction[] = "void COSMac::SysMoveFile(const QString&, const QString&)";
+    // Then true or false.
+    static constexpr char kLogDarkTheme[] = "dark theme";
+    // "system theme changed, old:" <old> "new:" <new>
+    static constexpr char kLogThemeChanged[] = "system theme changed, old:";
+    static constexpr char kLogThemeChangedNew[] = "new:";
+    // Then whether the entry was written.
+    static constexpr char kLogAdd2LoginItems[] = "Add2LoginItems";
+
+    explicit COSMac(QObject* parent = nullptr);
+
+    CClipboardAbstract* GetClipboard() override;
+    bool RevealInExplorer(const QList<QUrl>& urls) override;
+    void Paste() override;
+    void StartupSetup(bool on) override;
+    bool IsAutoStartup() override;
+    void SysMoveFile(const QString& src, const QString& dst) override;
+    void InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx) override;
+    bool isSysDarkMode() override;
+    QScreen* GetTriggeredScreen() override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+    // Remembers the active window as the target of the next paste.
+    void UpdateLastRunningApp();
+    // Activates the remembered window; false (and nothing pasted) when there is none or it is gone.
+    bool RaiseLastRunningApp();
+    // Sends Ctrl+V after delay_ms once wnd is active, trying again up to retries times;
+    // a later Paste cancels it.
+    void DelayedPaste(long long delay_ms, unsigned int retries, unsigned long wnd);
+    static void SendCommandV();
+    // The front-most shown window of process pid, -1 when it has none.
+    long GetTopWindow(int pid);
+    // Called with the new value whenever the desktop's dark setting really changes.
+    void setDarkModeWatcher(const std::function<void(bool)>& watcher);
+    // The start at login: the autostart entry written or removed.
+    bool Add2LoginItems();
+    bool RmFromLoginItems();
+
+signals:
+    // A delayed paste step sent Ctrl+V, gave up, or found itself replaced by a later paste.
+    void delayedPasteEnded();
+
+private:
+    void onColorSchemeChanged(bool dark);
+
+    unsigned long last_app = 0;
+    quint64 paste_serial = 0;
+    bool paste_pending = false;
+    QWindow* main_wnd = nullptr;
+    MacPlatformClipboard* m_clipboard = nullptr;
+    CDarkModePortal* m_dark_mode = nullptr;
+    bool sys_dark = false;
+    std::function<void(bool)> dark_mode_watcher;
+};

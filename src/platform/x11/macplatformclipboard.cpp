@@ -1,0 +1,26 @@
+#include "platform/x11/macplatformclipboard.h"
+
+#include "platform/x11/cx11changecounter.h"
+#include "platform/x11/mactimer.h"
+
+#include <QTimer>
+
+MacPlatformClipboard::MacPlatformClipboard(QObject* parent)
+    : CClipboardAbstract(parent)
+    , change_counter(new CX11ChangeCounter(this))
+    , poll_timer(new MacTimer(this))
+{
+    poll_timer->setInterval(250);
+    poll_timer->setTolerance(500);
+    connect(poll_timer, &MacTimer::timeout, this, &MacPlatformClipboard::checkClipboard);
+    QTimer::singleShot(0, poll_timer, &MacTimer::start);
+}
+
+void MacPlatformClipboard::checkClipboard()
+{
+    const qint64 count = change_counter->count();
+    if (count == last_change_count)
+        return;
+    last_change_count = count;
+    emit changed(QClipboard::Clipboard);
+}

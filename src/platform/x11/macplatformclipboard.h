@@ -1,0 +1,26 @@
+#pragma once
+
+// The names COSMac, MacPlatformClipboard and MacTimer hold this build's X11
+// layer: the desktop services behind COSAbstract live in src/platform/x11/.
+
+#include "clipboard/cclipboardabstract.h"
+
+class CX11ChangeCounter;
+class MacTimer;
+
+// The clipboard object of this platform: polls the clipboard's change count
+// every 250 ms and emits changed() when it moved.
+class MacPlatformClipboard : public CClipboardAbstract
+{
+    Q_OBJECT
+public:
+    explicit MacPlatformClipboard(QObject* parent = nullptr);
+
+public slots:
+    void checkClipboard();
+
+private:
+    qint64 last_change_count = 0;
+    CX11ChangeCounter* change_counter;
+    MacTimer* poll_timer;
+};

@@ -1,0 +1,136 @@
+#include "platform/x11/macplatformclipboard.h"
+#include "platform/x11/mactimer.h"
+#include "x11tools.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QClipboard::Mode)
+
+class TestMacPlatformClipboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qRegisterMetaType<QClipboard::Mode>(); }
+    void externalWriteIsOneChange();
+    void primarySelectionIsNoChange();
+    void ownWriteIsSeenOnceWithItsMarks();
+    void ownerExitIsNoChange();
+    void severalWritesBetweenPollsAreOneChange();
+    void timerRunsOnlyWhenStarted();
+
+private:
+    // Long enough for several polls, so a late second signal would be seen.
+    static void settle() { QTest::qWait(900); }
+};
+
+void TestMacPlatformClipboard::externalWriteIsOneChange()
+{
+    MacPlatformClipboard clipboard;
+    QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
+    settle();
+    spy.clear();
+
+    auto xclip = StartXclip("from another program");
+    QVERIFY(xclip);
+    QVERIFY(spy.wait(5000));
+    settle();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<QClipboard::Mode>(), QClipboard::Clipboard);
+    QCOMPARE(clipboard.mimeData()->text(), QString("from another program"));
+    StopProcess(xclip.get());
+}
+
+void TestMacPlatformClipboard::primarySelectionIsNoChange()
+{
+    MacPlatformClipboard clipboard;
+    QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
+    settle();
+    spy.clear();
+
+    auto xclip = StartXclip("selected text", "primary");
+    QVERIFY(xclip);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QString("selected text"));
+    settle();
+    QCOMPARE(spy.count(), 0);
+    StopProcess(xclip.get());
+}
+
+void TestMacPlatformClipboard::ownWriteIsSeenOnceWithItsMarks()
+{
+    MacPlatformClipboard clipboard;
+    QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
+    settle();
+    spy.clear();
+
+    auto* mime = new QMimeData;
+    mime->setText("our own");
+    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    clipboard.setMimeData(mime, true);
+    QVERIFY(spy.wait(5000));
+    settle();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(clipboard.mimeData(), mime);
+    QCOMPARE(clipboard.mimeData()->property("_internal_filter_").toString(), QString("true"));
+    QCOMPARE(clipboard.mimeData()->property("_internal_roll2top4main_").toString(), QString("true"));
+    QCOMPARE(ReadSelection(), QString("our own"));
+}
+
+void TestMacPlatformClipboard::ownerExitIsNoChange()
+{
+    MacPlatformClipboard clipboard;
+    QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
+    auto xclip = StartXclip("short lived");
+    QVERIFY(xclip);
+    QVERIFY(spy.wait(5000));
+    settle();
+    spy.clear();
+
+    StopProcess(xclip.get());
+    QTRY_VERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
+    settle();
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestMacPlatformClipboard::severalWritesBetweenPollsAreOneChange()
+{
+    MacPlatformClipboard clipboard;
+    QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
+    settle();
+    spy.clear();
+
+    // No event loop runs between the writes, so no poll can fall between them.
+    clipboard.setText("first", false);
+    clipboard.setText("second", false);
+    clipboard.setText("third", false);
+    QVERIFY(spy.wait(5000));
+    settle();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(clipboard.mimeData()->text(), QString("third"));
+}
+
+void TestMacPlatformClipboard::timerRunsOnlyWhenStarted()
+{
+    MacTimer timer;
+    QSignalSpy spy(&timer, &MacTimer::timeout);
+    timer.setInterval(20);
+    timer.restart();
+    QVERIFY(!spy.wait(200));
+
+    timer.start();
+    QVERIFY(spy.wait(2000));
+    timer.setInterval(30);
+    spy.clear();
+    QVERIFY(spy.wait(2000));
+
+    timer.stop();
+    spy.clear();
+    QVERIFY(!spy.wait(200));
+    QVERIFY(!timer.isSingleShot());
+}
+
+QTEST_MAIN(TestMacPlatformClipboard)
+#include "tst_macplatformclipboard.moc"
