@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSysInfo>
@@ -260,7 +261,9 @@ QString CTransferParser::SnapshotHistory()
     const QString folder = GetAppTempFolderPath();
     if (folder.isEmpty())
         return QString();
+    // An export that fails must not leave an older one to be offered instead.
     const QString written = folder + "history";
+    QFile::remove(written);
     LocalHistory().Save2FileHelper(written);
     return QFileInfo::exists(written) ? MakeSnapshot(written) : QString();
 }
