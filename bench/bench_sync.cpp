@@ -50,7 +50,7 @@ namespace {
 
 constexpr qint64 kFileSize = 1024LL * 1024 * 1024;
 constexpr qint64 kBlock = 10 * 1024 * 1024;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 const QString kPassword = QStringLiteral("bench");
 
 void Say(const QString& key, const QString& value)
