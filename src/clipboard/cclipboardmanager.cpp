@@ -52,8 +52,9 @@ CClipboardManager::CClipboardManager(QObject* parent)
     : QObject(parent)
 {
     m_model_pin.setPin(true);
-    QDir().mkpath(HistoryFolderPath(false));
-    QDir().mkpath(HistoryFolderPath(true));
+    // The lists and pictures are the user's own: private folders, an existing loose one tightened.
+    GetAppCacheFolderPath("clipboard");
+    GetAppCacheFolderPath("pin");
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
     RegisterItemValueTypes();
@@ -93,8 +94,8 @@ void CClipboardManager::EncodePicture(const std::shared_ptr<PendingRecord>& entr
     const QByteArray encoded = EncodedPicture(mime);
     const QImage img = encoded.isEmpty() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
     const QString folder = HistoryFolderPath(false);
-    m_encoders.start([this, entry, encoded, img, folder] {
-        entry->d = CPictureEncoder::Record(encoded.isEmpty() ? img : QImage::fromData(encoded), folder);
+    m_encoders.start([this, entry, encoded, img, folder]() mutable {
+        entry->d = CPictureEncoder::Record(std::move(encoded), std::move(img), folder);
         entry->ready.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(this, &CClipboardManager::DrainPending, Qt::QueuedConnection);
     });

@@ -46,10 +46,10 @@ CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with
     return ReadResult::Ok;
 }
 
-void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBData>& out)
+void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBData>& out, int max_rows)
 {
     CBData d;
-    while (stream.status() == QDataStream::Ok && !stream.atEnd()) {
+    while (stream.status() == QDataStream::Ok && !stream.atEnd() && out.size() != max_rows) {
         const ReadResult result = ReadRecord(stream, with_fav, d);
         if (result == ReadResult::Damaged) {
             stream.setStatus(QDataStream::ReadCorruptData);

@@ -17,8 +17,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +105,7 @@ private slots:
     void picturesKeepTheOrderOfCopies();
     void pictureBeingEncodedIsSaved();
     void pictureFromAnotherProgram();
+    void cacheFoldersArePrivate();
 
 private:
     QScopedPointer<COSDummy> os;
@@ -624,7 +628,7 @@ void TestClipboardManager::copyRemoteItem2Main()
 {
     const QImage img = Picture(Qt::yellow);
     const QString md5 = GetMd5(QVariant(img));
-    const QString peer_file = GetAppTempFolderPath("10.0.0.7") + md5 + ".png";
+    const QString peer_file = GetPeerFolderPath("10.0.0.7") + md5 + ".png";
     QVERIFY(img.save(peer_file, "PNG"));
     CCilpboardListModel peer;
     peer.setLocal(false);
@@ -714,6 +718,27 @@ void TestClipboardManager::pictureFromAnotherProgram()
     QCOMPARE(manager->m_model.getType(0), 2);
     QCOMPARE(manager->m_model.getMd5(0), GetMd5(QVariant(QImage(path))));
     QVERIFY(manager->m_model.isImgExists(manager->m_model.getMd5(0)));
+}
+
+// The history and the pictures are the user's own: an existing cache folder is
+// tightened and the list folders are made private whatever the umask.
+void TestClipboardManager::cacheFoldersArePrivate()
+{
+    manager.reset();
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString history = HistoryFolderPath(false);
+    const QString pins = HistoryFolderPath(true);
+    QVERIFY(QDir(pins).removeRecursively());
+    QVERIFY(::chmod(QFile::encodeName(cache).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(history).constData(), 0755) == 0);
+    const mode_t umask = ::umask(022);
+    manager.reset(new CClipboardManager);
+    ::umask(umask);
+    for (const QString& path : {cache, history, pins}) {
+        struct stat st;
+        QVERIFY2(::stat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
+        QCOMPARE(int(st.st_mode & 07777), 0700);
+    }
 }
 
 QTEST_MAIN(TestClipboardManager)
