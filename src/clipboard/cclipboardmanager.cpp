@@ -93,8 +93,9 @@ void CClipboardManager::EncodePicture(const std::shared_ptr<PendingRecord>& entr
     const QByteArray encoded = EncodedPicture(mime);
     const QImage img = encoded.isEmpty() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
     const QString folder = HistoryFolderPath(false);
-    m_encoders.start([this, entry, encoded, img, folder] {
-        entry->d = CPictureEncoder::Record(encoded.isEmpty() ? img : QImage::fromData(encoded), folder);
+    const QStringList formats = mime->formats();
+    m_encoders.start([this, entry, encoded, img, folder, formats] {
+        entry->d = RecordPicture(encoded.isEmpty() ? img : QImage::fromData(encoded), folder, formats);
         entry->ready.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(this, &CClipboardManager::DrainPending, Qt::QueuedConnection);
     });
@@ -222,7 +223,18 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
 
 CBData CClipboardManager::FromImage(const QMimeData* mime)
 {
-    return CPictureEncoder::Record(qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false));
+    return RecordPicture(qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false), mime->formats());
+}
+
+// Bytes that claim to be a picture but don't decode would give an "Image" row with
+// nothing to show or paste: such a content gives an empty record, which is not recorded.
+CBData CClipboardManager::RecordPicture(const QImage& img, const QString& folder, const QStringList& formats)
+{
+    if (img.isNull()) {
+        qWarning() << __LINE__ << kLogRecordPictureFunction << kLogPictureNotDecoded << formats;
+        return CBData();
+    }
+    return CPictureEncoder::Record(img, folder);
 }
 
 // Only an absolute path is taken as a file: a relative name would resolve against

@@ -6,6 +6,7 @@
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/logtext.h"
+#include "support/testfiles.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -102,6 +103,7 @@ private slots:
     void picturesKeepTheOrderOfCopies();
     void pictureBeingEncodedIsSaved();
     void pictureFromAnotherProgram();
+    void corruptPictureFromAnotherProgram();
 
 private:
     QScopedPointer<COSDummy> os;
@@ -111,6 +113,8 @@ private:
 
 void TestClipboardManager::init()
 {
+    // For the spies on the clipboard's changed(QClipboard::Mode).
+    qRegisterMetaType<QClipboard::Mode>("QClipboard::Mode");
     CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
     os.reset(new COSDummy);
     SetOSServices(os.data());
@@ -714,6 +718,26 @@ void TestClipboardManager::pictureFromAnotherProgram()
     QCOMPARE(manager->m_model.getType(0), 2);
     QCOMPARE(manager->m_model.getMd5(0), GetMd5(QVariant(QImage(path))));
     QVERIFY(manager->m_model.isImgExists(manager->m_model.getMd5(0)));
+}
+
+// PNG bytes that don't decode are no picture: no row and a warning; what is
+// copied next is recorded as usual.
+void TestClipboardManager::corruptPictureFromAnotherProgram()
+{
+    const QString path = dir->filePath("broken.png");
+    QVERIFY(WriteFile(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\xab')));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(CClipboardManager::kLogPictureNotDecoded)));
+    QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    QVERIFY(xclip.waitForFinished());
+    QVERIFY(changed.count() > 0 || changed.wait());
+
+    // Records keep the order of copies: once the text is in, the picture was dealt with.
+    CopyText("after the broken picture");
+    QTRY_COMPARE(manager->m_model.getPlain(0), QString("after the broken picture"));
+    QCOMPARE(manager->m_model.rowCount(), 1);
 }
 
 QTEST_MAIN(TestClipboardManager)
