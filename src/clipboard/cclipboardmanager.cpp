@@ -94,8 +94,9 @@ void CClipboardManager::EncodePicture(const std::shared_ptr<PendingRecord>& entr
     const QByteArray encoded = EncodedPicture(mime);
     const QImage img = encoded.isEmpty() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
     const QString folder = HistoryFolderPath(false);
-    m_encoders.start([this, entry, encoded, img, folder]() mutable {
-        entry->d = CPictureEncoder::Record(std::move(encoded), std::move(img), folder);
+    const QStringList formats = mime->formats();
+    m_encoders.start([this, entry, encoded, img, folder, formats]() mutable {
+        entry->d = RecordPicture(std::move(encoded), std::move(img), folder, formats);
         entry->ready.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(this, &CClipboardManager::DrainPending, Qt::QueuedConnection);
     });
@@ -223,7 +224,24 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
 
 CBData CClipboardManager::FromImage(const QMimeData* mime)
 {
-    return CPictureEncoder::Record(qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false));
+    return RecordPicture(QByteArray(), qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false),
+                         mime->formats());
+}
+
+// Bytes that claim to be a picture but don't decode would give an "Image" row with
+// nothing to show or paste: such a content gives an empty record, which is not recorded.
+CBData CClipboardManager::RecordPicture(QByteArray encoded, QImage img, const QString& folder,
+                                       const QStringList& formats)
+{
+    if (!encoded.isEmpty()) {
+        img = QImage::fromData(encoded);
+        encoded = QByteArray();
+    }
+    if (img.isNull()) {
+        qWarning() << __LINE__ << kLogRecordPictureFunction << kLogPictureNotDecoded << formats;
+        return CBData();
+    }
+    return CPictureEncoder::Record(QByteArray(), std::move(img), folder);
 }
 
 // Only an absolute path is taken as a file: a relative name would resolve against

@@ -29,5 +29,6 @@ public:
 
 private:
     static bool ReadValue(QDataStream& stream, QVariant& out);
+    static bool ReadColor(QDataStream& stream, QVariant& out);
     static bool ReadUrlList(QDataStream& stream, QVariant& out);
 };

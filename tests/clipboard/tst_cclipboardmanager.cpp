@@ -6,6 +6,7 @@
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/logtext.h"
+#include "support/testfiles.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -106,6 +107,7 @@ private slots:
     void pictureBeingEncodedIsSaved();
     void pictureFromAnotherProgram();
     void cacheFoldersArePrivate();
+    void corruptPictureFromAnotherProgram();
 
 private:
     QScopedPointer<COSDummy> os;
@@ -115,6 +117,8 @@ private:
 
 void TestClipboardManager::init()
 {
+    // For the spies on the clipboard's changed(QClipboard::Mode).
+    qRegisterMetaType<QClipboard::Mode>("QClipboard::Mode");
     CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
     os.reset(new COSDummy);
     SetOSServices(os.data());
@@ -739,6 +743,26 @@ void TestClipboardManager::cacheFoldersArePrivate()
         QVERIFY2(::stat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
         QCOMPARE(int(st.st_mode & 07777), 0700);
     }
+}
+
+// PNG bytes that don't decode are no picture: no row and a warning; what is
+// copied next is recorded as usual.
+void TestClipboardManager::corruptPictureFromAnotherProgram()
+{
+    const QString path = dir->filePath("broken.png");
+    QVERIFY(WriteFile(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\xab')));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(CClipboardManager::kLogPictureNotDecoded)));
+    QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    QVERIFY(xclip.waitForFinished());
+    QVERIFY(changed.count() > 0 || changed.wait());
+
+    // Records keep the order of copies: once the text is in, the picture was dealt with.
+    CopyText("after the broken picture");
+    QTRY_COMPARE(manager->m_model.getPlain(0), QString("after the broken picture"));
+    QCOMPARE(manager->m_model.rowCount(), 1);
 }
 
 QTEST_MAIN(TestClipboardManager)
