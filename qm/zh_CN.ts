@@ -213,6 +213,10 @@
         <translation>确定</translation>
     </message>
     <message>
+        <source>Please choose a url</source>
+        <translation>请选择保存位置</translation>
+    </message>
+    <message>
         <source>Preferences</source>
         <translation>偏好设置</translation>
     </message>

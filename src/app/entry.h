@@ -4,6 +4,8 @@
 
 // Log texts (tests look for them).
 constexpr char kLogFirstStartup[] = "---------first startup------------";
+// A second start finds the first running and ends (also shown to the user, translated).
+constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
 // The program's last record: this text, then the event loop's exit code.
 constexpr char kLogExit[] = "exit";
 
@@ -13,6 +15,9 @@ bool Exec(int argc, char** argv, int& ret);
 // Application-wide set-up, once, right after the application object exists and
 // the operating-system services are in place.
 void InitApp();
+// InitApp but its last step, the log: what a test process that hosts the
+// program's controller needs too (the test framework keeps its own output).
+void InitAppBeforeLog();
 // The running program's own file: argv[0] may be a bare name found through PATH.
 QString OwnProgramPath(const char* argv0);
 // Starts the restart companion ../PlugIns/VarnekitHelper seen from the program's

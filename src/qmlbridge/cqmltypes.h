@@ -29,3 +29,7 @@ public:
     enum QuickpasteHideStyle { ItemPasted = 0, FocusLost = 1 };
     Q_ENUM(QuickpasteHideStyle)
 };
+
+// Registers CQmlTypes as the QML type CTypes 1.0, process-wide: the program does
+// it before loading its first view, and tests that load views do it too.
+void RegisterQmlTypes();

@@ -19,7 +19,7 @@ private slots:
 
 void TestQmlTypes::initTestCase()
 {
-    qmlRegisterType<CQmlTypes>("CTypes", 1, 0, "CTypes");
+    RegisterQmlTypes();
 }
 
 void TestQmlTypes::viewsReadTheRecordsNumbers_data()

@@ -1,0 +1,296 @@
+#include "app/cmain.h"
+
+#include "clipboard/cclipboardabstract.h"
+#include "clipboard/cclipboardmanager.h"
+#include "foundation/cconstants.h"
+#include "foundation/common.h"
+#include "foundation/csettingshelper.h"
+#include "foundation/csingleton.h"
+#include "foundation/logger.h"
+#include "platform/cosabstract.h"
+#include "platform/x11/cosmac.h"
+#include "qmlbridge/cqmlhelper.h"
+#include "qmlbridge/cqmltypes.h"
+#include "qmlbridge/cquickimageprovider.h"
+#include "qmlbridge/cquickpasteview.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTimer>
+#include <QVersionNumber>
+
+namespace {
+
+const QVersionNumber kBuiltInVersion(1, 5, 1);
+
+// The first-run usage document: pairs of a tag and a text to translate, and raw
+// fragments between them. The texts are the translation's keys, letter for letter.
+const QVariantList kUsage = {
+    QStringList{"h1", QT_TRANSLATE_NOOP("Usage", "Usage:")},
+    QStringList{"h3", QT_TRANSLATE_NOOP("Usage", "Clipboard View")},
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Try pressing \"Ctrl+Alt+C\" to activate main window.")},
+    "<ul>",
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Varnekit will monitor all your clipboard data")},
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "List item can be dragged out to other application")},
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Once you pinned a item, it will stay in Pin view")},
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "By pressing the \"Left\"/\"Right\" arrow keys you can switch "
+                                                 "between Clipboard and Pin view")},
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Anything you change in the Preview Panel, e.g. text selection and "
+                                                 "image rotation, will be saved")},
+    "</ul>",
+    "<br/>",
+    "<br/>",
+    QStringList{"h3", QT_TRANSLATE_NOOP("Usage", "Quick paste View")},
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Quick paste window can be activated by pressing \"Ctrl+Alt+V\" by "
+                                                "default")},
+    "<ul>",
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Pressing \"Enter\" (or double click) can paste the selected item "
+                                                 "to the active window")},
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Pressing \"Ctrl+F\" or \"Tab\" can switch focus to search input")},
+    "</ul>",
+    "<br/>",
+    "<br/>",
+    QStringList{"h3", QT_TRANSLATE_NOOP("Usage", "Connection")},
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Varnekit can communicate with remote computer")},
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Local")},
+    "<ol>",
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Send your ip address to your remote computers")},
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "If your IP address requires a password you will need to enter "
+                                                 "that as well")},
+    "</ol>",
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Remote")},
+    "<ol>",
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Setup the ip address and password")},
+    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Click \"Connect\" which was displayed as a \"Paper Plane\"")},
+    "</ol>",
+    "<hr/>",
+    "<hr/>",
+    QStringList{"b", QT_TRANSLATE_NOOP("Usage", "You can find me in \"About\" page.")},
+    "<br/>",
+    "<b>Enjoy!</b>",
+    "<br/>",
+    "<b>(^-^*)</b>",
+};
+
+CSettingsHelper& Settings()
+{
+    return CSingleton<CSettingsHelper>::Instance();
+}
+
+CQmlHelper& Hub()
+{
+    return CSingleton<CQmlHelper>::Instance();
+}
+
+CClipboardManager& Manager()
+{
+    return CSingleton<CClipboardManager>::Instance();
+}
+
+QKeySequence ShortcutOf(const char* key)
+{
+    return QKeySequence(Settings().getIni(key).toString(), QKeySequence::NativeText);
+}
+
+} // namespace
+
+CMain::CMain(QObject* parent)
+    : QObject(parent)
+{
+    // The connector made the clipboard manager; its notices reach the views through the hub.
+    ConnectHubSignals(Manager(), Hub());
+    Hub().SetPeerCheck([this](const QString& ip) { return m_connector.getHostsIndex(ip) >= 0; });
+}
+
+CMain::~CMain()
+{
+    delete m_quick_paste;
+    m_quick_paste = nullptr;
+    qDeleteAll(m_engine.rootObjects());
+    if (auto* os = qobject_cast<COSMac*>(OSServices()))
+        os->setDarkModeWatcher(nullptr);
+    Hub().SetPeerCheck(nullptr);
+    disconnect(m_max_count_connection);
+    disconnect(&Manager(), nullptr, &Hub(), nullptr);
+}
+
+void CMain::Init()
+{
+    QDir(GetAppTempFolderPath()).removeRecursively();
+    qDebug() << "sys info" << QSysInfo::productType() << QSysInfo::productVersion();
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    qDebug() << "clipboard data path" << cache + "/" + "clipboard/" + "history" << cache + "/" + "pin/" + "history";
+    qDebug() << "App temp path" << GetAppTempFolderPath();
+
+    CQmlHelper& hub = Hub();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CMain::OnAboutToQuit);
+    m_max_count_connection = connect(&hub, &CQmlHelper::sigUpdateModelMaxCount, &Manager().m_model,
+                                     &CCilpboardListModel::UpdateMaxItemCount);
+    connect(&hub, &CQmlHelper::sigShowQuickPaste, this, &CMain::ShowQuickWnd);
+    connect(&hub, &CQmlHelper::SigSetupContextFromMain, this, &CMain::InitContext4Engine);
+    connect(&hub, &CQmlHelper::sigShowTextViaTray, this, &CMain::ShowMsg);
+    connect(&hub, &CQmlHelper::sigRestart, this, &CMain::OnRestart);
+    connect(&hub, &CQmlHelper::sigUpdateTrayIconStatus, &m_tray, [this] { OnUpdateTrayIconStatus(); });
+    connect(&hub, &CQmlHelper::sigSetGlobalShortcutEnable, this, &CMain::OnSetGlobalShortcutEnable);
+
+    bool registered = m_shortcut_main.setShortcut(ShortcutOf("key_show_clipboard"));
+    qDebug() << kLogShortcutMain << m_shortcut_main.shortcut() << registered;
+    registered = m_shortcut_quick_paste.setShortcut(ShortcutOf("key_show_quick_paste"));
+    qDebug() << kLogShortcutQuickPaste << m_shortcut_quick_paste.shortcut() << registered;
+    connect(&m_shortcut_quick_paste, &QxtGlobalShortcut::activated, this, &CMain::ShowQuickWnd);
+    connect(&m_shortcut_main, &QxtGlobalShortcut::activated, &hub, &CQmlHelper::sigShowMainWnd);
+    registered = m_shortcut_quick_paste_pin.setShortcut(ShortcutOf("key_show_quick_paste_pin"));
+    qDebug() << kLogShortcutQuickPastePin << m_shortcut_quick_paste_pin.shortcut() << registered;
+    connect(&m_shortcut_quick_paste_pin, &QxtGlobalShortcut::activated, this, &CMain::ShowQuickWndPin);
+    connect(&m_tray, &CSystemTrayIcon::SigShowClipboard, &hub, &CQmlHelper::sigShowMainWnd);
+    connect(&m_tray, &CSystemTrayIcon::SigShowQuickpaste, &hub, &CQmlHelper::sigShowQuickPaste);
+    connect(&m_tray, &CSystemTrayIcon::SigQuit, qApp, &QCoreApplication::quit);
+
+    QQmlContext* context = m_engine.rootContext();
+    InitContext4Engine(context);
+    context->setContextProperty("m_updater", &m_updater);
+    context->setContextProperty("m_connector", &m_connector);
+    RegisterQmlTypes();
+    m_engine.load(QUrl("qrc:/qml/main.qml"));
+    if (QQuickWindow* window = MainWindow())
+        OSServices()->InitMainWnd(window, context);
+    else
+        qWarning() << __LINE__ << Q_FUNC_INFO << "qrc:/qml/main.qml made no window";
+    QTimer::singleShot(0, this, SLOT(DelayInit()));
+}
+
+void CMain::InitContext4Engine(QQmlContext* cxt)
+{
+    CClipboardManager& manager = Manager();
+    cxt->setContextProperty("m_const", &CSingleton<CConstants>::Instance());
+    cxt->setContextProperty("m_cb", &manager);
+    cxt->setContextProperty("m_model", &manager.m_model);
+    cxt->setContextProperty("m_model_pin", &manager.m_model_pin);
+    cxt->setContextProperty("m_utilities", &Hub());
+    cxt->setContextProperty("m_ini", &Settings());
+    cxt->engine()->addImageProvider("img", new CQuickImageProvider(QQmlImageProviderBase::Image,
+                                                                   QQmlImageProviderBase::Flags()));
+}
+
+QQuickWindow* CMain::MainWindow() const
+{
+    const QList<QObject*> roots = m_engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+}
+
+void CMain::DelayInit()
+{
+    if (auto* os = qobject_cast<COSMac*>(OSServices()))
+        os->setDarkModeWatcher([this](bool dark) { ThemeWather(dark); });
+    CheckVersion();
+    m_connector.StartServer(ConfiguredPort());
+
+    // A clipboard without data counts as empty.
+    const QMimeData* mime = OSServices()->GetClipboard()->mimeData();
+    const QStringList formats = mime ? mime->formats() : QStringList();
+    qDebug() << kLogStartupMime << formats;
+    if (formats.isEmpty()) {
+        Manager().syncModel2Clipboard();
+        qDebug() << kLogSyncModel2Clipboard;
+    }
+
+    if (!CSingleton<CConstants>::Instance().isUWP() && Settings().getIni("app_autoupdate").toBool())
+        QTimer::singleShot(3000, &m_updater, &CUpdaterHelper::updateSilently);
+}
+
+quint16 CMain::ConfiguredPort()
+{
+    const QString text = Settings().getIni("connect_port").toString();
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << kLogBadPort << text << kDefaultPort;
+        return kDefaultPort;
+    }
+    return quint16(port);
+}
+
+void CMain::CheckVersion()
+{
+    const QVersionNumber stored = QVersionNumber::fromString(Settings().getIni("app_version").toString());
+    qDebug() << "version" << stored << kBuiltInVersion;
+    if (stored.segmentCount() == 0) {
+        QString html;
+        for (const QVariant& entry : kUsage) {
+            if (entry.userType() == QMetaType::QStringList) {
+                const QStringList pair = entry.toStringList();
+                html += QString("<%1>%2</%1>")
+                            .arg(pair.first())
+                            .arg(QCoreApplication::translate("Usage", pair.last().toUtf8().constData()));
+            } else {
+                html += entry.toString();
+            }
+        }
+        OSServices()->GetClipboard()->setHtml(html, false);
+        Settings().setIni("app_version", kBuiltInVersion.toString());
+    } else if (QVersionNumber::compare(stored, kBuiltInVersion) != 0) {
+        Settings().setIni("app_version", kBuiltInVersion.toString());
+    }
+}
+
+void CMain::ThemeWather(bool dark)
+{
+    qDebug() << kLogMarker << kLogThemeWatcher << dark;
+    m_tray.updateIcon();
+}
+
+void CMain::ShowMsg(QString msg)
+{
+    m_tray.showMessage("Varnekit", msg, QSystemTrayIcon::Information, 10000);
+}
+
+void CMain::ShowQuickWnd()
+{
+    ShowQuickPasteWnd(false);
+}
+
+void CMain::ShowQuickWndPin()
+{
+    ShowQuickPasteWnd(true);
+}
+
+void CMain::ShowQuickPasteWnd(bool to_pin)
+{
+    if (!m_quick_paste)
+        m_quick_paste = new CQuickPasteView(this);
+    m_quick_paste->ShowQuickPaste(to_pin);
+}
+
+void CMain::OnAboutToQuit()
+{
+    m_tray.setVisible(false);
+    m_connector.Shutdown();
+    Manager().save2File();
+}
+
+void CMain::OnRestart()
+{
+    qApp->setProperty("_internal_is_app_restart_needed_", true);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void CMain::OnUpdateTrayIconStatus()
+{
+    const bool show = Settings().getIni("app_show_tray").toBool();
+    if (m_tray.isVisible() != show)
+        m_tray.setVisible(show);
+}
+
+void CMain::OnSetGlobalShortcutEnable(bool enable)
+{
+    m_shortcut_main.setShortcut(enable ? ShortcutOf("key_show_clipboard") : QKeySequence());
+    m_shortcut_quick_paste.setShortcut(enable ? ShortcutOf("key_show_quick_paste") : QKeySequence());
+    m_shortcut_quick_paste_pin.setShortcut(enable ? ShortcutOf("key_show_quick_paste_pin") : QKeySequence());
+}

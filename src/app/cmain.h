@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/csystemtrayicon.h"
+#include "app/cupdaterhelper.h"
+#include "dataSync/cconnector.h"
+#include "platform/qxtglobalshortcut.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <QString>
+
+class CQuickPasteView;
+class QQmlContext;
+class QQuickWindow;
+
+// Ties the parts of the program together for the run of the event loop: owns
+// the main window's engine, the tray icon, the quick-paste window, the global
+// shortcuts, data sync and the update check, publishes the core to the views
+// and finishes the start once the event loop runs.
+class CMain : public QObject
+{
+    Q_OBJECT
+public:
+    // Log texts (tests look for them).
+    static constexpr char kLogShortcutMain[] = "global shortcut main";
+    static constexpr char kLogShortcutQuickPaste[] = "global shortcut qp";
+    static constexpr char kLogShortcutQuickPastePin[] = "global shortcut qp_pin";
+    static constexpr char kLogStartupMime[] = "startup mime data type";
+    static constexpr char kLogSyncModel2Clipboard[] = "syncModel2Clipboard";
+    static constexpr char kLogThemeWatcher[] = "ThemeWather";
+    // Then the stored text and the port used instead.
+    static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
+    static constexpr quint16 kDefaultPort = 3859;
+
+    explicit CMain(QObject* parent = nullptr);
+    // The windows go first: no binding of theirs may run against the objects
+    // they show once those are gone.
+    ~CMain() override;
+
+    void Init();
+    // The shared context properties and an "img" provider of its own on cxt's engine.
+    void InitContext4Engine(QQmlContext* cxt);
+    // At first start the usage text goes to the clipboard; the stored version follows the program's.
+    void CheckVersion();
+    void ThemeWather(bool dark);
+
+    // The objects tests reach; the views know them only as context properties.
+    QQmlApplicationEngine& MainEngine() { return m_engine; }
+    // The main window, or null when main.qml made none.
+    QQuickWindow* MainWindow() const;
+    CSystemTrayIcon& TrayIcon() { return m_tray; }
+    // The quick-paste controller, null until the first quick-paste request.
+    CQuickPasteView* QuickPaste() const { return m_quick_paste; }
+    CConnector& Connector() { return m_connector; }
+    CUpdaterHelper& Updater() { return m_updater; }
+    QxtGlobalShortcut& ShortcutMain() { return m_shortcut_main; }
+    QxtGlobalShortcut& ShortcutQuickPaste() { return m_shortcut_quick_paste; }
+    QxtGlobalShortcut& ShortcutQuickPastePin() { return m_shortcut_quick_paste_pin; }
+
+    // The data-sync port of the settings: a whole number from 1 to 65535, else the default.
+    static quint16 ConfiguredPort();
+
+public slots:
+    void ShowMsg(QString msg);
+
+private slots:
+    void DelayInit();
+    void ShowQuickWnd();
+    void ShowQuickWndPin();
+
+private:
+    void OnAboutToQuit();
+    void OnRestart();
+    void OnUpdateTrayIconStatus();
+    void OnSetGlobalShortcutEnable(bool enable);
+    void ShowQuickPasteWnd(bool to_pin);
+
+    QQmlApplicationEngine m_engine;
+    CSystemTrayIcon m_tray;
+    CQuickPasteView* m_quick_paste = nullptr;
+    QxtGlobalShortcut m_shortcut_main;
+    QxtGlobalShortcut m_shortcut_quick_paste;
+    QxtGlobalShortcut m_shortcut_quick_paste_pin;
+    CConnector m_connector;
+    CUpdaterHelper m_updater;
+    QMetaObject::Connection m_max_count_connection;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickImageProvider>
+#include <QString>
+
+// "image://img/<file URL>": the file-type icon of that file, also of one that no
+// longer exists (the icon of its suffix).
+class CQuickImageProvider : public QQuickImageProvider
+{
+public:
+    // Log texts (tests look for them): the numbers and function that open the warnings.
+    static constexpr int kLogNotLocalFile = 86;
+    static constexpr int kLogNoIcon = 95;
+    static constexpr char kLogRequestFunction[] =
+        "virtual QImage CQuickImageProvider::requestImage(const QString &, QSize *, const QSize &)";
+
+    CQuickImageProvider(QQmlImageProviderBase::ImageType type, QQmlImageProviderBase::Flags flags);
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requested_size) override;
+};
+
+// The file-type icon of a local path at its largest listed size, device pixel
+// ratio 2; null when the icon lists no size.
+QImage GetImgFromFilePath(const QString& path);

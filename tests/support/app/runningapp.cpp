@@ -1,0 +1,97 @@
+#include "support/app/runningapp.h"
+
+#include "app/cmain.h"
+#include "app/entry.h"
+#include "clipboard/cbdata.h"
+#include "clipboard/ccilpboardlistmodel.h"
+#include "foundation/common.h"
+#include "foundation/csettingshelper.h"
+#include "foundation/csingleton.h"
+#include "platform/x11/cosmac.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTest>
+
+RunningApp::RunningApp() = default;
+
+RunningApp::~RunningApp()
+{
+    delete m_main;
+}
+
+bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
+                       const std::function<void(CMain&)>& before_init)
+{
+    // The style is the process's, chosen once before any view loads.
+    static const bool styled = (QQuickStyle::setStyle("Material"), true);
+    Q_UNUSED(styled)
+    SetOSServices(&CSingleton<COSMac>::Instance());
+    InitAppBeforeLog();
+
+    CSettingsHelper& ini = CSingleton<CSettingsHelper>::Instance();
+    ini.setIni("app_version", "1.5.1");
+    ini.setIni("app_autoupdate", false);
+    m_port = FreePort();
+    ini.setIni("connect_port", QString::number(m_port));
+    if (settings)
+        settings(ini);
+
+    m_main = new CMain;
+    QObject::connect(&m_main->MainEngine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings)
+            m_warnings << warning.toString();
+    });
+    if (before_init)
+        before_init(*m_main);
+    m_main->Init();
+    // The deferred step was posted by Init: a call posted now runs after it.
+    bool started = false;
+    QMetaObject::invokeMethod(
+        qApp, [&started] { started = true; }, Qt::QueuedConnection);
+    if (!QTest::qWaitFor([&started] { return started; }, 10000))
+        return false;
+    return Window() != nullptr;
+}
+
+QQuickWindow* RunningApp::Window() const
+{
+    return m_main ? m_main->MainWindow() : nullptr;
+}
+
+QQmlContext* RunningApp::Context() const
+{
+    return m_main ? m_main->MainEngine().rootContext() : nullptr;
+}
+
+void RunningApp::WriteTextHistory(const QStringList& texts, bool pin)
+{
+    RegisterItemValueTypes();
+    QVector<CBData> rows;
+    for (const QString& text : texts) {
+        CBData d;
+        d.type = CBData::Text;
+        d.val = text;
+        d.plain = text;
+        d.md5 = GetMd5(d.val);
+        d.pin_status = pin;
+        rows << d;
+    }
+    CCilpboardListModel model;
+    model.setPin(pin);
+    model.initData(rows);
+    QDir().mkpath(HistoryFolderPath(pin));
+    model.Save2FileHelper(HistoryFilePath(pin));
+}
+
+quint16 RunningApp::FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
