@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 
 // One short message: fades in, stays, fades out, then tells its manager it is done.
@@ -24,7 +25,7 @@ Rectangle {
     opacity: 0
     implicitHeight: label.implicitHeight + 2 * label.anchors.margins
 
-    Text {
+    Label {
         id: label
         anchors.fill: parent
         anchors.margins: root.margin
