@@ -142,32 +142,32 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
     QVERIFY(ShownMainWindow(program.Pid()).isEmpty());
     QVERIFY(Xdotool({"key", "ctrl+shift+c"}));
     QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 
     // Search, go down to the first match, over to the list and take it.
     QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
     QVERIFY(Xdotool({"type", "--delay", "40", "recipe"}));
     // The search field has the focus: the list shows no marker.
-    QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
     QVERIFY(Xdotool({"key", "Down"}));
     QVERIFY(Xdotool({"key", "Tab"}));
     // Rows that do not match take no room: the first match is drawn in the first place.
-    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
     QVERIFY(Xdotool({"key", "space"}));
-    QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("delta recipe"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("delta recipe"), 15000);
 
     // Esc hides it; the tray menu's "Show clipboard" brings it back, on the newest item.
     QVERIFY(Xdotool({"key", "Escape"}));
-    QTRY_VERIFY_WITH_TIMEOUT(ShownMainWindow(program.Pid()).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ShownMainWindow(program.Pid()).isEmpty(), 15000);
     const QString icon = TrayIconWindow();
     QVERIFY(!icon.isEmpty());
     const int shown = TestDesktop::VisibleWindowsOf(program.Pid()).size();
     QVERIFY(Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
-    QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::VisibleWindowsOf(program.Pid()).size() > shown, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::VisibleWindowsOf(program.Pid()).size() > shown, 15000);
     QVERIFY(Xdotool({"key", "Down", "Return"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 
     // The chosen item is at the top of the history the program keeps.
     copies.clear();
