@@ -57,6 +57,7 @@ CClipboardManager::CClipboardManager(QObject* parent)
     GetAppCacheFolderPath("pin");
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
+    connect(&m_model_pin, &QAbstractItemModel::rowsRemoved, this, &CClipboardManager::ClearStalePinMarks);
     RegisterItemValueTypes();
     qRegisterMetaType<CCilpboardListModel*>("CCilpboardListModel*");
     // Each picture already takes a second thread for hashing and storing its PNG.
@@ -408,6 +409,18 @@ void CClipboardManager::pinRmItem(CCilpboardListModel* model, int real_index)
     else
         qWarning() << kLogPinRmItemNotPinned << kLogPinRmItemFunction << "false" << real_index;
     m_model.updateData(real_index, false, CCilpboardListModel::PinStatusRole);
+}
+
+void CClipboardManager::ClearStalePinMarks()
+{
+    QSet<QString> pinned;
+    for (const CBData& d : m_model_pin.Rows())
+        pinned.insert(d.md5);
+    const QVector<CBData>& rows = m_model.Rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).pin_status && !pinned.contains(rows.at(i).md5))
+            m_model.updateData(i, false, CCilpboardListModel::PinStatusRole);
+    }
 }
 
 void CClipboardManager::copyPinItem2Main(int pin_index)

@@ -89,6 +89,9 @@ private:
     void DrainPending();
     void Record(PendingRecord& entry);
     int HighestFavourite() const;
+    // A history row shows as pinned only while the pin list holds its item; clearing
+    // the pin list at once ("Delete all") must not leave marks behind.
+    void ClearStalePinMarks();
     void RemoveUnusedPictures();
     static CBData FromUrls(const QMimeData* mime);
     static CBData FromImage(const QMimeData* mime);

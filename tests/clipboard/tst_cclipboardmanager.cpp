@@ -94,6 +94,7 @@ private slots:
     void copyFromAnotherProgram();
     void contentFromItem();
     void pinAndUnpinFromBothLists();
+    void deleteAllPinsClearsPinMarks();
     void badIndicesChangeNothing();
     void favouriteNumbering();
     void pinnedFavouriteNumberStaysWithinNine_data();
@@ -416,6 +417,28 @@ void TestClipboardManager::pinAndUnpinFromBothLists()
                                                       CClipboardManager::kLogPinRmItemFunction, "false", "0"}));
     manager->pinRmItem(&history, 0);
     QVERIFY(!history.isPinned(0));
+}
+
+void TestClipboardManager::deleteAllPinsClearsPinMarks()
+{
+    CopyItems(4);
+    CCilpboardListModel& history = manager->m_model;
+    CCilpboardListModel& pin = manager->m_model_pin;
+    manager->pinItem(1);
+    manager->pinItem(3);
+    manager->setIndexFavor(0);
+    QVERIFY(history.isPinned(1) && history.isPinned(3));
+
+    pin.resetModelData();
+    QCOMPARE(pin.rowCount(), 0);
+    for (int i = 0; i < history.rowCount(); ++i)
+        QVERIFY2(!history.isPinned(i), qPrintable(history.getPlain(i)));
+
+    // Pinning works as before afterwards, and clearing the history leaves the pins alone.
+    manager->pinItem(2);
+    QVERIFY(history.isPinned(2));
+    history.resetModelData();
+    QCOMPARE(pin.rowCount(), 1);
 }
 
 void TestClipboardManager::badIndicesChangeNothing()

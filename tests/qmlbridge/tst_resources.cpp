@@ -102,16 +102,18 @@ void TestResources::bothSpellingsNameTheSamePlainFile()
     QCOMPARE(viaUrl.dataByteArray(), plain);
 }
 
+// The documents looked up import nothing by directory: a directory import needs
+// the tree's listing, which is gone while the lookup is tested alone.
 void TestResources::unitLookup_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("found");
-    QTest::newRow("document") << "qrc:/qml/main.qml" << true;
+    QTest::newRow("document") << "qrc:/qml/ShortcutWrap.qml" << true;
     QTest::newRow("script") << "qrc:/qml/FontVars.js" << true;
-    QTest::newRow("doubled slash: the path is cleaned first") << "qrc:/qml//main.qml" << true;
+    QTest::newRow("doubled slash: the path is cleaned first") << "qrc:/qml//ShortcutWrap.qml" << true;
     QTest::newRow("dot segments") << "qrc:/qml//quickpaste/../quickpaste/QuickPasteView.qml" << true;
     QTest::newRow("script through dot segments") << "qrc:/qml/quickpaste/../FontVars.js" << true;
-    QTest::newRow("no leading slash") << "qrc:qml/main.qml" << true;
+    QTest::newRow("no leading slash") << "qrc:qml/ShortcutWrap.qml" << true;
     QTest::newRow("file scheme") << "file:///qml/main.qml" << false;
     QTest::newRow("no such unit") << "qrc:/qml/NoSuch.qml" << false;
 }

@@ -1,0 +1,180 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.5
+import QtQuick.Controls.Material 2.5
+import QtQuick.Controls.Material.impl 2.5
+import "../ctrls"
+import "../FontVars.js" as FV
+
+// A list of the main window: one line per item, with copy, pin and favourite
+// buttons that show while the pointer is over the row.
+CommonList {
+    id: root
+    property bool is_item_leftborder_visible: false
+    signal sigCopyBtnClicked(var index)
+    signal sigClearDetails()
+
+    delegate: Loader {
+        id: row_loader
+        readonly property bool row_visible: model.is_visible
+
+        width: root.width
+        height: row_visible ? root.item_height : 0
+        opacity: row_visible ? 1 : 0
+        active: row_visible && height === root.item_height
+        sourceComponent: row_component
+
+        Behavior on height {
+            NumberAnimation { duration: 200 }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: 200 }
+        }
+
+        Component {
+            id: row_component
+
+            ItemDelegate {
+                id: control
+                readonly property bool is_current: index === root.currentIndex
+                readonly property bool is_local: root.model.isLocal()
+                readonly property bool is_pin_list: root.model.isPin()
+                readonly property bool is_favourite: model.fav_num !== -1
+                readonly property int btn_length: root.item_height - padding / 2
+
+                function activateDrag() {
+                    if (typeof m_drag !== "undefined" && m_drag)
+                        m_drag.startDrag(root.model, index, control)
+                }
+
+                objectName: "ItemDelegate"
+                padding: m_const.main_list_left_padding
+                spacing: m_const.main_list_left_padding
+                rightPadding: padding + btn_row.width
+                font.pixelSize: 14
+                font.weight: Font.Normal
+                hoverEnabled: true
+                text: m_utilities.simplified(model.plain)
+
+                contentItem: Text {
+                    text: control.text
+                    font: control.font
+                    color: control.Material.foreground
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                background: Rectangle {
+                    color: control.is_current ? control.Material.listHighlightColor : "transparent"
+
+                    Rectangle {
+                        objectName: "row_left_border"
+                        width: 4
+                        height: parent.height
+                        color: control.Material.accentColor
+                        visible: control.is_current && root.is_item_leftborder_visible
+                    }
+                    DashLine {
+                        objectName: "row_last_favourite_line"
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 2
+                        start_y: 1
+                        end_y: 1
+                        draw_color: m_const.isDark ? Qt.darker(control.Material.rippleColor, 1.6)
+                                                   : control.Material.rippleColor
+                        visible: control.is_pin_list && control.is_favourite
+                                 && model.fav_num === root.model.last_favor_num
+                    }
+                    Ripple {
+                        anchors.fill: parent
+                        clip: true
+                        pressed: control.pressed
+                        anchor: control
+                        active: control.down || control.visualFocus || control.hovered
+                        color: control.Material.rippleColor
+                    }
+                }
+
+                Row {
+                    id: btn_row
+                    anchors.right: parent.right
+                    anchors.rightMargin: control.padding / 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 0
+
+                    ListViewBtn {
+                        objectName: "btn_copy"
+                        length: control.btn_length
+                        text: FV.Copy
+                        tooltip_str: qsTranslate("MainView", "Copy")
+                        visible: control.hovered && (index !== 0 || !control.is_local || control.is_pin_list)
+                        onClicked: root.sigCopyBtnClicked(index)
+                    }
+                    ListViewBtn {
+                        id: btn_pin
+                        objectName: "btn_pin"
+                        readonly property bool is_pinned: control.is_pin_list || model.pin_status
+
+                        length: control.btn_length
+                        checkable: true
+                        checked: is_pinned
+                        text: checked ? FV.Pinned : FV.Unpin
+                        tooltip_str: qsTranslate("MainView", "Pin")
+                        visible: control.is_local
+                                 && (control.is_pin_list ? control.hovered && !control.is_favourite
+                                                         : control.hovered || model.pin_status)
+                        onClicked: {
+                            if (is_pinned)
+                                m_cb.pinRmItem(root.model, index)
+                            else
+                                m_cb.pinItem(index)
+                            checked = Qt.binding(function() { return is_pinned })
+                        }
+                    }
+                    ListViewBtn {
+                        id: btn_favourite
+                        objectName: "btn_favourite"
+                        length: control.btn_length
+                        checkable: true
+                        checked: control.is_favourite
+                        text: control.is_favourite ? model.fav_num : FV.P_Char
+                        font.family: control.is_favourite ? control.font.family : FV.FontIcon
+                        font.bold: control.is_favourite
+                        font.pixelSize: control.is_favourite ? 15 : 17
+                        tooltip_str: qsTranslate("MainView", "Favor")
+                        // A favourite keeps its number in sight; the button is a pin row's on hover.
+                        visible: control.is_pin_list && (control.hovered || control.is_favourite)
+                        onClicked: {
+                            m_cb.setIndexFavor(index)
+                            checked = Qt.binding(function() { return control.is_favourite })
+                        }
+                    }
+                }
+
+                onClicked: {
+                    if (root.currentIndex !== index)
+                        root.currentIndex = index
+                    if (!root.activeFocus)
+                        root.forceActiveFocus()
+                }
+                Component.onCompleted: {
+                    if (typeof m_drag !== "undefined" && m_drag)
+                        m_drag.initDrag(control)
+                }
+                Component.onDestruction: {
+                    if (typeof m_drag !== "undefined" && m_drag)
+                        m_drag.rmDrag(control)
+                }
+            }
+        }
+    }
+
+    onCurrentIndexChanged: m_utilities.sigUpdateDetails()
+    onActiveFocusChanged: {
+        is_item_leftborder_visible = activeFocus
+        if (activeFocus && currentIndex === -1 && model)
+            currentIndex = model.getNextVisibleRow(-1, false)
+    }
+}
