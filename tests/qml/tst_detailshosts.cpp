@@ -52,8 +52,8 @@ void TestDetailsHosts::initTestCase()
 {
     QVERIFY(m.app.Start());
     QVERIFY(peer.Start());
-    for (const QString& file : {"/history", "/notes.txt"}) {
-        peer.Send({"add-file", QDir::homePath() + file});
+    for (const char* file : {"/history", "/notes.txt"}) {
+        peer.Send({"add-file", QDir::homePath() + QString(file)});
         QVERIFY(!peer.WaitFor({"added"}).isEmpty());
     }
     // A picture whose file the host has lost since it was recorded.
@@ -94,6 +94,8 @@ void TestDetailsHosts::ShowHostRow(int row)
     if (!m.Window()->isVisible()) {
         m.SetLists({"local text"});
         QVERIFY(m.ShowFresh());
+        // Showing asks for the first row once more on the next turn of the event loop.
+        QCoreApplication::processEvents();
     }
     // Right walks history, pins, then the host.
     for (int i = 0; i < 2 && m.Eval("lists_container.getCurModel().getIp()").toString() != kHost; ++i) {
@@ -111,7 +113,7 @@ void TestDetailsHosts::ShowHostRow(int row)
 
 void TestDetailsHosts::hostPictureIsFetchedThenShown()
 {
-    const QString here = GetAppTempFolderPath(kHost) + m_picture_md5 + ".png";
+    const QString here = GetPeerFolderPath(kHost) + m_picture_md5 + ".png";
     QFile::remove(here);
     QSignalSpy downloaded(&Connector(), &CConnector::sigFileDownloaded);
 

@@ -144,6 +144,9 @@ void TestDetailsView::ShowHistory(const QVector<CBData>& rows)
     m.History().initData(rows);
     m.Pins().clear();
     QVERIFY(m.ShowFresh());
+    // Showing asks for the first row once more on the next turn of the event loop:
+    // let that pass before the keys come.
+    QCoreApplication::processEvents();
     QTRY_VERIFY(Page() && Page()->property("md5").toString() == rows.first().md5);
 }
 
@@ -397,6 +400,7 @@ void TestDetailsView::pinnedItemHasNoActionButtons()
     pinned.pin_status = true;
     m.Pins().initData({pinned, TextItem("someone@example.org")});
     QVERIFY(m.ShowFresh());
+    QCoreApplication::processEvents();
     QTRY_COMPARE(VisibleButtons(), QStringList{"btn_browser"});
 
     m.Key(Qt::Key_Right);

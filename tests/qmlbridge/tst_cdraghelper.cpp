@@ -177,7 +177,8 @@ void TestCDragHelper::init()
 void TestCDragHelper::cleanup()
 {
     m_window.reset();
-    QDir(GetAppTempFolderPath()).removeRecursively();
+    for (const char* ip : {"10.0.0.7", "10.0.0.8"})
+        QDir(GetPeerFolderPath(ip)).removeRecursively();
 }
 
 QPoint TestCDragHelper::ScenePoint(QQuickItem* item, const QPoint& local) const
@@ -310,7 +311,7 @@ void TestCDragHelper::dragCarriesTheItem_data()
 
     const CBData picture = PictureRow(Picture(Qt::darkRed));
     const QString local_file = ItemPicturePath(picture.md5);
-    const QString peer_file = GetAppTempFolderPath("10.0.0.7") + picture.md5 + ".png";
+    const QString peer_file = GetPeerFolderPath("10.0.0.7") + picture.md5 + ".png";
     QTest::newRow("text") << true << TextRow("some words") << false << "some words" << false;
     QTest::newRow("picture") << true << picture << true << local_file << true;
     // A host's picture, downloaded here: the local copy, not the host's path.
@@ -330,7 +331,7 @@ void TestCDragHelper::dragCarriesTheItem()
     if (!local)
         model.setIp("10.0.0.7");
     model.initData({row, TextRow("second")});
-    const QString file = local ? ItemPicturePath(row.md5) : GetAppTempFolderPath("10.0.0.7") + row.md5 + ".png";
+    const QString file = local ? ItemPicturePath(row.md5) : GetPeerFolderPath("10.0.0.7") + row.md5 + ".png";
     if (picture_here) {
         QDir().mkpath(QFileInfo(file).path());
         QVERIFY(Picture(Qt::darkRed).save(file, "PNG"));
@@ -378,7 +379,7 @@ void TestCDragHelper::hostRowWithoutItsPictureStartsNothing()
     QVERIFY(!watcher.seen.started);
 
     // Once the picture file is here, the same row can leave.
-    QVERIFY(Picture(Qt::darkCyan).save(GetAppTempFolderPath("10.0.0.8") + row.md5 + ".png", "PNG"));
+    QVERIFY(Picture(Qt::darkCyan).save(GetPeerFolderPath("10.0.0.8") + row.md5 + ".png", "PNG"));
     m_helper.startDrag(&model, 0, m_row);
     QTRY_VERIFY(watcher.seen.started);
 }
