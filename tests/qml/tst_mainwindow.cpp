@@ -1,9 +1,11 @@
+#include "clipboard/cbdata.h"
 #include "foundation/csettingshelper.h"
 #include "mainwindowdriver.h"
 
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -400,6 +402,10 @@ void TestMainWindow::ctrlIShowsTheCounts()
     colour.val = QColor("#ff0000");
     CBData picture = MainWindowDriver::TextRows({"picture"}).first();
     picture.type = CBData::Image;
+    // A picture row shows its picture in the preview: the file is there, as for a recorded one.
+    QImage pixels(4, 4, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    QVERIFY(pixels.save(ItemPicturePath(picture.md5), "PNG"));
     m.History().prepend(html);
     m.History().prepend(colour);
     m.History().prepend(picture);
