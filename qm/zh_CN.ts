@@ -127,6 +127,14 @@
         <translation>服务器最多只能接入两个客户端。</translation>
     </message>
     <message>
+        <source>File too large.</source>
+        <translation>文件过大。</translation>
+    </message>
+    <message>
+        <source>Not enough free space.</source>
+        <translation>磁盘空间不足。</translation>
+    </message>
+    <message>
         <source>Transfer timed out.</source>
         <translation>传输超时。</translation>
     </message>
