@@ -15,6 +15,7 @@
 #include "qmlbridge/cquickpasteview.h"
 #include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
+#include "support/pastetargetprocess.h"
 
 #include <QImage>
 #include <QProcess>
@@ -24,75 +25,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
-#include <QUrl>
-
-// A line edit in another process; every paste appends to its text.
-class PasteTarget
-{
-public:
-    ~PasteTarget()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool Start()
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { Read(); });
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(TEST_PROGRAM_DIR "/pastetarget", {"paste target"});
-        return m_process.waitForStarted() && QTest::qWaitFor([this] { return m_window != 0; }, 15000);
-    }
-
-    // Brings the target to the front as a user's click does.
-    bool Activate() const
-    {
-        return QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(m_window)}) == 0;
-    }
-
-    unsigned long Window() const { return m_window; }
-    QString Text() const { return m_text; }
-    // What arrived since the last call.
-    QString Received()
-    {
-        const QString received = m_text.mid(m_taken);
-        m_taken = m_text.size();
-        return received;
-    }
-    // Waits for exactly expected to arrive (and nothing after it for a moment).
-    bool Receives(const QString& expected, int timeout_ms = 5000)
-    {
-        const int from = m_taken;
-        if (!QTest::qWaitFor([&] { return m_text.size() - from >= expected.size(); }, timeout_ms))
-            return false;
-        QTest::qWait(50);
-        return Received() == expected;
-    }
-
-private:
-    void Read()
-    {
-        while (m_process.canReadLine()) {
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("ready "))
-                m_window = line.mid(6).toULong();
-            else if (line.startsWith("text "))
-                m_text = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5)));
-            else if (line == "text")
-                m_text.clear();
-        }
-    }
-
-    QProcess m_process;
-    unsigned long m_window = 0;
-    QString m_text;
-    int m_taken = 0;
-};
 
 // Records the warnings of the QML engines (both windows') while it lives.
 class QmlWarningLog
@@ -121,12 +53,12 @@ public:
     QmlWarningLog qml_warnings;
     TestDesktop desktop;
     RunningApp app;
-    PasteTarget target;
+    PasteTargetProcess target;
 
     // The desktop, the program (settings as in RunningApp::Start) and the target, in this order.
     bool Start(const std::function<void(CSettingsHelper&)>& settings = {})
     {
-        return desktop.Start() && app.Start(settings) && target.Start();
+        return desktop.Start() && app.Start(settings) && target.Start(TEST_PROGRAM_DIR "/pastetarget");
     }
 
     CClipboardManager& Manager() const { return CSingleton<CClipboardManager>::Instance(); }

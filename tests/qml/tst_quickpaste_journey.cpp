@@ -89,7 +89,7 @@ private:
     TestDesktop m_desktop;
     ProgramHome m_home;
     std::unique_ptr<VarnekitProcess> m_program;
-    PasteTarget m_target;
+    PasteTargetProcess m_target;
     QString m_window;
     // Newest first, as the program lists them.
     QStringList m_copies;
@@ -102,7 +102,7 @@ void TestQuickPasteJourney::initTestCase()
     m_home.SetSetting("app_autoupdate", false);
     m_program = std::make_unique<VarnekitProcess>(m_home);
     QVERIFY(m_program->WaitReady());
-    QVERIFY(m_target.Start());
+    QVERIFY(m_target.Start(TEST_PROGRAM_DIR "/pastetarget"));
 
     // Twelve copies, as a user makes them in other programs.
     std::unique_ptr<XclipCopy> last;
