@@ -140,6 +140,9 @@ Window {
         id: container
         objectName: "container"
         radius: m_const.wnd_radius
+        // Without the window manager's frame the window needs an edge of its own.
+        border.width: 1
+        border.color: root.Material.dividerColor
 
         HalfRadiusRt {
             id: search_bar
@@ -209,7 +212,8 @@ Window {
             objectName: "swipelayout"
             anchors.top: search_bar.bottom
             anchors.bottom: bottom_spacer.top
-            width: parent.width
+            x: container.border.width
+            width: parent.width - 2 * container.border.width
             clip: true
             // Hidden by opacity, not visibility: a list that turns visible takes the
             // focus, which would take it from the search field being typed in.
