@@ -85,8 +85,8 @@ Window {
     height: default_height
     minimumWidth: default_width * 2 / 3
     minimumHeight: default_height * 2 / 3
-    x: (Screen.width - width) / 2
-    y: (Screen.height - height) / 2
+    x: Screen.virtualX + (Screen.width - width) / 2
+    y: Screen.virtualY + (Screen.height - height) / 2
     color: "transparent"
     // A tool window stays off the task bar.
     flags: Qt.WindowStaysOnTopHint | Qt.FramelessWindowHint | Qt.Tool
