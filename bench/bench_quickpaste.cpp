@@ -139,11 +139,17 @@ Results Measure(const Subject& s, PasteTargetProcess& target)
         KeyStroke key(s.hot_key, &clock);
         return window.WaitUntil(empty, false, clock);
     };
-    // A window just drawn may not have taken the keyboard yet.
+    // A window just drawn may not have taken the keyboard yet; CopyQ's menu
+    // takes a first Escape to empty its search.
     const auto close = [&] {
         QTest::qWait(100);
-        KeyStroke key("Escape", &clock);
-        return window.WaitUntil(empty, true, clock) >= 0;
+        for (int escapes = 0; escapes < 3; ++escapes) {
+            KeyStroke key("Escape", &clock);
+            if (WaitFor([&] { return window.Now() == empty || clock.elapsed() > 1500; }, clock) >= 0
+                && window.Now() == empty)
+                return true;
+        }
+        return false;
     };
 
     r.first_show = open();

@@ -38,6 +38,7 @@ private slots:
     void rowHeightFromTheSetting_data();
     void rowHeightFromTheSetting();
     void opensOnHistoryAtRowZero();
+    void movedWindowComesBackCentred();
     void digitPastesModelRow_data();
     void digitPastesModelRow();
     void functionKeyPastesLabelledRow_data();
@@ -151,6 +152,26 @@ void TestQuickPaste::opensOnHistoryAtRowZero()
     // Centred on the screen that holds the pointer.
     const QRect screen = m.Window()->screen()->geometry();
     QCOMPARE(m.Window()->frameGeometry().center(), screen.center());
+}
+
+// Dragged aside by its search bar, the window still comes up in the middle of
+// the pointer's screen next time.
+void TestQuickPaste::movedWindowComesBackCentred()
+{
+    m.SetLists(Fruits(3));
+    QVERIFY(m.Open());
+    auto* bar = qobject_cast<QQuickItem*>(m.Find("search_bar"));
+    QVERIFY(bar);
+    // Left of the search glyph: the field takes the rest of the bar.
+    const QPoint grip = bar->mapToScene(QPointF(6, bar->height() / 2)).toPoint();
+    const QPoint before = m.Window()->position();
+    QTest::mousePress(m.Window(), Qt::LeftButton, Qt::NoModifier, grip);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(m.Window(), grip - QPoint(20 * step, 10 * step));
+    QTest::mouseRelease(m.Window(), Qt::LeftButton, Qt::NoModifier, grip - QPoint(200, 100));
+    QTRY_VERIFY(m.Window()->position() != before);
+    QVERIFY(m.Open());
+    QTRY_COMPARE(m.Window()->frameGeometry().center(), m.Window()->screen()->geometry().center());
 }
 
 void TestQuickPaste::digitPastesModelRow_data()
