@@ -14,6 +14,7 @@ Window {
     id: root
     readonly property int default_width: 500
     readonly property int default_height: 600
+    readonly property int page_move_duration: 200
 
     function changeVisible(to_pin) {
         if (visible)
@@ -24,11 +25,8 @@ Window {
     function ensureVisible(to_pin) {
         if (visible)
             return
-        if (to_pin !== undefined && to_pin) {
-            swipelayout.contentItem.highlightMoveDuration = 0
-            swipelayout.incrementCurrentIndex()
-            swipelayout.contentItem.highlightMoveDuration = 200
-        }
+        if (to_pin !== undefined && to_pin)
+            switchPageAtOnce(1)
         view.currentIndex = 0
         view_pin.currentIndex = 0
         view.positionViewAtBeginning()
@@ -70,10 +68,11 @@ Window {
         if (list.model.rowCount() >= row + 1)
             quickPasteCurViewByIndex(row)
     }
-    function switchPage(index) {
+    // Without the page animation: the window is about to show, or just hid.
+    function switchPageAtOnce(index) {
         swipelayout.contentItem.highlightMoveDuration = 0
         swipelayout.currentIndex = index
-        swipelayout.contentItem.highlightMoveDuration = 200
+        swipelayout.contentItem.highlightMoveDuration = page_move_duration
     }
     function isListFocused() {
         return view.activeFocus || view_pin.activeFocus
@@ -270,7 +269,7 @@ Window {
         if (!visible) {
             search_input.clear()
             search_input_pin.clear()
-            root.switchPage(0)
+            root.switchPageAtOnce(0)
         } else {
             getCurList().forceActiveFocus()
         }
