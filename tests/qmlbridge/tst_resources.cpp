@@ -111,7 +111,7 @@ void TestResources::unitLookup_data()
     QTest::newRow("document") << "qrc:/qml/ShortcutWrap.qml" << true;
     QTest::newRow("script") << "qrc:/qml/FontVars.js" << true;
     QTest::newRow("doubled slash: the path is cleaned first") << "qrc:/qml//ShortcutWrap.qml" << true;
-    QTest::newRow("dot segments") << "qrc:/qml//quickpaste/../quickpaste/QuickPasteView.qml" << true;
+    QTest::newRow("dot segments") << "qrc:/qml//quickpaste/../quickpaste/ShortcutQuickPaste.qml" << true;
     QTest::newRow("script through dot segments") << "qrc:/qml/quickpaste/../FontVars.js" << true;
     QTest::newRow("no leading slash") << "qrc:qml/ShortcutWrap.qml" << true;
     QTest::newRow("file scheme") << "file:///qml/main.qml" << false;

@@ -196,12 +196,42 @@ void COSMac::InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx)
     main_wnd = wnd;
 }
 
+void COSMac::InitQuickPasteWnd(QQuickWindow* wnd, QQmlContext* ctx)
+{
+    Q_UNUSED(ctx)
+    if (!wnd)
+        return;
+    wnd->installEventFilter(this);
+    quick_paste_wnd = wnd;
+}
+
+namespace {
+
+// The pointer tells where the user is looking; the window comes up in the
+// middle of that screen, before it is mapped.
+void CentreOnPointerScreen(QWindow* wnd)
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (wnd->screen() != screen)
+        wnd->setScreen(screen);
+    const QRect area = screen->geometry();
+    wnd->setPosition(area.x() + (area.width() - wnd->width()) / 2, area.y() + (area.height() - wnd->height()) / 2);
+}
+
+} // namespace
+
 bool COSMac::eventFilter(QObject* obj, QEvent* ev)
 {
     if (obj == main_wnd && ev->type() == QEvent::Close) {
         main_wnd->hide();
         return true;
     }
+    if (quick_paste_wnd && obj == quick_paste_wnd && ev->type() == QEvent::Show)
+        CentreOnPointerScreen(quick_paste_wnd);
     return QObject::eventFilter(obj, ev);
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/cosabstract.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class CDarkModePortal;
@@ -39,6 +41,8 @@ public:
     bool IsAutoStartup() override;
     void SysMoveFile(const QString& src, const QString& dst) override;
     void InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx) override;
+    // Each time the window shows, it is centred on the screen that holds the pointer.
+    void InitQuickPasteWnd(QQuickWindow* wnd, QQmlContext* ctx) override;
     bool isSysDarkMode() override;
     QScreen* GetTriggeredScreen() override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
@@ -70,6 +74,7 @@ private:
     quint64 paste_serial = 0;
     bool paste_pending = false;
     QWindow* main_wnd = nullptr;
+    QPointer<QWindow> quick_paste_wnd;
     MacPlatformClipboard* m_clipboard = nullptr;
     CDarkModePortal* m_dark_mode = nullptr;
     bool sys_dark = false;

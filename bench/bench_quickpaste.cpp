@@ -1,0 +1,338 @@
+// Quick paste on the whole program, as a user meets it: the hot key to the
+// window on screen (the first time, then warm), a digit key to its text in the
+// program pasted into, and one search keystroke to the rows redrawn, with a
+// history of 300 items. Beside CopyQ doing the same with its menu at the
+// pointer (a global shortcut that opens it, its digits, its type-to-search).
+// Both run as programs of their own; this one sends the keys with xdotool and
+// watches the screen and the target, so both are timed alike, from starting
+// xdotool. Run on an X server with openbox and trayer (the tests' desktop).
+#include "bench/support/benchtools.h"
+#include "support/app/testdesktop.h"
+#include "support/app/varnekitprocess.h"
+#include "support/pastetargetprocess.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kItems = 300;
+const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 20;
+constexpr int kTimeoutMs = 5000;
+
+// Where the pointer rests: Varnekit centres its window on the screen, CopyQ
+// opens its menu with the corner at the pointer; both cover the area below-right.
+const QPoint kPointer(640, 512);
+
+// Milliseconds on clock until done() holds, looking as often as the events
+// allow; -1 after the time-out.
+double WaitFor(const std::function<bool()>& done, const QElapsedTimer& clock)
+{
+    while (clock.elapsed() < kTimeoutMs) {
+        if (done())
+            return clock.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return -1;
+}
+
+// A small area of the screen as it is drawn now.
+class ScreenArea
+{
+public:
+    explicit ScreenArea(const QRect& area)
+        : m_area(area)
+    {
+    }
+    QImage Now() const
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, m_area.x(), m_area.y(), m_area.width(), m_area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // Milliseconds on clock until the area differs from (or, same: equals) the
+    // picture; -1 after the time-out.
+    double WaitUntil(const QImage& picture, bool same, const QElapsedTimer& clock) const
+    {
+        return WaitFor([&] { return (Now() == picture) == same; }, clock);
+    }
+
+private:
+    QRect m_area;
+};
+
+bool Xdotool(const QStringList& args)
+{
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+// A key typed by xdotool, started with the clock; it is let finish (a key
+// left pressed would spoil every later step).
+class KeyStroke
+{
+public:
+    KeyStroke(const QString& key, QElapsedTimer* clock)
+    {
+        clock->start();
+        m_xdotool.start("xdotool", {"key", key});
+    }
+    ~KeyStroke()
+    {
+        if (!m_xdotool.waitForFinished(kTimeoutMs))
+            m_xdotool.kill();
+        m_xdotool.waitForFinished();
+    }
+    KeyStroke(const KeyStroke&) = delete;
+    KeyStroke& operator=(const KeyStroke&) = delete;
+
+private:
+    QProcess m_xdotool;
+};
+
+QString ClipboardText()
+{
+    return QString::fromUtf8(ToolOutput("xclip", {"-selection", "clipboard", "-o"}, 5000));
+}
+
+struct Results
+{
+    QStringList failures;
+    double first_show = -1;
+    Figures warm_show;
+    Figures digit;
+    Figures search;
+    Figures search_settled;
+};
+
+// What differs between the two programs.
+struct Subject
+{
+    QString hot_key;
+    // Keys that put the keyboard into its search ("" when typing searches at once).
+    QString to_search;
+    QRect window_area;
+    QRect first_row_label;
+    QRect rows;
+    // The text of its third row now, and what the clipboard holds once a paste of it is over.
+    std::function<QString()> third_row;
+    std::function<QString(const QString& pasted)> clipboard_after;
+};
+
+// Runs the steps on a running program; the target is in front and the screen empty at the window's place.
+Results Measure(const Subject& s, PasteTargetProcess& target)
+{
+    Results r;
+    const ScreenArea window(s.window_area);
+    const QImage empty = window.Now();
+    QElapsedTimer clock;
+    const auto open = [&]() -> double {
+        if (!target.Activate())
+            return -1;
+        KeyStroke key(s.hot_key, &clock);
+        return window.WaitUntil(empty, false, clock);
+    };
+    // A window just drawn may not have taken the keyboard yet; CopyQ's menu
+    // takes a first Escape to empty its search.
+    const auto close = [&] {
+        QTest::qWait(100);
+        for (int escapes = 0; escapes < 3; ++escapes) {
+            KeyStroke key("Escape", &clock);
+            if (WaitFor([&] { return window.Now() == empty || clock.elapsed() > 1500; }, clock) >= 0
+                && window.Now() == empty)
+                return true;
+        }
+        return false;
+    };
+
+    r.first_show = open();
+    if (r.first_show < 0 || !close())
+        r.failures << "first show";
+
+    std::vector<double> shows;
+    for (int i = 0; i < kRounds; ++i) {
+        QTest::qWait(100);
+        const double ms = open();
+        if (ms < 0 || !close())
+            r.failures << "warm show";
+        else
+            shows.push_back(ms);
+    }
+    r.warm_show = Summarise(shows);
+
+    std::vector<double> digits;
+    for (int i = 0; i < kRounds; ++i) {
+        const QString third = s.third_row();
+        if (open() < 0) {
+            r.failures << "show before a digit";
+            continue;
+        }
+        QTest::qWait(100);
+        const int before = target.Text().size();
+        KeyStroke key("3", &clock);
+        const double ms = WaitFor([&] { return target.Text().mid(before) == third; }, clock);
+        if (ms < 0) {
+            r.failures << "digit: " + target.Text().right(80);
+            continue;
+        }
+        digits.push_back(ms);
+        // The newest item back on the clipboard: the paste is over.
+        if (!QTest::qWaitFor([&] { return ClipboardText() == s.clipboard_after(third); }, kTimeoutMs)
+            || window.WaitUntil(empty, true, clock) < 0)
+            r.failures << "after the digit";
+    }
+    r.digit = Summarise(digits);
+
+    const ScreenArea label(s.first_row_label);
+    const ScreenArea rows(s.rows);
+    std::vector<double> searches;
+    std::vector<double> settled;
+    for (int i = 0; i < kRounds; ++i) {
+        if (open() < 0) {
+            r.failures << "show before a search";
+            continue;
+        }
+        if (!s.to_search.isEmpty())
+            KeyStroke to_search(s.to_search, &clock);
+        QTest::qWait(300);
+        const QImage before = label.Now();
+        // "7": row 0 ("history item 0: ...") leaves, the first match is row 7.
+        KeyStroke key("7", &clock);
+        const double ms = label.WaitUntil(before, false, clock);
+        if (ms < 0)
+            r.failures << "search";
+        else
+            searches.push_back(ms);
+        // Settled: the last change before the rows stay still for 300 ms.
+        QImage last = rows.Now();
+        double last_change = ms;
+        WaitFor(
+            [&] {
+                const QImage now = rows.Now();
+                const double at = clock.nsecsElapsed() / 1e6;
+                if (now != last) {
+                    last = now;
+                    last_change = at;
+                }
+                return at - last_change >= 300;
+            },
+            clock);
+        if (ms >= 0)
+            settled.push_back(last_change);
+        if (!close())
+            r.failures << "close after a search";
+    }
+    r.search = Summarise(searches);
+    r.search_settled = Summarise(settled);
+    return r;
+}
+
+void Print(const char* name, const Results& r)
+{
+    std::printf("  %s:\n", name);
+    std::printf("    hot key to window drawn, first time:          %7.1f ms\n", r.first_show);
+    std::printf("    hot key to window drawn, warm:                %7.1f ms (worst %7.1f)\n", r.warm_show.median,
+                r.warm_show.worst);
+    std::printf("    digit key to its text in the target:          %7.1f ms (worst %7.1f)\n", r.digit.median,
+                r.digit.worst);
+    std::printf("    search keystroke to the first row redrawn:    %7.1f ms (worst %7.1f)\n", r.search.median,
+                r.search.worst);
+    std::printf("    search keystroke to the rows at rest:         %7.1f ms (worst %7.1f)\n",
+                r.search_settled.median, r.search_settled.worst);
+    for (const QString& failure : r.failures)
+        std::printf("    failed or timed out: %s\n", qPrintable(failure));
+}
+
+QString Item(int i)
+{
+    return QString("history item %1: some text a user copied, of an ordinary length").arg(i);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestDesktop desktop;
+    if (!desktop.Start()) {
+        std::printf("no window manager or tray host\n");
+        return 1;
+    }
+    PasteTargetProcess target;
+    if (!target.Start(TEST_PROGRAM_DIR "/pastetarget")
+        || !Xdotool({"windowmove", "--sync", QString::number(target.Window()), "0", "800"})
+        || !Xdotool({"mousemove", "--sync", QString::number(kPointer.x()), QString::number(kPointer.y())})) {
+        std::printf("no paste target\n");
+        return 1;
+    }
+
+    // xdotool's own share of every figure: a key to a plain Qt line edit.
+    std::vector<double> bare;
+    for (int i = 0; i < kRounds; ++i) {
+        target.Activate();
+        const int before = target.Text().size();
+        QElapsedTimer clock;
+        KeyStroke key("x", &clock);
+        const double ms = WaitFor([&] { return target.Text().mid(before) == "x"; }, clock);
+        if (ms >= 0)
+            bare.push_back(ms);
+    }
+    const Figures xdotool = Summarise(bare);
+
+    std::printf("quick paste, %d items, median of %d (worst), from starting xdotool:\n", kItems, kRounds);
+    std::printf("  xdotool, a key to a plain Qt line edit:          %7.1f ms (worst %7.1f)\n", xdotool.median,
+                xdotool.worst);
+
+    // The window is 500 x 600 in the middle of the screen; its first row's label at its right.
+    // A quick paste changes neither the list nor, once it is over, the clipboard.
+    const Subject varnekit{"ctrl+shift+v", "Tab", QRect(kPointer + QPoint(20, 10), QSize(24, 12)), QRect(846, 290, 28, 20),
+                           QRect(392, 268, 496, 440), [] { return Item(2); }, [](const QString&) { return Item(0); }};
+    Results own;
+    {
+        ProgramHome home;
+        FillHistory(home, kItems, 0);
+        home.SetSetting("app_version", "1.5.1");
+        home.SetSetting("app_autoupdate", false);
+        VarnekitProcess program(home);
+        if (!program.WaitReady()) {
+            std::printf("Varnekit did not start\n");
+            return 1;
+        }
+        own = Measure(varnekit, target);
+        program.Terminate();
+    }
+    Print("Varnekit", own);
+
+    if (!CopyqPeer::Available()) {
+        std::printf("  CopyQ: not installed, no yardstick\n");
+        return own.failures.isEmpty() ? 0 : 1;
+    }
+    CopyqPeer peer;
+    if (!peer.Start() || !peer.WaitReady(0) || !peer.Fill(kItems, 0) || !peer.WaitReady(kItems)
+        || !peer.Client({"eval", "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
+                                 " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"})) {
+        std::printf("  CopyQ: could not be set up\n");
+        return 1;
+    }
+    QTest::qWait(500);
+    // Its menu opens at the pointer: the search line, then the items.
+    // It moves a pasted item to its top and leaves it on the clipboard.
+    const Subject copyq{"ctrl+shift+v", "", QRect(kPointer + QPoint(20, 10), QSize(24, 12)),
+                        QRect(kPointer + QPoint(30, 26), QSize(260, 16)),
+                        QRect(kPointer + QPoint(2, 24), QSize(300, 120)), [&peer] {
+                            QByteArray text;
+                            peer.Client({"read", "2"}, &text);
+                            return QString::fromUtf8(text);
+                        },
+                        [](const QString& pasted) { return pasted; }};
+    const Results other = Measure(copyq, target);
+    Print("CopyQ (its menu at the pointer)", other);
+    return own.failures.isEmpty() ? 0 : 1;
+}

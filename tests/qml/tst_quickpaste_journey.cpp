@@ -1,0 +1,184 @@
+// A user's quick pastes on the real program: Varnekit on this test's X server
+// with openbox and trayer, a private HOME, copies made in other programs with
+// xclip, keys typed with xdotool, and a line edit of another process
+// (tests/support/programs/pastetarget) as the program pasted into.
+#include "quickpastedriver.h"
+#include "support/app/varnekitprocess.h"
+#include "support/testfiles.h"
+
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+
+// A copy in another program: xclip owns the clipboard until the next copy.
+class XclipCopy
+{
+public:
+    explicit XclipCopy(const QByteArray& text)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start("xclip", {"-verbose", "-selection", "clipboard", "-i"});
+        m_process.write(text);
+        m_process.closeWriteChannel();
+    }
+    ~XclipCopy()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    XclipCopy(const XclipCopy&) = delete;
+    XclipCopy& operator=(const XclipCopy&) = delete;
+
+    // True once another program (the clipboard manager) has fetched the text.
+    bool WaitFetched()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                m_output += m_process.readAll();
+                return m_output.contains("request number 2");
+            },
+            15000);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The shown window of the process of that size (the quick-paste window is 500 x 600); "" when none.
+QString ShownWindowOfSize(qint64 pid, const QSize& size)
+{
+    const QString geometry = QString("-geometry %1x%2").arg(size.width()).arg(size.height());
+    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
+        if (QString::fromUtf8(ToolOutput("xwininfo", {"-id", window})).contains(geometry))
+            return window;
+    }
+    return QString();
+}
+
+QString ActiveWindow()
+{
+    return QString::fromUtf8(ToolOutput("xdotool", {"getactivewindow"})).trimmed();
+}
+
+bool Keys(const QStringList& keys)
+{
+    return QProcess::execute("xdotool", QStringList{"key", "--delay", "30"} + keys) == 0;
+}
+
+} // namespace
+
+class TestQuickPasteJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void digitPastesTheThirdNewest();
+    void searchAndReturnPasteTheFirstMatch();
+    void functionKeyAfterALongSearch();
+
+private:
+    // Focuses the target and presses the hot key; the window shown and active.
+    void OpenFromTarget();
+    // The target receives text, the window hides, then the clipboard holds the newest text again.
+    void ExpectLanded(const QString& text);
+
+    TestDesktop m_desktop;
+    ProgramHome m_home;
+    std::unique_ptr<VarnekitProcess> m_program;
+    PasteTargetProcess m_target;
+    QString m_window;
+    // Newest first, as the program lists them.
+    QStringList m_copies;
+};
+
+void TestQuickPasteJourney::initTestCase()
+{
+    QVERIFY(m_desktop.Start());
+    m_home.SetSetting("app_version", "1.5.1");
+    m_home.SetSetting("app_autoupdate", false);
+    m_program = std::make_unique<VarnekitProcess>(m_home);
+    QVERIFY(m_program->WaitReady());
+    QVERIFY(m_target.Start(TEST_PROGRAM_DIR "/pastetarget"));
+
+    // Twelve copies, as a user makes them in other programs.
+    std::unique_ptr<XclipCopy> last;
+    for (int i = 1; i <= 12; ++i) {
+        const QString text = QString("note %1 %2").arg(i, 2, 10, QChar('0')).arg(i % 3 ? "plain" : "starred");
+        auto copy = std::make_unique<XclipCopy>(text.toUtf8());
+        QVERIFY2(copy->WaitFetched(), qPrintable(text));
+        last = std::move(copy);
+        m_copies.prepend(text);
+    }
+}
+
+void TestQuickPasteJourney::cleanupTestCase()
+{
+    QCOMPARE(m_program->Terminate(), 0);
+    const QString log = QString::fromUtf8(ReadFile(m_home.Log()));
+    QVERIFY2(!log.contains("qrc:/qml/"), qPrintable(log));
+}
+
+void TestQuickPasteJourney::OpenFromTarget()
+{
+    // Left open by a step that failed: the hot key hides it.
+    if (!ShownWindowOfSize(m_program->Pid(), QSize(500, 600)).isEmpty()) {
+        QVERIFY(Keys({"ctrl+shift+v"}));
+        QTRY_VERIFY(ShownWindowOfSize(m_program->Pid(), QSize(500, 600)).isEmpty());
+    }
+    QVERIFY(m_target.Activate());
+    QTRY_COMPARE(ActiveWindow(), QString::number(m_target.Window()));
+    QVERIFY(Keys({"ctrl+shift+v"}));
+    QTRY_VERIFY(!(m_window = ShownWindowOfSize(m_program->Pid(), QSize(500, 600))).isEmpty());
+    // Keys typed now go to the window.
+    QTRY_COMPARE(ActiveWindow(), m_window);
+}
+
+void TestQuickPasteJourney::ExpectLanded(const QString& text)
+{
+    QVERIFY2(m_target.Receives(text), qPrintable(m_target.Text()));
+    QTRY_VERIFY(ShownWindowOfSize(m_program->Pid(), QSize(500, 600)).isEmpty());
+    QTRY_COMPARE(QuickPasteDriver::XclipText(), m_copies.first());
+}
+
+void TestQuickPasteJourney::digitPastesTheThirdNewest()
+{
+    OpenFromTarget();
+    // A tool window above the others (task bars leave out a utility window that
+    // belongs to another), without the window manager's frame, in the middle of the screen.
+    QVERIFY(TestDesktop::WindowProperty(m_window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_UTILITY"));
+    QVERIFY(ToolOutput("xprop", {"-id", m_window, "WM_TRANSIENT_FOR"}).contains("window id #"));
+    QVERIFY(TestDesktop::WindowProperty(m_window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+    QCOMPARE(TestDesktop::WindowProperty(m_window, "_NET_FRAME_EXTENTS"), QString("0, 0, 0, 0"));
+    const QString info = QString::fromUtf8(ToolOutput("xwininfo", {"-id", m_window}));
+    QVERIFY2(info.contains("Absolute upper-left X:  390") && info.contains("Absolute upper-left Y:  212"),
+             qPrintable(info));
+
+    QVERIFY(Keys({"3"}));
+    ExpectLanded(m_copies.at(2));
+}
+
+void TestQuickPasteJourney::searchAndReturnPasteTheFirstMatch()
+{
+    OpenFromTarget();
+    QVERIFY(Keys({"ctrl+f"}));
+    QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "starred"}) == 0);
+    QVERIFY(Keys({"Return"}));
+    ExpectLanded("note 12 starred");
+}
+
+// "note" leaves all twelve: rows 10 .. 12 carry F1 .. F3.
+void TestQuickPasteJourney::functionKeyAfterALongSearch()
+{
+    OpenFromTarget();
+    QVERIFY(Keys({"Tab"}));
+    QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "note"}) == 0);
+    QVERIFY(Keys({"F2"}));
+    ExpectLanded(m_copies.at(10));
+}
+
+QTEST_MAIN(TestQuickPasteJourney)
+#include "tst_quickpaste_journey.moc"

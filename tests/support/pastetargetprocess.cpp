@@ -1,0 +1,57 @@
+#include "support/pastetargetprocess.h"
+
+#include <QTest>
+
+PasteTargetProcess::~PasteTargetProcess()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    // It ends when its input closes.
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool PasteTargetProcess::Start(const QString& program)
+{
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { Read(); });
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(program, {"paste target"});
+    return m_process.waitForStarted() && QTest::qWaitFor([this] { return m_window != 0; }, 15000);
+}
+
+bool PasteTargetProcess::Activate() const
+{
+    return QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(m_window)}) == 0;
+}
+
+QString PasteTargetProcess::Received()
+{
+    const QString received = m_text.mid(m_taken);
+    m_taken = m_text.size();
+    return received;
+}
+
+bool PasteTargetProcess::Receives(const QString& expected, int timeout_ms)
+{
+    const int from = m_taken;
+    if (!QTest::qWaitFor([&] { return m_text.size() - from >= expected.size(); }, timeout_ms))
+        return false;
+    QTest::qWait(50);
+    return Received() == expected;
+}
+
+void PasteTargetProcess::Read()
+{
+    while (m_process.canReadLine()) {
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.startsWith("ready "))
+            m_window = line.mid(6).toULong();
+        else if (line.startsWith("text "))
+            m_text = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5)));
+        else if (line == "text")
+            m_text.clear();
+    }
+}
