@@ -1,8 +1,9 @@
 // How long an external copy takes to reach the history: the time from starting
 // an xclip write of a new text to that text being row 0 of the history,
 // beside the time to a bare QClipboard::changed listener for the same writes.
-// The history waits for the 250 ms change-count poll; the bare listener shows
-// what the X server and Qt alone cost. Run on an X server (scripts/bench).
+// The history looks at the clipboard as soon as its change count grows (the
+// 250 ms poll only backs that up); the bare listener shows what the X server
+// and Qt alone cost. Run on an X server (scripts/bench).
 
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/csingleton.h"

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -162,6 +163,14 @@ double MemoryMiB(const QByteArray& key)
     return 0;
 }
 
+// The resident memory once what earlier figures freed is given back: "after" then
+// shows what a recording keeps.
+double SettledMemoryMiB()
+{
+    malloc_trim(0);
+    return MemoryMiB("VmRSS:");
+}
+
 // A 10 ms timer measuring its own lateness: the longest the event loop was blocked.
 class CStallMeter : public QObject
 {
@@ -188,6 +197,8 @@ void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const
     const QString path = folder + "/offered.png";
     img.save(path, "PNG");
     manager.m_model.clear();
+    const double base_memory = SettledMemoryMiB();
+    ResetPeakMemory();
     QElapsedTimer since_change;
     const QMetaObject::Connection watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
                                                            [&](QClipboard::Mode) { since_change.start(); });
@@ -196,8 +207,10 @@ void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const
     while (manager.m_model.rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(watch);
-    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): change to the row %8.1f ms | longest stall %4lld ms\n",
-                kind, QFileInfo(path).size() / 1048576.0, since_change.nsecsElapsed() / 1e6, stalls.longest);
+    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): change to the row %8.1f ms | longest stall %4lld ms"
+                " | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after)\n",
+                kind, QFileInfo(path).size() / 1048576.0, since_change.nsecsElapsed() / 1e6, stalls.longest,
+                MemoryMiB("VmHWM:"), base_memory, MemoryMiB("VmRSS:"));
 }
 
 void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& img)
@@ -213,7 +226,7 @@ void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& im
     const double encode_ms = timer.nsecsElapsed() / 1e6;
 
     manager.m_model.clear();
-    const double base_memory = MemoryMiB("VmRSS:");
+    const double base_memory = SettledMemoryMiB();
     ResetPeakMemory();
     const double cpu_before = CpuSeconds();
     auto* mime = new QMimeData;
@@ -224,10 +237,12 @@ void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& im
     while (manager.m_model.rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double row_ms = timer.nsecsElapsed() / 1e6;
+    // The clipboard still holds the picture itself: it counts in the memory after.
     std::printf("picture 3840x2160 %-8s one PNG encode %8.1f ms | to the row %8.1f ms (%.2fx) | longest stall "
-                "%4lld ms | CPU %7.1f ms | peak memory %6.1f MiB (%6.1f MiB before)\n",
+                "%4lld ms | CPU %7.1f ms | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after; the picture "
+                "itself %.1f MiB)\n",
                 kind, encode_ms, row_ms, row_ms / encode_ms, stalls.longest, (CpuSeconds() - cpu_before) * 1000,
-                MemoryMiB("VmHWM:"), base_memory);
+                MemoryMiB("VmHWM:"), base_memory, MemoryMiB("VmRSS:"), img.sizeInBytes() / 1048576.0);
 }
 
 void BenchHistory(const QString& folder)

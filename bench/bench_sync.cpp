@@ -1,16 +1,22 @@
 // Data-sync throughput: one 1 GiB file moved between two program instances on
-// 127.0.0.1 (login, offer, TCP stream), beside a plain TCP copy of the same
-// file in the same run, with each process's peak memory (VmHWM).
+// 127.0.0.1 (login, offer, TCP stream), beside a lean copy of the same file in the
+// same run (sendfile on the sending side, a fixed buffer and write on the receiving
+// side: what the machine can do) and a copy through a Qt socket loop, with each
+// process's peak memory (VmHWM) and the ratio of data sync to the lean copy. Also the
+// cost of the free-space check every offer passes.
 //
 // The bench runs its own roles as child processes:
 //   bench_sync                               the run (parent)
-//   bench_sync tcp-recv <out>                plain copy, receiving side
-//   bench_sync tcp-send <file> <port>        plain copy, sending side
+//   bench_sync lean-recv <out>               lean copy, receiving side
+//   bench_sync lean-send <file> <port>       lean copy, sending side
+//   bench_sync tcp-recv <out>                Qt socket loop copy, receiving side
+//   bench_sync tcp-send <file> <port>        Qt socket loop copy, sending side
 //   bench_sync sync-owner <file> <port>      an instance whose history holds the file
 //   bench_sync sync-fetch <file> <port> <save>  an instance that dials it and downloads the file
 
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/cconnector.h"
+#include "dataSync/ctransferabstract.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -30,10 +36,21 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 kFileSize = 1024LL * 1024 * 1024;
 constexpr qint64 kBlock = 10 * 1024 * 1024;
+constexpr int kRounds = 5;
 const QString kPassword = QStringLiteral("bench");
 
 void Say(const QString& key, const QString& value)
@@ -53,6 +70,69 @@ qint64 PeakKib()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+int LeanReceive(const QString& out)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 1;
+    const int file = ::open(QFile::encodeName(out).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return 1;
+    Say("port", QString::number(ntohs(address.sin_port)));
+    const int stream = ::accept(listener, nullptr, nullptr);
+    if (stream < 0)
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    static char buffer[1 << 20];
+    for (;;) {
+        const ssize_t got = ::read(stream, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(file, buffer + done, size_t(got - done));
+            if (put <= 0)
+                return 1;
+            done += put;
+        }
+    }
+    ::close(file);
+    Say("seconds", QString::number(timer.nsecsElapsed() / 1e9, 'f', 3));
+    Say("peak_kib", QString::number(PeakKib()));
+    ::close(stream);
+    ::close(listener);
+    return 0;
+}
+
+int LeanSend(const QString& path, quint16 port)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int stream = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (file < 0 || stream < 0 || ::connect(stream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return 1;
+    struct stat st;
+    if (::fstat(file, &st) != 0)
+        return 1;
+    off_t offset = 0;
+    while (offset < st.st_size) {
+        if (::sendfile(stream, file, &offset, size_t(st.st_size - offset)) <= 0)
+            return 1;
+    }
+    ::close(stream);
+    ::close(file);
+    Say("peak_kib", QString::number(PeakKib()));
+    return 0;
 }
 
 int TcpReceive(const QString& out)
@@ -144,10 +224,14 @@ int SyncFetch(QApplication& app, const QString& path, quint16 port, const QStrin
             connector.downloadFile("127.0.0.1", path, save);
         }
     });
+    // The views hear of every read: how many reports that makes.
+    qint64 reports = 0;
+    QObject::connect(&connector, &CConnector::sigFileDownloadProgress, [&] { ++reports; });
     QObject::connect(&connector, &CConnector::sigFileDownloaded, [&](QString got) {
         if (got != save)
             return;
         Say("seconds", QString::number(timer.nsecsElapsed() / 1e9, 'f', 3));
+        Say("reports", QString::number(reports));
         result = 0;
         emit connector.sigCloseConnection("127.0.0.1");
         QTimer::singleShot(500, &app, &QCoreApplication::quit);
@@ -209,10 +293,12 @@ bool MakeFile(const QString& path)
             x ^= x << 5;
             memcpy(block.data() + i, &x, 4);
         }
-        if (file.write(block) != block.size())
+        const qint64 size = qMin(qint64(block.size()), kFileSize - written);
+        if (file.write(block.constData(), size) != size)
             return false;
     }
-    return true;
+    // On disk before the copies start, so its write-back does not slow the first of them.
+    return file.flush() && ::fsync(file.handle()) == 0;
 }
 
 QByteArray Md5Of(const QString& path)
@@ -222,15 +308,91 @@ QByteArray Md5Of(const QString& path)
     return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex() : QByteArray();
 }
 
-QString Line(const QString& name, const QString& seconds, const QString& receiverKib, const QString& senderKib)
+double MiBPerSecond(const QString& seconds)
 {
     const double s = seconds.toDouble();
+    return s > 0 ? kFileSize / 1048576.0 / s : 0;
+}
+
+QString Line(const QString& name, const QString& seconds, const QString& receiverKib, const QString& senderKib)
+{
     return QString("%1 %2 MiB/s (%3 s)   receiver peak %4 MiB   sender peak %5 MiB")
-        .arg(name, -22)
-        .arg(s > 0 ? QString::number(kFileSize / 1048576.0 / s, 'f', 0) : QString("-"), 6)
+        .arg(name, -26)
+        .arg(QString::number(MiBPerSecond(seconds), 'f', 0), 6)
         .arg(seconds)
         .arg(QString::number(receiverKib.toDouble() / 1024, 'f', 1))
         .arg(QString::number(senderKib.toDouble() / 1024, 'f', 1));
+}
+
+// Every copy starts with nothing left to write back from the one before.
+void QuietDisk()
+{
+    ::sync();
+}
+
+// One copy by a pair of child roles: its seconds, or "" when it failed; the copy is checked and removed.
+QString Copy(QTextStream& out, const QString& root, const QString& name, const QString& role, const QString& source,
+             const QByteArray& sourceMd5, bool* identical)
+{
+    const QString copy = root + "/" + role + "-copy.bin";
+    QuietDisk();
+    Child receiver(root + "/" + role + "-recv", {role + "-recv", copy});
+    Child sender(root + "/" + role + "-send", {role + "-send", source, receiver.Value("port")});
+    const QString seconds = receiver.Value("seconds");
+    out << Line(name, seconds, receiver.Value("peak_kib"), sender.Value("peak_kib")) << "\n";
+    out.flush();
+    receiver.Finish();
+    sender.Finish();
+    *identical = Md5Of(copy) == sourceMd5;
+    QFile::remove(copy);
+    return seconds;
+}
+
+// Every offer is checked against the free space where it would be stored.
+void FreeSpaceCheck(QTextStream& out, const QString& folder)
+{
+    constexpr int kChecks = 100000;
+    QElapsedTimer timer;
+    timer.start();
+    int roomy = 0;
+    for (int i = 0; i < kChecks; ++i)
+        roomy += CTransferAbstract::HasRoomFor(folder, kFileSize) ? 1 : 0;
+    out << QString("free-space check per offer %1 us (%2 of %3 found room)\n")
+               .arg(timer.nsecsElapsed() / 1e3 / kChecks, 0, 'f', 2)
+               .arg(roomy)
+               .arg(kChecks);
+}
+
+// One data-sync transfer between two fresh instances: its seconds, or "" when it failed.
+QString Sync(QTextStream& out, const QString& root, const QString& source, const QByteArray& sourceMd5,
+             bool* identical)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::AnyIPv4, 0);
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    const QString saved = root + "/sync-copy.bin";
+    QuietDisk();
+    Child owner(root + "/owner", {"sync-owner", source, port});
+    owner.Value("ready");
+    Child fetcher(root + "/fetcher", {"sync-fetch", source, port, saved});
+    const QString seconds = fetcher.Value("seconds");
+    const qint64 reports = fetcher.Value("reports").toLongLong();
+    out << Line("Varnekit data sync", seconds, fetcher.Value("peak_kib"), owner.Value("peak_kib"))
+        << QString("   %1 progress reports (%2 KiB a read)").arg(reports).arg(reports > 0 ? kFileSize / 1024 / reports : 0)
+        << "\n";
+    out.flush();
+    fetcher.Finish();
+    owner.Finish();
+    *identical = Md5Of(saved) == sourceMd5;
+    QFile::remove(saved);
+    return seconds;
+}
+
+double Median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 int Run()
@@ -243,34 +405,31 @@ int Run()
     }
     const QByteArray sourceMd5 = Md5Of(source);
     QTextStream out(stdout);
-    out << "1 GiB file over 127.0.0.1, MD5 " << sourceMd5 << "\n";
+    out << "1 GiB file over 127.0.0.1 into a file, MD5 " << sourceMd5 << "\n";
 
-    Child tcpReceiver(dir.filePath("tcp-recv"), {"tcp-recv", dir.filePath("tcp-copy.bin")});
-    Child tcpSender(dir.filePath("tcp-send"), {"tcp-send", source, tcpReceiver.Value("port")});
-    const QString tcpSeconds = tcpReceiver.Value("seconds");
-    out << Line("plain TCP copy", tcpSeconds, tcpReceiver.Value("peak_kib"), tcpSender.Value("peak_kib")) << "\n";
-    tcpReceiver.Finish();
-    tcpSender.Finish();
-    const bool tcpSame = Md5Of(dir.filePath("tcp-copy.bin")) == sourceMd5;
-    QFile::remove(dir.filePath("tcp-copy.bin"));
-
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    const QString port = QString::number(probe.serverPort());
-    probe.close();
-    const QString saved = dir.filePath("sync-copy.bin");
-    Child owner(dir.filePath("owner"), {"sync-owner", source, port});
-    owner.Value("ready");
-    Child fetcher(dir.filePath("fetcher"), {"sync-fetch", source, port, saved});
-    const QString syncSeconds = fetcher.Value("seconds");
-    out << Line("Varnekit data sync", syncSeconds, fetcher.Value("peak_kib"), owner.Value("peak_kib")) << "\n";
-    fetcher.Finish();
-    owner.Finish();
-    const bool syncSame = Md5Of(saved) == sourceMd5;
-    out << "copies identical: plain " << (tcpSame ? "yes" : "NO") << ", data sync " << (syncSame ? "yes" : "NO")
-        << "\n";
+    // The disk's write-back makes single runs vary: lean copy and data sync take
+    // turns, and their medians are compared.
+    bool same = true;
+    QVector<double> lean;
+    QVector<double> sync;
+    for (int round = 0; round < kRounds; ++round) {
+        bool leanSame = false;
+        bool syncSame = false;
+        lean << MiBPerSecond(Copy(out, dir.path(), "lean copy (sendfile/read)", "lean", source, sourceMd5, &leanSame));
+        sync << MiBPerSecond(Sync(out, dir.path(), source, sourceMd5, &syncSame));
+        same = same && leanSame && syncSame;
+    }
+    bool qtSame = false;
+    Copy(out, dir.path(), "Qt socket loop copy", "tcp", source, sourceMd5, &qtSame);
+    out << QString("median of %1: data sync %2 MiB/s, lean copy %3 MiB/s, data sync / lean copy: %4\n")
+               .arg(kRounds)
+               .arg(Median(sync), 0, 'f', 0)
+               .arg(Median(lean), 0, 'f', 0)
+               .arg(Median(lean) > 0 ? Median(sync) / Median(lean) : 0, 0, 'f', 2);
+    FreeSpaceCheck(out, dir.path());
+    out << "copies identical: " << (same && qtSame ? "yes" : "NO") << "\n";
     out.flush();
-    return tcpSame && syncSame && !syncSeconds.isEmpty() ? 0 : 1;
+    return same && qtSame && !sync.contains(0) ? 0 : 1;
 }
 
 } // namespace
@@ -280,6 +439,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString role = args.value(0);
+    if (role == "lean-recv")
+        return LeanReceive(args.value(1));
+    if (role == "lean-send")
+        return LeanSend(args.value(1), quint16(args.value(2).toUInt()));
     if (role == "tcp-recv")
         return TcpReceive(args.value(1));
     if (role == "tcp-send")

@@ -306,9 +306,9 @@ bool CCilpboardListModel::isImgExists(QString md5)
         return false;
     if (is_local)
         return QFileInfo::exists(ItemPicturePath(md5));
-    const QString dir = GetAppTempFolderPath(ip);
+    const QString dir = GetPeerFolderPath(ip);
     const QString name = md5 + ".png";
-    if (QDir(dir).entryInfoList({name}, QDir::Files, QDir::NoSort).isEmpty())
+    if (dir.isEmpty() || QDir(dir).entryInfoList({name}, QDir::Files, QDir::NoSort).isEmpty())
         return false;
     return QFileInfo::exists(dir + name);
 }
@@ -319,7 +319,8 @@ QUrl CCilpboardListModel::getImgUrl(QString md5)
         return QUrl();
     if (is_local)
         return QUrl::fromLocalFile(ItemPicturePath(md5));
-    return QUrl::fromLocalFile(GetAppTempFolderPath(ip) + md5 + ".png");
+    const QString dir = GetPeerFolderPath(ip);
+    return dir.isEmpty() ? QUrl() : QUrl::fromLocalFile(dir + md5 + ".png");
 }
 
 // A size that is not a positive number would empty the history: keep at least one row.
@@ -362,32 +363,12 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
         return false;
     }
     clear();
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_5_6);
-    quint32 magic = 0;
-    qint8 version = -1;
-    stream >> magic >> version;
-    if (stream.status() != QDataStream::Ok || magic != CHistoryFile::kMagic) {
-        qDebug() << "error history header." << magic;
-        KeepUnreadableFile(file);
-        return false;
-    }
     QVector<CBData> records;
-    if (version == CHistoryFile::kVersion) {
-        RestoreFromFile4_1_1(stream, records);
-    } else if (version == 0) {
-        qDebug() << "data version: 1.0" << file.pos();
-        file.seek(0);
-        RestoreFromFile4Unknown(stream, records);
-    } else {
-        qWarning() << 605 << kLogRestoreFunction << "data version: larger";
+    const HistoryRead result = ReadHistoryFile(file, records);
+    if (result != HistoryRead::Ok)
         KeepUnreadableFile(file);
+    if (result == HistoryRead::Unreadable)
         return false;
-    }
-    if (stream.status() != QDataStream::Ok) {
-        qWarning() << __LINE__ << kLogRestoreFunction << "damaged history, records read before the damage:" << records.size();
-        KeepUnreadableFile(file);
-    }
     if (!records.isEmpty()) {
         beginInsertRows(QModelIndex(), 0, records.size() - 1);
         rows = records;
@@ -397,19 +378,47 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
     return true;
 }
 
-void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out)
+CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& file, QVector<CBData>& out, int max_rows)
+{
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_6);
+    quint32 magic = 0;
+    qint8 version = -1;
+    stream >> magic >> version;
+    if (stream.status() != QDataStream::Ok || magic != CHistoryFile::kMagic) {
+        qDebug() << "error history header." << magic;
+        return HistoryRead::Unreadable;
+    }
+    if (version == CHistoryFile::kVersion) {
+        RestoreFromFile4_1_1(stream, out, max_rows);
+    } else if (version == 0) {
+        qDebug() << "data version: 1.0" << file.pos();
+        file.seek(0);
+        RestoreFromFile4Unknown(stream, out, max_rows);
+    } else {
+        qWarning() << 605 << kLogRestoreFunction << "data version: larger";
+        return HistoryRead::Unreadable;
+    }
+    if (stream.status() != QDataStream::Ok) {
+        qWarning() << __LINE__ << kLogRestoreFunction << "damaged history, records read before the damage:" << out.size();
+        return HistoryRead::Damaged;
+    }
+    return HistoryRead::Ok;
+}
+
+void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, int max_rows)
 {
     qint32 count = 0;
     stream >> count;
-    CHistoryFile::ReadRecords(stream, true, out);
+    CHistoryFile::ReadRecords(stream, true, out, max_rows);
 }
 
-void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out)
+void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, int max_rows)
 {
     quint32 magic = 0;
     qint32 count = 0;
     stream >> magic >> count;
-    CHistoryFile::ReadRecords(stream, false, out);
+    CHistoryFile::ReadRecords(stream, false, out, max_rows);
 }
 
 void CCilpboardListModel::KeepUnreadableFile(QFile& file)

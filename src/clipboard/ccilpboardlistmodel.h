@@ -102,8 +102,14 @@ public:
 
     void Save2FileHelper(const QString& path);
     bool RestoreFromFile(const QString& path);
-    void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out);
-    void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out);
+    static void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, int max_rows = -1);
+    static void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, int max_rows = -1);
+
+    enum class HistoryRead { Ok, Damaged, Unreadable };
+    // Reads the rows of an open history file without touching any model, so that any
+    // thread may run it: at most max_rows rows (-1: all). Damaged keeps the rows before
+    // the damage; Unreadable (not a history file, or a newer layout) gives none.
+    static HistoryRead ReadHistoryFile(QFile& file, QVector<CBData>& out, int max_rows = -1);
 
 signals:
     void last_favor_numChanged();

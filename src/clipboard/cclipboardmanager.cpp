@@ -52,8 +52,9 @@ CClipboardManager::CClipboardManager(QObject* parent)
     : QObject(parent)
 {
     m_model_pin.setPin(true);
-    QDir().mkpath(HistoryFolderPath(false));
-    QDir().mkpath(HistoryFolderPath(true));
+    // The lists and pictures are the user's own: private folders, an existing loose one tightened.
+    GetAppCacheFolderPath("clipboard");
+    GetAppCacheFolderPath("pin");
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
     connect(&m_model_pin, &QAbstractItemModel::rowsRemoved, this, &CClipboardManager::ClearStalePinMarks);
@@ -94,8 +95,9 @@ void CClipboardManager::EncodePicture(const std::shared_ptr<PendingRecord>& entr
     const QByteArray encoded = EncodedPicture(mime);
     const QImage img = encoded.isEmpty() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
     const QString folder = HistoryFolderPath(false);
-    m_encoders.start([this, entry, encoded, img, folder] {
-        entry->d = CPictureEncoder::Record(encoded.isEmpty() ? img : QImage::fromData(encoded), folder);
+    const QStringList formats = mime->formats();
+    m_encoders.start([this, entry, encoded, img, folder, formats]() mutable {
+        entry->d = RecordPicture(std::move(encoded), std::move(img), folder, formats);
         entry->ready.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(this, &CClipboardManager::DrainPending, Qt::QueuedConnection);
     });
@@ -223,7 +225,24 @@ CBData CClipboardManager::FromUrls(const QMimeData* mime)
 
 CBData CClipboardManager::FromImage(const QMimeData* mime)
 {
-    return CPictureEncoder::Record(qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false));
+    return RecordPicture(QByteArray(), qvariant_cast<QImage>(mime->imageData()), HistoryFolderPath(false),
+                         mime->formats());
+}
+
+// Bytes that claim to be a picture but don't decode would give an "Image" row with
+// nothing to show or paste: such a content gives an empty record, which is not recorded.
+CBData CClipboardManager::RecordPicture(QByteArray encoded, QImage img, const QString& folder,
+                                       const QStringList& formats)
+{
+    if (!encoded.isEmpty()) {
+        img = QImage::fromData(encoded);
+        encoded = QByteArray();
+    }
+    if (img.isNull()) {
+        qWarning() << __LINE__ << kLogRecordPictureFunction << kLogPictureNotDecoded << formats;
+        return CBData();
+    }
+    return CPictureEncoder::Record(QByteArray(), std::move(img), folder);
 }
 
 // Only an absolute path is taken as a file: a relative name would resolve against

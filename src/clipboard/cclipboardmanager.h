@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
@@ -28,6 +29,10 @@ public:
     static constexpr char kLogCopyRemoteFunction[] =
         "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
     static constexpr char kLogNoValidIdentity[] = "item without a valid identity refused";
+    // After the line number and this function: the text, then the content's formats.
+    static constexpr char kLogRecordPictureFunction[] =
+        "static CBData CClipboardManager::RecordPicture(QByteArray, QImage, const QString &, const QStringList &)";
+    static constexpr char kLogPictureNotDecoded[] = "picture that does not decode not recorded";
 
     explicit CClipboardManager(QObject* parent = nullptr);
 
@@ -90,6 +95,7 @@ private:
     void RemoveUnusedPictures();
     static CBData FromUrls(const QMimeData* mime);
     static CBData FromImage(const QMimeData* mime);
+    static CBData RecordPicture(QByteArray encoded, QImage img, const QString& folder, const QStringList& formats);
     static CBData FromText(const QString& text);
 
     QList<std::shared_ptr<PendingRecord>> m_pending;

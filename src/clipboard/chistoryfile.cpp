@@ -46,10 +46,10 @@ CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with
     return ReadResult::Ok;
 }
 
-void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBData>& out)
+void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBData>& out, int max_rows)
 {
     CBData d;
-    while (stream.status() == QDataStream::Ok && !stream.atEnd()) {
+    while (stream.status() == QDataStream::Ok && !stream.atEnd() && out.size() != max_rows) {
         const ReadResult result = ReadRecord(stream, with_fav, d);
         if (result == ReadResult::Damaged) {
             stream.setStatus(QDataStream::ReadCorruptData);
@@ -73,11 +73,8 @@ bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out)
         stream >> text;
         out = text;
     } else if (type_id == QMetaType::QColor) {
-        QColor color;
-        stream >> color;
-        if (color.spec() < QColor::Invalid || color.spec() > QColor::ExtendedRgb)
+        if (!ReadColor(stream, out))
             return false;
-        out = color;
     } else if (type_id == kUserTypeId) {
         QByteArray name;
         stream >> name;
@@ -90,6 +87,28 @@ bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out)
         return false;
     }
     return stream.status() == QDataStream::Ok;
+}
+
+// Qt stores the spec byte into the colour as it reads it, so a byte out of range
+// would already be a QColor::Spec no enumerator names: it is checked first, and
+// only then does Qt read the bytes.
+bool CHistoryFile::ReadColor(QDataStream& stream, QVariant& out)
+{
+    // The spec byte, then alpha, red, green, blue and padding as 16-bit numbers.
+    constexpr int kColorBytes = 1 + 5 * 2;
+    QByteArray bytes(kColorBytes, Qt::Uninitialized);
+    if (stream.readRawData(bytes.data(), kColorBytes) != kColorBytes)
+        return false;
+    const qint8 spec = qint8(bytes.at(0));
+    if (spec < qint8(QColor::Invalid) || spec > qint8(QColor::ExtendedRgb))
+        return false;
+    QDataStream color_stream(bytes);
+    color_stream.setVersion(stream.version());
+    color_stream.setByteOrder(stream.byteOrder());
+    QColor color;
+    color_stream >> color;
+    out = color;
+    return color_stream.status() == QDataStream::Ok;
 }
 
 // The registered reader bounds the list's count by the bytes left (Qt's own would

@@ -14,6 +14,10 @@
 
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Carries the PNG bytes from the encoding thread to a second thread that hashes and
@@ -132,6 +136,30 @@ CBData CPictureEncoder::Record(const QImage& img, const QString& folder)
     d.md5 = encoded ? QString::fromLatin1(sink.hash.result().toHex()) : GetMd5(QVariant(img));
     d.val = d.md5;
     Store(sink.file.fileName(), folder + d.md5 + ".png", encoded && sink.stored && sink.size > 0);
+    return d;
+}
+
+// A large picture's buffers (tens of MiB) would stay with the allocator for the rest of
+// the run: glibc raises its threshold for mapping a buffer of its own as large buffers
+// come and go, and keeps the freed ones in heaps that only shrink from the top (a worker
+// thread's heap not even then). So buffers from 4 MiB up are always mapped on their own
+// and unmapped when freed, and what smaller ones left free is handed back once the
+// picture is stored.
+CBData CPictureEncoder::Record(QByteArray encoded, QImage img, const QString& folder)
+{
+#ifdef __GLIBC__
+    static const bool mapped_apart = mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024) == 1;
+    Q_UNUSED(mapped_apart)
+#endif
+    if (!encoded.isEmpty()) {
+        img = QImage::fromData(encoded);
+        encoded = QByteArray();
+    }
+    const CBData d = Record(img, folder);
+    img = QImage();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     return d;
 }
 

@@ -12,6 +12,10 @@ class CPictureEncoder
 public:
     // The Image item of img; its PNG is written into folder (ending in "/") as <md5>.png.
     static CBData Record(const QImage& img, const QString& folder);
+    // The same for a picture given as another program's encoded bytes (decoded here) or,
+    // when there are none, as img. Both are taken over: once the picture is stored, the
+    // memory that decoding and encoding it took is given back to the system.
+    static CBData Record(QByteArray encoded, QImage img, const QString& folder);
 
 private:
     // The bytes GetMd5 streams before a picture's PNG bytes; empty if this Qt streams

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -42,6 +44,11 @@ CConnector::CConnector(QObject* parent)
         emit sigConnectionErr("Server error", m_server.errorString(), true);
     });
     connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected);
+    m_historyReader.setMaxThreadCount(1);
+    // What peers sent belongs to their connection: nothing of it outlives the run.
+    const QString peers = GetAppCacheFolderPath("peers");
+    if (!peers.isEmpty())
+        QDir(peers).removeRecursively();
 }
 
 CConnector::~CConnector()
@@ -71,7 +78,9 @@ void CConnector::Refuse(QWebSocket* socket)
 // among the few that may wait for their login.
 void CConnector::onClientConnected(QWebSocket* socket)
 {
-    if (m_hosts.size() >= TransferLimits::kMaxPeers || m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins) {
+    const QString ip = socket->peerAddress().toString();
+    if (m_hosts.size() >= TransferLimits::kMaxPeers || m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins
+        || m_parser.PendingLogins(ip) >= TransferLimits::kMaxPendingLoginsPerAddress) {
         socket->sendTextMessage("??tag_connection_err#");
         Refuse(socket);
         return;
@@ -175,8 +184,14 @@ void CConnector::onDisconnected()
     auto* socket = qobject_cast<QWebSocket*>(sender());
     if (socket) {
         if (const HostInfo* host = m_hosts.getHost(socket)) {
-            emit SigConnectionStopped(host->ip);
+            const QString ip = host->ip;
+            emit SigConnectionStopped(ip);
             m_hosts.Rm(socket);
+            // Nor does it outlive the peer.
+            if (getHostsIndex(ip) == -1) {
+                m_historyReads.remove(ip);
+                QDir(GetPeerFolderPath(ip)).removeRecursively();
+            }
         } else {
             // A socket that never logged in has no record to release it.
             socket->deleteLater();
@@ -185,34 +200,45 @@ void CConnector::onDisconnected()
     emit sigUpdateConnection();
 }
 
+// Peers whose history has not arrived yet get nothing, so without them nothing is exported.
 void CConnector::UpdateLocalModel4Remote()
 {
-    if (m_hosts.isEmpty())
-        return;
-    const QString path = GetAppTempFolderPath() + "history";
-    CTransferParser::LocalHistory().Save2FileHelper(path);
-    const QList<HostInfo*> hosts = m_hosts;
-    for (const HostInfo* host : hosts) {
+    QStringList peers;
+    for (const HostInfo* host : qAsConst(m_hosts)) {
         if (host->historyReceived)
-            m_parser.DispatchFile(host->ip, path);
+            peers << host->ip;
     }
+    if (peers.isEmpty())
+        return;
+    const QString snapshot = m_parser.SnapshotHistory();
+    if (snapshot.isEmpty())
+        return;
+    for (const QString& ip : qAsConst(peers))
+        m_parser.DispatchFile(ip, snapshot);
+    m_parser.DropUnusedSnapshot(snapshot);
 }
 
 void CConnector::downloadImg(QString ip, QString md5)
 {
     // The address names a folder: only a peer of the table has one.
-    if (!IsMd5Text(md5) || !m_hosts.getHost(ip)) {
+    const QString folder = IsMd5Text(md5) && m_hosts.getHost(ip) ? GetPeerFolderPath(ip) : QString();
+    if (folder.isEmpty()) {
         qWarning() << __LINE__ << Q_FUNC_INFO << ip << md5;
         return;
     }
-    CTransferAbstract::ExpectFile(ip, md5 + ".png", GetAppTempFolderPath(ip) + md5 + ".png");
+    m_parser.ExpectFile(ip, md5 + ".png", folder + md5 + ".png");
     m_parser.DispatchString(ip, "??tag_normal_file#" + QString("/_*tag_file_img*/_") + md5);
 }
 
+// Asked only of a connected peer: a request without one would wait for whoever
+// comes from that address next.
 void CConnector::downloadFile(QString ip, QString file_path, QString save_path)
 {
+    if (!m_parser.ExpectFile(ip, file_path, save_path)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "no peer at" << ip;
+        return;
+    }
     m_parser.DispatchString(ip, "??tag_normal_file#" + file_path + "**##!!" + save_path);
-    CTransferAbstract::ExpectFile(ip, file_path, save_path);
 }
 
 void CConnector::onFileReaderStarted(CTcpFileReader* fr)
@@ -227,12 +253,36 @@ void CConnector::onFileReaderStarted(CTcpFileReader* fr)
     emit sigFileDownloadStarted(fr->getPath(), fr->getIp());
 }
 
+// A peer may send its history at any time, again and again, and a large one would
+// freeze the views: it is read on a worker and only the rows are handed over.
 void CConnector::OnFileReceived(const QString& path, const QString& ip)
 {
-    if (QFileInfo(path).fileName() == "history") {
+    if (QFileInfo(path).fileName() != "history") {
+        emit sigFileDownloaded(path, ip);
+        return;
+    }
+    const quint64 read = ++m_lastHistoryRead;
+    m_historyReads.insert(ip, read);
+    m_historyReader.start([this, path, ip, read] {
+        QVector<CBData> rows;
+        QFile file(path);
+        const bool ok = file.open(QIODevice::ReadOnly)
+            && CCilpboardListModel::ReadHistoryFile(file, rows, TransferLimits::kMaxPeerHistoryRows)
+                != CCilpboardListModel::HistoryRead::Unreadable;
+        QMetaObject::invokeMethod(
+            this, [this, path, ip, read, ok, rows] { OnHistoryRead(path, ip, read, ok, rows); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CConnector::OnHistoryRead(const QString& path, const QString& ip, quint64 read, bool ok,
+                               const QVector<CBData>& rows)
+{
+    if (m_historyReads.value(ip) == read) {
+        m_historyReads.remove(ip);
         if (HostInfo* host = m_hosts.getHost(ip)) {
-            if (host->model->RestoreFromFile(path))
-                host->historyReceived = true;
+            host->model->initData(rows);
+            host->historyReceived = host->historyReceived || ok;
         }
         emit sigUpdateConnection();
     }

@@ -4,10 +4,14 @@
 #include "dataSync/ctransferparser.h"
 #include "dataSync/hostcontainer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
+#include <QVector>
 
 class CCilpboardListModel;
+struct CBData;
 class CTcpFileReader;
 class CTcpFileSender;
 class QWebSocket;
@@ -69,10 +73,18 @@ private:
     // Closes and releases a socket that never gets a peer record.
     static void Refuse(QWebSocket* socket);
     void OnFileReceived(const QString& path, const QString& ip);
+    // A peer's history file was read; only the latest one read for ip is shown.
+    void OnHistoryRead(const QString& path, const QString& ip, quint64 read, bool ok, const QVector<CBData>& rows);
     // The record at index, or null for an index outside the table.
     HostInfo* HostAt(int index) const;
 
     HostContainer m_hosts;
     CTransferParser m_parser;
     CServer m_server;
+    // The latest history read started per peer address.
+    QHash<QString, quint64> m_historyReads;
+    quint64 m_lastHistoryRead = 0;
+    // Reads peers' history files one at a time, in the order they arrived. Last member:
+    // it waits for a running read before anything that read reports to goes.
+    QThreadPool m_historyReader;
 };

@@ -4,27 +4,20 @@
 
 #include <QWebSocket>
 
-namespace {
-
-// Only one server per process listens; a failed attempt does not count, so a
-// later call can still start it instead of reporting a success that is not one.
-bool g_listening = false;
-
-} // namespace
-
 CServer::CServer(QObject* parent)
     : QWebSocketServer(QStringLiteral("varnekit_server"), QWebSocketServer::NonSecureMode, parent)
 {
     connect(this, &QWebSocketServer::newConnection, this, &CServer::onNewConnection);
 }
 
+// Whether this server listens is its own state: a closed server starts again, and
+// a failed attempt is never taken for a success later.
 QString CServer::Start(ushort port)
 {
-    if (g_listening)
+    if (isListening())
         return QString();
     if (!listen(QHostAddress(QHostAddress::AnyIPv4), port))
         return errorString();
-    g_listening = true;
     return QString();
 }
 

@@ -12,7 +12,7 @@ public:
     explicit CServer(QObject* parent = nullptr);
 
 public slots:
-    // "" on success (or when this process already listens), else the error text.
+    // "" on success (or when this server already listens), else the error text.
     QString Start(ushort port);
     void onNewConnection();
 

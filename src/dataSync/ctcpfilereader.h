@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTcpServer>
 #include <QTimer>
 
-class QTcpSocket;
+class QSocketNotifier;
 
-// Receives one file over a TCP connection of its own: exactly the announced
-// number of bytes, from the peer's address only, into a temporary file that
-// replaces the store path when the stream is complete.
+// Receives one file over a TCP connection of its own: exactly the announced number of
+// bytes, from the peer's address only, into a temporary file beside the store path
+// that replaces it when the stream is complete. The stream is read straight into one
+// fixed buffer and written to the file, with no socket buffering in between.
 class CTcpFileReader : public QTcpServer
 {
     Q_OBJECT
 public:
     CTcpFileReader(qint64 size, const QString& storePath, const QString& ip, QObject* parent = nullptr);
+    ~CTcpFileReader() override;
 
     // Opens the store file and listens on a port of the system's choice: "" or the error text.
     QString startListen();
@@ -33,19 +35,29 @@ signals:
     void sigError(QString path, QString ip, QString why);
     void sigProgress(QString file_name, QString ip, int rate, qlonglong readSize);
 
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
 private:
-    bool IsFromPeer(const QTcpSocket* socket) const;
-    // Moves what the socket holds into the file, up to the announced size; false once the transfer ended.
-    bool Drain();
+    bool IsFromPeer(int stream) const;
     // Ends the transfer once: "" keeps the file, any other text discards it and reports it.
     void Finish(QString why);
+    void CheckIdle();
 
     qint64 m_size;
     QString m_path;
-    QSaveFile m_file;
+    QString m_name;
+    // The temporary file the stream is written to, and its descriptor.
+    QString m_partPath;
+    int m_file = -1;
     QString m_ip;
     qint64 m_received = 0;
-    QTcpSocket* m_socket = nullptr;
-    QTimer m_idle;
+    QList<int> m_arrived;
+    int m_stream = -1;
+    QSocketNotifier* m_readable = nullptr;
+    QByteArray m_buffer;
+    QTimer m_idleCheck;
+    QElapsedTimer m_sinceProgress;
+    int m_idleTimeout;
     bool m_finished = false;
 };

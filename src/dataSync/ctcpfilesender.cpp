@@ -1,13 +1,51 @@
 #include "dataSync/ctcpfilesender.h"
 
 #include <QDebug>
+#include <QSocketNotifier>
 
-CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* parent)
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The buffer of the fallback path: small, the kernel's socket buffer holds more.
+constexpr qint64 kBufferSize = 1024 * 1024;
+
+// sendfile has no MSG_NOSIGNAL: a reader that went away must end the stream, not
+// the process, so SIGPIPE is held back for the call and a raised one taken away.
+ssize_t SendFileQuietly(int stream, int file, off_t* offset, size_t count)
+{
+    sigset_t pipe;
+    sigset_t previous;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+    const ssize_t sent = ::sendfile(stream, file, offset, count);
+    const int error = errno;
+    if (sent < 0 && error == EPIPE && !sigismember(&previous, SIGPIPE)) {
+        const timespec none{};
+        ::sigtimedwait(&pipe, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return sent;
+}
+
+} // namespace
+
+CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* parent, qint64 size)
     : QTcpSocket(parent)
     , m_path(path)
     , m_ip(ip)
 {
-    connect(this, &QTcpSocket::bytesWritten, this, &CTcpFileSender::onBytesWritten);
     connect(this, &QTcpSocket::connected, this, &CTcpFileSender::OnConnected);
     connect(this, &QTcpSocket::disconnected, this, [this] {
         close();
@@ -16,6 +54,7 @@ CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* 
     });
     // A sender that cannot reach the reader, or loses it, has nothing left to do.
     connect(this, &QAbstractSocket::errorOccurred, this, [this] {
+        ReleaseStream();
         m_file.close();
         deleteLater();
     });
@@ -26,50 +65,115 @@ CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* 
         return;
     }
     m_readable = true;
-    m_size = m_file.size();
-    ReadChunk();
+    m_size = size >= 0 ? size : m_file.size();
 }
 
-void CTcpFileSender::ReadChunk()
+CTcpFileSender::~CTcpFileSender()
 {
-    m_chunk.clear();
-    m_chunk = m_file.read(kChunkSize);
-    m_chunkWritten = 0;
-    if (m_chunk.isEmpty() && !m_file.atEnd())
-        m_readable = false;
+    ReleaseStream();
+}
+
+void CTcpFileSender::close()
+{
+    ReleaseStream();
+    QTcpSocket::close();
+}
+
+// May run inside the notifier's own signal: it is switched off now and deleted later.
+void CTcpFileSender::ReleaseStream()
+{
+    if (m_writable) {
+        m_writable->setEnabled(false);
+        m_writable->deleteLater();
+    }
+    m_writable = nullptr;
+    if (m_stream >= 0)
+        ::close(m_stream);
+    m_stream = -1;
 }
 
 void CTcpFileSender::OnConnected()
 {
     emit sigStarted(this);
-    // Nothing to write would never produce bytesWritten: an empty file is sent
-    // at once, an unreadable one ends the stream short so the reader reports it.
-    if (m_chunk.isEmpty()) {
-        if (m_readable)
-            emit sigSent();
+    // An unreadable file sends nothing: the stream ends short and the reader reports it.
+    if (!m_readable) {
         disconnectFromHost();
         return;
     }
-    write(m_chunk);
+    if (m_size == 0) {
+        Finish();
+        return;
+    }
+    m_stream = ::fcntl(int(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (m_stream < 0) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << m_path << ::strerror(errno);
+        abort();
+        return;
+    }
+    m_writable = new QSocketNotifier(m_stream, QSocketNotifier::Write, this);
+    connect(m_writable, &QSocketNotifier::activated, this, &CTcpFileSender::Pump);
+    Pump();
+}
+
+void CTcpFileSender::Pump()
+{
+    const qint64 step = qMin(kChunkSize, m_size - m_totalWritten);
+    qint64 stepWritten = 0;
+    while (m_stream >= 0 && stepWritten < step) {
+        qint64 sent;
+        if (m_useSendfile) {
+            off_t offset = off_t(m_totalWritten);
+            sent = SendFileQuietly(m_stream, m_file.handle(), &offset, size_t(step - stepWritten));
+            if (sent < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                m_useSendfile = false;
+                m_file.seek(m_totalWritten);
+                continue;
+            }
+        } else {
+            sent = SendBuffered(step - stepWritten);
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (sent <= 0) {
+            // The file ended before its announced size, or the reader is gone.
+            qWarning() << __LINE__ << Q_FUNC_INFO << m_path << (sent == 0 ? m_file.errorString() : ::strerror(errno));
+            abort();
+            return;
+        }
+        stepWritten += sent;
+        onBytesWritten(sent);
+    }
+}
+
+qint64 CTcpFileSender::SendBuffered(qint64 bytes)
+{
+    if (m_bufferSent == m_buffer.size()) {
+        m_buffer = m_file.read(qMin(bytes, kBufferSize));
+        m_bufferSent = 0;
+        if (m_buffer.isEmpty())
+            return 0;
+    }
+    const ssize_t sent =
+        ::send(m_stream, m_buffer.constData() + m_bufferSent, size_t(m_buffer.size() - m_bufferSent), MSG_NOSIGNAL);
+    if (sent > 0)
+        m_bufferSent += sent;
+    return sent;
 }
 
 void CTcpFileSender::onBytesWritten(qlonglong bytes)
 {
-    m_chunkWritten += bytes;
     m_totalWritten += bytes;
     emit sigProgress(m_file.fileName(), m_size > 0 ? int(m_totalWritten * 100 / m_size) : 100);
-    if (m_chunkWritten != m_chunk.size())
-        return;
-    if (m_file.atEnd()) {
-        emit sigSent();
-        disconnectFromHost();
-        return;
-    }
-    ReadChunk();
-    if (m_chunk.isEmpty()) {
-        qWarning() << __LINE__ << Q_FUNC_INFO << m_path << m_file.errorString();
-        abort();
-        return;
-    }
-    write(m_chunk);
+    if (m_totalWritten == m_size)
+        Finish();
+}
+
+// Everything announced is with the kernel: the reader sees the end of the stream after it.
+void CTcpFileSender::Finish()
+{
+    ReleaseStream();
+    emit sigSent();
+    disconnectFromHost();
 }

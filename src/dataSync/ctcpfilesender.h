@@ -5,19 +5,29 @@
 #include <QString>
 #include <QTcpSocket>
 
-// Streams one local file to a peer's reader, one chunk of at most 10 MiB in memory at a time.
+class QSocketNotifier;
+
+// Streams one local file to a peer's reader. The kernel moves the bytes from the file
+// to the socket (sendfile), at most 10 MiB a step, so no chunk of the file is held in
+// memory and the next step is ready as soon as the socket takes more.
 class CTcpFileSender : public QTcpSocket
 {
     Q_OBJECT
 public:
     static constexpr qint64 kChunkSize = 10485760;
 
-    CTcpFileSender(const QString& path, const QString& ip, QObject* parent = nullptr);
+    // Sends exactly size bytes (-1: the file's size when opened); a file that has fewer
+    // ends the stream short, so the reader reports it instead of taking other bytes.
+    CTcpFileSender(const QString& path, const QString& ip, QObject* parent = nullptr, qint64 size = -1);
+    ~CTcpFileSender() override;
 
     QString getPath() const { return m_path; }
     QString getIp() const { return m_ip; }
+    // Also what abort() ends with: the stream stops at once.
+    void close() override;
 
 public slots:
+    // Bytes of the file handed to the socket.
     void onBytesWritten(qlonglong bytes);
 
 signals:
@@ -27,14 +37,24 @@ signals:
 
 private:
     void OnConnected();
-    void ReadChunk();
+    // Moves the next bytes to the socket until it is full, one step at most.
+    void Pump();
+    // Where sendfile cannot read the file: through a buffer of the same bound.
+    qint64 SendBuffered(qint64 bytes);
+    void Finish();
+    void ReleaseStream();
 
     QFile m_file;
-    QByteArray m_chunk;
-    qint64 m_chunkWritten = 0;
     qint64 m_totalWritten = 0;
     qint64 m_size = 0;
     QString m_path;
     QString m_ip;
     bool m_readable = false;
+    // A second descriptor of the connected socket, written by this class alone: Qt's
+    // own buffering stays out of the way, and Qt still sees the peer close.
+    int m_stream = -1;
+    QSocketNotifier* m_writable = nullptr;
+    bool m_useSendfile = true;
+    QByteArray m_buffer;
+    qint64 m_bufferSent = 0;
 };

@@ -6,14 +6,17 @@
 #include "foundation/common.h"
 #include "messages.pb.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
 
-QHash<QString, QHash<QString, QString>> CTransferAbstract::m_store_path;
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -28,15 +31,16 @@ bool IsPictureName(const QString& name)
     return name.endsWith(QLatin1String(".png")) && IsMd5Text(name.chopped(4));
 }
 
-// Takes one pending offer of path; false when there is none.
-bool TakeOffer(QHash<QString, int>& offers, const QString& path)
+// Takes the oldest pending offer of path; -1 when there is none, else its announced size.
+qint64 TakeOffer(QHash<QString, QList<qint64>>& offers, const QString& path)
 {
     const auto it = offers.find(path);
     if (it == offers.end())
-        return false;
-    if (--it.value() == 0)
+        return -1;
+    const qint64 size = it->takeFirst();
+    if (it->isEmpty())
         offers.erase(it);
-    return true;
+    return size;
 }
 
 } // namespace
@@ -46,26 +50,107 @@ CTransferAbstract::CTransferAbstract(QObject* parent)
 {
 }
 
-void CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const QString& storePath)
+CTransferAbstract::~CTransferAbstract()
 {
+    for (auto it = m_snapshots.cbegin(); it != m_snapshots.cend(); ++it)
+        QDir(QFileInfo(it.key()).absolutePath()).removeRecursively();
+}
+
+QString CTransferAbstract::MakeSnapshot(const QString& written)
+{
+    QFile file(written);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << written << file.errorString();
+        QFile::remove(written);
+        return QString();
+    }
+    file.close();
+    const QString folder = GetAppTempFolderPath("offers/" + QString::fromLatin1(hash.result().toHex()));
+    const QString snapshot = folder + QFileInfo(written).fileName();
+    // The same content may already be on offer: that copy serves both.
+    if (m_snapshots.contains(snapshot)) {
+        QFile::remove(written);
+        return snapshot;
+    }
+    QFile::remove(snapshot);
+    if (folder.isEmpty() || !QFile::rename(written, snapshot)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "cannot keep" << written << "as" << snapshot;
+        QFile::remove(written);
+        return QString();
+    }
+    m_snapshots.insert(snapshot, 0);
+    return snapshot;
+}
+
+void CTransferAbstract::DropUnusedSnapshot(const QString& snapshot)
+{
+    const auto it = m_snapshots.find(snapshot);
+    if (it == m_snapshots.end() || it.value() > 0)
+        return;
+    m_snapshots.erase(it);
+    QDir(QFileInfo(snapshot).absolutePath()).removeRecursively();
+}
+
+void CTransferAbstract::ReleaseSnapshot(const QString& snapshot)
+{
+    const auto it = m_snapshots.find(snapshot);
+    if (it == m_snapshots.end())
+        return;
+    --it.value();
+    DropUnusedSnapshot(snapshot);
+}
+
+bool CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const QString& storePath)
+{
+    if (!HasLoggedInPeer(ip))
+        return false;
     m_store_path[ip].insert(key, storePath);
+    return true;
+}
+
+bool CTransferAbstract::HasLoggedInPeer(const QString& ip) const
+{
+    for (const Session& session : m_sessions) {
+        if (session.loggedIn && session.ip == ip)
+            return true;
+    }
+    return false;
 }
 
 void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
 {
     Session session;
+    session.ip = s->peerAddress().toString();
     session.inbound = inbound;
     m_sessions.insert(s, session);
-    connect(s, &QWebSocket::disconnected, this, [this, s] { m_sessions.remove(s); });
-    connect(s, &QObject::destroyed, this, [this, s] { m_sessions.remove(s); });
+    connect(s, &QWebSocket::disconnected, this, [this, s] { EndSession(s); });
+    connect(s, &QObject::destroyed, this, [this, s] { EndSession(s); });
     QPointer<CTransferAbstract> self(this);
     QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
         const Session* waiting = self ? self->SessionOf(s) : nullptr;
-        if (waiting && !waiting->loggedIn && !waiting->refused) {
+        if (waiting && !waiting->loggedIn && !waiting->refused && !waiting->loginHeld) {
             qWarning() << __LINE__ << Q_FUNC_INFO << "no login from" << s->peerAddress().toString();
             self->RefuseLogin(s);
         }
     });
+}
+
+// What was asked of a peer is only for that peer: once no connection to its address
+// is logged in, whoever comes next from there cannot answer it.
+void CTransferAbstract::EndSession(QWebSocket* s)
+{
+    const auto it = m_sessions.find(s);
+    if (it == m_sessions.end())
+        return;
+    const QString ip = it->ip;
+    for (auto offer = it->offers.cbegin(); offer != it->offers.cend(); ++offer) {
+        for (int i = 0; i < offer->size(); ++i)
+            ReleaseSnapshot(offer.key());
+    }
+    m_sessions.erase(it);
+    if (!HasLoggedInPeer(ip))
+        m_store_path.remove(ip);
 }
 
 void CTransferAbstract::RefuseLogin(QWebSocket* s)
@@ -95,6 +180,14 @@ int CTransferAbstract::PendingLogins() const
     int count = 0;
     for (const Session& session : m_sessions)
         count += session.inbound && !session.loggedIn && !session.refused ? 1 : 0;
+    return count;
+}
+
+int CTransferAbstract::PendingLogins(const QString& ip) const
+{
+    int count = 0;
+    for (const Session& session : m_sessions)
+        count += session.inbound && !session.loggedIn && !session.refused && session.ip == ip ? 1 : 0;
     return count;
 }
 
@@ -143,7 +236,9 @@ bool CTransferAbstract::SendOffer(QWebSocket* s, const QString& filepath)
     request->set_file_size(file.size());
     file.close();
     SendMessage(s, message);
-    ++session->offers[filepath];
+    session->offers[filepath].append(request->file_size());
+    if (const auto snapshot = m_snapshots.find(filepath); snapshot != m_snapshots.end())
+        ++snapshot.value();
     return true;
 }
 
@@ -180,37 +275,60 @@ void CTransferAbstract::onBinaryReceived(QByteArray message)
         OnFileResponse(s, ip, parsed.file_response());
 }
 
-QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path, qint64 size)
+QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path, qint64* maxSize)
 {
+    *maxSize = -1;
     auto wanted = m_store_path.find(ip);
     if (wanted != m_store_path.end() && wanted->contains(path))
         return wanted->take(path);
     const QString name = QFileInfo(path).fileName();
     // A peer's history is asked for at login and offered again after every change there.
     if (name == QLatin1String("history")) {
-        if (size <= TransferLimits::kMaxHistoryBytes)
-            return GetAppTempFolderPath(ip) + name;
-        qWarning() << __LINE__ << Q_FUNC_INFO << "history too large" << ip << size;
-        return QString();
+        *maxSize = TransferLimits::kMaxHistoryBytes;
+        const QString folder = GetPeerFolderPath(ip);
+        return folder.isEmpty() ? QString() : folder + name;
     }
-    if (wanted != m_store_path.end() && IsPictureName(name) && wanted->contains(name))
+    if (wanted != m_store_path.end() && IsPictureName(name) && wanted->contains(name)) {
+        *maxSize = TransferLimits::kMaxPictureBytes;
         return wanted->take(name);
+    }
     return QString();
+}
+
+bool CTransferAbstract::HasRoomFor(const QString& folder, qint64 size)
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return true;
+    return quint64(size) <= quint64(fs.f_bavail) * fs.f_frsize;
 }
 
 void CTransferAbstract::OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request)
 {
     const QString path = QString::fromUtf8(request.file_path().data(), int(request.file_path().size()));
-    if (request.file_size() < 0 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
-        qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << request.file_size();
+    const qint64 size = request.file_size();
+    if (size < 0 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << size;
         return;
     }
-    const QString storePath = TakeStorePath(ip, path, request.file_size());
+    qint64 maxSize = -1;
+    const QString storePath = TakeStorePath(ip, path, &maxSize);
     if (storePath.isEmpty()) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "offer not asked for" << ip << path;
         return;
     }
-    auto* reader = new CTcpFileReader(request.file_size(), storePath, ip, this);
+    // Checked before the offer is answered: a transfer never stops half-way for want of room.
+    QString why;
+    if (maxSize >= 0 && size > maxSize)
+        why = QCoreApplication::translate("Connection", "File too large.");
+    else if (!HasRoomFor(QFileInfo(storePath).absolutePath(), size))
+        why = QCoreApplication::translate("Connection", "Not enough free space.");
+    if (!why.isEmpty()) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "offer refused" << ip << path << size << why;
+        emit sigFailed2Receive(storePath, ip, why);
+        return;
+    }
+    auto* reader = new CTcpFileReader(size, storePath, ip, this);
     const QString err = reader->startListen();
     if (!err.isEmpty()) {
         qDebug() << __LINE__ << __FILE__ << err;
@@ -231,16 +349,20 @@ void CTransferAbstract::OnFileResponse(QWebSocket* s, const QString& ip, const F
 {
     const QString path = QString::fromUtf8(response.file_path().data(), int(response.file_path().size()));
     Session* session = SessionOf(s);
-    if (!session || !TakeOffer(session->offers, path)) {
+    const qint64 size = session ? TakeOffer(session->offers, path) : -1;
+    if (size < 0) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "answer to no offer" << ip << path;
         return;
     }
     const int port = response.listen_port();
     if (port <= 0 || port > 65535 || TransfersWith(ip) >= TransferLimits::kMaxTransfersPerPeer) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "answer refused" << ip << path << port;
+        ReleaseSnapshot(path);
         return;
     }
-    auto* fileSender = new CTcpFileSender(path, ip, this);
+    auto* fileSender = new CTcpFileSender(path, ip, this, size);
+    // The offer's hold on a snapshot passes to the sender.
+    connect(fileSender, &QObject::destroyed, this, [this, path] { ReleaseSnapshot(path); });
     connect(fileSender, &CTcpFileSender::sigStarted, this, &CTransferAbstract::sigSenderStarted);
     fileSender->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }

@@ -18,23 +18,35 @@ class CTransferAbstract : public QObject
     Q_OBJECT
 public:
     explicit CTransferAbstract(QObject* parent = nullptr);
+    ~CTransferAbstract() override;
 
-    // Peer address -> what this side asked that peer for -> where it is stored. A
-    // download is keyed by the owner's path, a picture by its file name (md5 + ".png").
-    static QHash<QString, QHash<QString, QString>> m_store_path;
-    static void ExpectFile(const QString& ip, const QString& key, const QString& storePath);
+    // Remembers where a file asked of the logged-in peer at ip goes: a download is keyed
+    // by the owner's path, a picture by its file name (md5 + ".png"). False (nothing
+    // remembered) when no peer at ip is logged in; forgotten when that peer leaves.
+    bool ExpectFile(const QString& ip, const QString& key, const QString& storePath);
 
     // A new peer socket: nothing from it counts until it logs in, and it must within 10 s.
     // An inbound socket (a peer dialled this machine) must send its password first.
     void WatchSocket(QWebSocket* s, bool inbound);
     bool IsLoggedIn(QWebSocket* s) const;
     void SetLoggedIn(QWebSocket* s);
-    // Inbound sockets still waiting for their login.
+    // Inbound sockets still waiting for their login, in all or from one address.
     int PendingLogins() const;
-    // Offers a local file on s and keeps the offer open until s answers it; false when not sent.
+    int PendingLogins(const QString& ip) const;
+    // Offers a local file on s and keeps the offer open until s answers it; false when not
+    // sent. The answer gets exactly the number of bytes announced here.
     bool SendOffer(QWebSocket* s, const QString& filepath);
+    // Moves a freshly written file into a copy of its own, named by its content and with
+    // the same file name, that no later write touches: offers of it stream what they
+    // announced. "" when it cannot be made.
+    QString MakeSnapshot(const QString& written);
+    // Removes a snapshot that no offer and no sender needs (any longer).
+    void DropUnusedSnapshot(const QString& snapshot);
     // Readers and senders running with the peer at ip.
     int TransfersWith(const QString& ip) const;
+    // Whether the file system holding folder has size bytes free; true when that cannot
+    // be told, so that opening the file reports the real error.
+    static bool HasRoomFor(const QString& folder, qint64 size);
 
 public slots:
     virtual void onTextReceived(QString cmd);
@@ -49,12 +61,16 @@ signals:
 protected:
     struct Session
     {
+        QString ip;
         bool loggedIn = false;
         bool inbound = false;
         // Closed before logging in: nothing it still sends counts.
         bool refused = false;
-        // Offers not yet answered, per path: the same file may be offered again meanwhile.
-        QHash<QString, int> offers;
+        // Its password arrived and waits for the address's delay: nothing else counts meanwhile.
+        bool loginHeld = false;
+        // The sizes announced in offers not yet answered, oldest first, per path: the same
+        // file may be offered again meanwhile.
+        QHash<QString, QList<qint64>> offers;
         int historyRetries = 0;
     };
     // Null for a socket that is not (or no longer) a watched peer socket.
@@ -68,8 +84,17 @@ protected:
 private:
     void OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request);
     void OnFileResponse(QWebSocket* s, const QString& ip, const FileTransferResponse& response);
-    // Where an offered file goes, or "" when this side did not ask the peer for it.
-    static QString TakeStorePath(const QString& ip, const QString& path, qint64 size);
+    // Where an offered file goes, or "" when this side did not ask the peer for it;
+    // maxSize is the most it may hold, -1 when only the free space bounds it.
+    QString TakeStorePath(const QString& ip, const QString& path, qint64* maxSize);
+    void EndSession(QWebSocket* s);
+    // An offer or a sender of the snapshot has ended.
+    void ReleaseSnapshot(const QString& snapshot);
+    bool HasLoggedInPeer(const QString& ip) const;
 
     QHash<QWebSocket*, Session> m_sessions;
+    // Peer address -> what this side asked that peer for -> where it is stored.
+    QHash<QString, QHash<QString, QString>> m_store_path;
+    // Snapshot path -> offers and senders that still need it.
+    QHash<QString, int> m_snapshots;
 };

@@ -12,8 +12,11 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSysInfo>
+#include <QTimer>
 #include <QThread>
 #include <QUrl>
 #include <QWebSocket>
@@ -93,7 +96,7 @@ bool CTransferParser::Admits(QWebSocket* s, const QString& cmd)
     if (IsLoggedIn(s))
         return true;
     const Session* session = SessionOf(s);
-    if (!session || session->refused)
+    if (!session || session->refused || session->loginHeld)
         return false;
     if (session->inbound && cmd.startsWith("??tag_pwd#"))
         return true;
@@ -138,19 +141,50 @@ void CTransferParser::OnRequest(QWebSocket* s, const QString& cmd)
     }
 }
 
+// After a wrong password from an address its next login is answered only after a
+// delay, so passwords cannot be guessed at the speed of the network.
+void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
+{
+    Session* session = SessionOf(s);
+    // Only a dialler logs in, once: a peer's record is never made twice.
+    if (!session || session->loggedIn || !session->inbound) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "login on a connection that cannot log in"
+                   << s->peerAddress().toString();
+        return;
+    }
+    const int delay = TransferLimits::LoginDelayMs(m_failedLogins.value(session->ip));
+    if (delay == 0) {
+        CheckPassword(s, cmd);
+        return;
+    }
+    session->loginHeld = true;
+    QPointer<CTransferParser> self(this);
+    QTimer::singleShot(delay, s, [self, s, cmd] {
+        Session* held = self ? self->SessionOf(s) : nullptr;
+        if (!held || held->refused)
+            return;
+        held->loginHeld = false;
+        self->CheckPassword(s, cmd);
+    });
+}
+
 // An empty local password admits nobody: the server listens on every interface.
 // Only a peer that logged in gets a record, so only those hold one of the two places.
-void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
+void CTransferParser::CheckPassword(QWebSocket* s, const QString& cmd)
 {
     const QString pwd = QString(cmd).remove("??tag_pwd#");
     const QString local = CSingleton<CSettingsHelper>::Instance().getIni("connect_local_pwd").toString();
     const QString ip = s->peerAddress().toString();
     if (local.isEmpty() || pwd != local) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << ip;
+        if (!m_failedLogins.contains(ip) && m_failedLogins.size() >= TransferLimits::kMaxRememberedAddresses)
+            m_failedLogins.erase(m_failedLogins.begin());
+        ++m_failedLogins[ip];
         DispatchString(s, "!!tag_pwd#err");
         RefuseLogin(s);
         return;
     }
+    m_failedLogins.remove(ip);
     if (m_hosts->size() >= TransferLimits::kMaxPeers) {
         DispatchString(s, "??tag_connection_err#");
         RefuseLogin(s);
@@ -222,16 +256,27 @@ void CTransferParser::OnFileError(QWebSocket* s, const QString& cmd)
     qWarning() << __LINE__ << Q_FUNC_INFO << TagOf(cmd);
 }
 
+QString CTransferParser::SnapshotHistory()
+{
+    const QString folder = GetAppTempFolderPath();
+    if (folder.isEmpty())
+        return QString();
+    // An export that fails must not leave an older one to be offered instead.
+    const QString written = folder + "history";
+    QFile::remove(written);
+    LocalHistory().Save2FileHelper(written);
+    return QFileInfo::exists(written) ? MakeSnapshot(written) : QString();
+}
+
 void CTransferParser::Serve(QWebSocket* s, const QString& p)
 {
     if (p == "history") {
-        const QString path = GetAppTempFolderPath() + "history";
-        LocalHistory().Save2FileHelper(path);
-        const QFileInfo info(path);
-        if (!info.exists() || info.size() == 0)
+        const QString snapshot = SnapshotHistory();
+        if (snapshot.isEmpty() || QFileInfo(snapshot).size() == 0)
             DispatchString(s, "!!tag_normal_file_error#not_found" + QString("history"));
         else
-            DispatchFile(s, info.absoluteFilePath());
+            DispatchFile(s, snapshot);
+        DropUnusedSnapshot(snapshot);
     } else if (p.startsWith(kImgPrefix)) {
         ServePicture(s, p);
     } else {

@@ -17,6 +17,8 @@ public:
 
     // The local history that peers see.
     static CCilpboardListModel& LocalHistory();
+    // The local history as it is now, exported into a snapshot (see MakeSnapshot); "" on failure.
+    QString SnapshotHistory();
 
 public slots:
     void onTextReceived(QString cmd) override;
@@ -36,6 +38,7 @@ private:
     void OnRequest(QWebSocket* s, const QString& cmd);
     void OnReply(QWebSocket* s, const QString& cmd);
     void OnPassword(QWebSocket* s, const QString& cmd);
+    void CheckPassword(QWebSocket* s, const QString& cmd);
     void OnFileError(QWebSocket* s, const QString& cmd);
     void Serve(QWebSocket* s, const QString& p);
     void ServePicture(QWebSocket* s, const QString& p);
@@ -44,4 +47,6 @@ private:
     QWebSocket* ReplySocket(QWebSocket* s) const;
 
     HostContainer* m_hosts;
+    // Wrong passwords in a row per address, until that address logs in.
+    QHash<QString, int> m_failedLogins;
 };

@@ -9,17 +9,36 @@ namespace TransferLimits {
 constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
 // A peer that has not logged in by then is dropped.
 constexpr int kLoginTimeoutMs = 10000;
-// Logged-in peers held at once, and inbound sockets that may wait for their login beside them.
+// Logged-in peers held at once, and inbound sockets that may wait for their login beside
+// them, in all and from one address, so that one host cannot keep the others out.
 constexpr int kMaxPeers = 2;
 constexpr int kMaxPendingLogins = 4;
-// A peer's history is restored whole, so a larger one is refused.
+constexpr int kMaxPendingLoginsPerAddress = 2;
+// Addresses whose wrong passwords are remembered; past this the oldest is forgotten.
+constexpr int kMaxRememberedAddresses = 4096;
+// A peer's history is restored whole, so a larger one is refused; so is a larger picture.
+// A file the user asked for is bounded only by the free space where it goes.
 constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
+// Rows read from a peer's history: far above what the settings let a history hold (300).
+constexpr int kMaxPeerHistoryRows = 10000;
 // Readers plus senders running at once with one peer.
 constexpr int kMaxTransfersPerPeer = 4;
 // A history transfer that the peer reports as failed is asked for again at most this often.
 constexpr int kMaxHistoryRetries = 3;
 // A file stream that makes no progress for this long is given up.
 constexpr int kStreamIdleTimeoutMs = 30000;
+
+// How long an address's next login waits after its failures-th wrong password in a
+// row: none before the first, then 1 s doubling up to 30 s. Guessing gets slow, a
+// mistyped password costs a second.
+inline int LoginDelayMs(int failures)
+{
+    if (failures <= 0)
+        return 0;
+    const int shift = qMin(failures - 1, 5);
+    return qMin(1000 << shift, 30000);
+}
 
 inline void LimitIncoming(QWebSocket* socket)
 {

@@ -64,14 +64,13 @@ QString PrivateTempFolder()
     if (!session.isEmpty())
         return session + '/';
     // The temporary location is unusable: keep the files in the user's own cache.
-    const QString parent = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const QString cache = parent + "/tmp";
-    if (!QDir().mkpath(parent) || !MakePrivateFolder(cache)) {
+    const QString cache = GetAppCacheFolderPath("tmp");
+    if (cache.isEmpty()) {
         qCritical() << __LINE__ << Q_FUNC_INFO << "no private temporary folder at all";
         return QString();
     }
     qWarning() << __LINE__ << Q_FUNC_INFO << "no private temporary folder, using" << cache;
-    return cache + '/';
+    return cache;
 }
 
 void SaveUrls(QDataStream& stream, const void* data)
@@ -123,12 +122,39 @@ QString GetAppTempFolderPath()
 
 QString GetAppTempFolderPath(const QString& name)
 {
-    QString path = QDir(GetAppTempFolderPath()).absoluteFilePath(name);
+    const QString base = GetAppTempFolderPath();
+    if (base.isEmpty())
+        return QString();
+    QString path = QDir(base).absoluteFilePath(name);
     if (!QFile::exists(path))
         QDir().mkpath(path);
     if (!path.endsWith('/'))
         path += '/';
     return path;
+}
+
+QString GetAppCacheFolderPath(const QString& name)
+{
+    QString path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // The folders above belong to the user's cache tree, not to this program.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    bool refused = !MakePrivateFolder(path);
+    for (const QString& part : name.split('/', Qt::SkipEmptyParts)) {
+        if (refused)
+            break;
+        path += '/' + part;
+        refused = part == "." || part == ".." || !MakePrivateFolder(path);
+    }
+    if (refused) {
+        qCritical() << __LINE__ << Q_FUNC_INFO << "not a private folder of this user:" << path;
+        return QString();
+    }
+    return path + '/';
+}
+
+QString GetPeerFolderPath(const QString& ip)
+{
+    return GetAppCacheFolderPath("peers/" + ip);
 }
 
 QString GetMd5(const QVariant& v)

@@ -9,8 +9,17 @@
 // ending in "/": $XDG_RUNTIME_DIR/Varnekit/, else <temp>/Varnekit-<uid>/; "" when no
 // private folder can be made anywhere, not even in the user's cache.
 QString GetAppTempFolderPath();
-// A sub-folder of the temporary folder, created when missing, ending in "/".
+// A sub-folder of the temporary folder, created when missing, ending in "/"; "" when
+// there is no temporary folder.
 QString GetAppTempFolderPath(const QString& name);
+// A folder under the user's cache location ("" for the cache folder itself) that only
+// this user can reach: every folder from the cache folder down is created 0700, or
+// tightened to 0700 when it is ours; a link or another user's folder is refused.
+// The path ending in "/", or "" when refused.
+QString GetAppCacheFolderPath(const QString& name = QString());
+// What peers send (their history, the pictures asked of them), one folder per peer
+// address, on disk: a large file must neither fill memory nor run out of room half-way.
+QString GetPeerFolderPath(const QString& ip);
 // Registers the stream operators of the payload types Qt leaves out (QList<QUrl>,
 // read with its count bounded by the bytes left); runs at load time, callable again.
 void RegisterStreamTypes();

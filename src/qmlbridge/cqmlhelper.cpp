@@ -284,7 +284,7 @@ void CQmlHelper::moveDownloadedFile(QString ip, QString file_name, QString path_
         qWarning() << __LINE__ << Q_FUNC_INFO << kLogMoveRefused << ip << file_name;
         return;
     }
-    const QString source = GetAppTempFolderPath(ip) + file_name;
+    const QString source = GetPeerFolderPath(ip) + file_name;
     if (!QFile::exists(source)) {
         qWarning() << kLogNoSuchDownload << kLogMoveFunction;
         return;

@@ -271,7 +271,7 @@ void TestListModel::imageLookupByKind()
     CCilpboardListModel peer;
     peer.setLocal(false);
     peer.setIp("127.0.0.1");
-    const QString peer_file = GetAppTempFolderPath("127.0.0.1") + md5 + ".png";
+    const QString peer_file = GetPeerFolderPath("127.0.0.1") + md5 + ".png";
     QCOMPARE(peer.getImgUrl(md5), QUrl::fromLocalFile(peer_file));
     QVERIFY(!peer.isImgExists(md5));
     QFile remote(peer_file);

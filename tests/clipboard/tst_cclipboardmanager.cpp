@@ -6,6 +6,7 @@
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/logtext.h"
+#include "support/testfiles.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -17,8 +18,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,6 +107,8 @@ private slots:
     void picturesKeepTheOrderOfCopies();
     void pictureBeingEncodedIsSaved();
     void pictureFromAnotherProgram();
+    void cacheFoldersArePrivate();
+    void corruptPictureFromAnotherProgram();
 
 private:
     QScopedPointer<COSDummy> os;
@@ -112,6 +118,8 @@ private:
 
 void TestClipboardManager::init()
 {
+    // For the spies on the clipboard's changed(QClipboard::Mode).
+    qRegisterMetaType<QClipboard::Mode>("QClipboard::Mode");
     CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
     os.reset(new COSDummy);
     SetOSServices(os.data());
@@ -647,7 +655,7 @@ void TestClipboardManager::copyRemoteItem2Main()
 {
     const QImage img = Picture(Qt::yellow);
     const QString md5 = GetMd5(QVariant(img));
-    const QString peer_file = GetAppTempFolderPath("10.0.0.7") + md5 + ".png";
+    const QString peer_file = GetPeerFolderPath("10.0.0.7") + md5 + ".png";
     QVERIFY(img.save(peer_file, "PNG"));
     CCilpboardListModel peer;
     peer.setLocal(false);
@@ -737,6 +745,47 @@ void TestClipboardManager::pictureFromAnotherProgram()
     QCOMPARE(manager->m_model.getType(0), 2);
     QCOMPARE(manager->m_model.getMd5(0), GetMd5(QVariant(QImage(path))));
     QVERIFY(manager->m_model.isImgExists(manager->m_model.getMd5(0)));
+}
+
+// The history and the pictures are the user's own: an existing cache folder is
+// tightened and the list folders are made private whatever the umask.
+void TestClipboardManager::cacheFoldersArePrivate()
+{
+    manager.reset();
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString history = HistoryFolderPath(false);
+    const QString pins = HistoryFolderPath(true);
+    QVERIFY(QDir(pins).removeRecursively());
+    QVERIFY(::chmod(QFile::encodeName(cache).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(history).constData(), 0755) == 0);
+    const mode_t umask = ::umask(022);
+    manager.reset(new CClipboardManager);
+    ::umask(umask);
+    for (const QString& path : {cache, history, pins}) {
+        struct stat st;
+        QVERIFY2(::stat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
+        QCOMPARE(int(st.st_mode & 07777), 0700);
+    }
+}
+
+// PNG bytes that don't decode are no picture: no row and a warning; what is
+// copied next is recorded as usual.
+void TestClipboardManager::corruptPictureFromAnotherProgram()
+{
+    const QString path = dir->filePath("broken.png");
+    QVERIFY(WriteFile(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\xab')));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(CClipboardManager::kLogPictureNotDecoded)));
+    QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    QVERIFY(xclip.waitForFinished());
+    QVERIFY(changed.count() > 0 || changed.wait());
+
+    // Records keep the order of copies: once the text is in, the picture was dealt with.
+    CopyText("after the broken picture");
+    QTRY_COMPARE(manager->m_model.getPlain(0), QString("after the broken picture"));
+    QCOMPARE(manager->m_model.rowCount(), 1);
 }
 
 QTEST_MAIN(TestClipboardManager)

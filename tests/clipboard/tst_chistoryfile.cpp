@@ -272,6 +272,13 @@ void TestHistoryFile::unreadableFileIsRefusedAndKept_data()
         b.RecordHead(4, "x", Md5('2')).Int32(0xFFFFFFF0);
         QTest::newRow("string longer than the file") << b.bytes << true << 1;
     }
+    // A colour's spec byte beyond the known specs must be refused before it is
+    // taken for a QColor::Spec.
+    for (const quint8 spec : {quint8(6), quint8(8), quint8(0x80), quint8(0xFF)}) {
+        CHistoryBytes b = good();
+        b.RecordHead(3, "#010203", Md5('2')).ColorValue(1, 2, 3, spec).RecordTail("", -1);
+        QTest::newRow(qPrintable(QString("colour spec %1").arg(spec))) << b.bytes << true << 1;
+    }
 }
 
 void TestHistoryFile::unreadableFileIsRefusedAndKept()

@@ -29,6 +29,8 @@ public:
     }
 
     void SendText(const QString& text) { SendFrame(0x1, text.toUtf8()); }
+    // Drops the connection without a closing handshake.
+    void Abort() { m_socket.abort(); }
     void SendBinary(const QByteArray& bytes) { SendFrame(0x2, bytes); }
 
     // Waits for a text frame equal to text and takes it with every frame before it.

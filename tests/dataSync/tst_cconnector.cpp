@@ -108,7 +108,7 @@ void TestCConnector::picturesAndFilesArriveByteIdentical()
     QCOMPARE(a.Rows(0).size(), 2);
 
     a.Send({"download-img", kLoopback, md5});
-    const QString picture = a.temp + kLoopback + "/" + md5 + ".png";
+    const QString picture = a.cache + "/peers/" + kLoopback + "/" + md5 + ".png";
     QVERIFY(!a.WaitFor({"downloaded", picture}).isEmpty());
     QCOMPARE(ReadFile(picture, kMissingFile), ReadFile(b.cache + "/clipboard/" + md5 + ".png", kMissingFile));
     // An address that is no peer names no folder.
@@ -149,9 +149,12 @@ void TestCConnector::disconnectClearsBothSides()
     QVERIFY(a.Start());
     QVERIFY(b.Start());
     QVERIFY(Connect(a, b, "pwd-b"));
+    QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
     (dialledSideCloses ? b : a).Send({"close", kLoopback});
     QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(b.Hosts().isEmpty(), 15000);
+    // What the peer sent goes with it.
+    QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
 }
 
 void TestCConnector::loginIsRefused_data()

@@ -11,7 +11,7 @@ class TestCServer : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void onlyFirstServerListens();
+    void listeningIsTheServersOwn();
     void clientDialsTheUrl();
     void arrivedSocketCarriesFrames();
     void ipv6ClientIsNotAccepted();
@@ -31,14 +31,22 @@ void TestCServer::initTestCase()
     QCOMPARE(m_server.serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
 }
 
-void TestCServer::onlyFirstServerListens()
+// A second Start of a listening server opens nothing new; a closed one listens
+// again, and another server object is not held back by this one.
+void TestCServer::listeningIsTheServersOwn()
 {
     const quint16 port = m_server.serverPort();
     QCOMPARE(m_server.Start(0), QString());
     QCOMPARE(m_server.serverPort(), port);
     CServer second;
     QCOMPARE(second.Start(0), QString());
-    QVERIFY(!second.isListening());
+    QVERIFY(second.isListening());
+    QVERIFY(second.serverPort() != port);
+    second.close();
+    QCOMPARE(second.Start(0), QString());
+    QVERIFY(second.isListening());
+    LoopbackPair pair;
+    QVERIFY(pair.Connect(second));
 }
 
 void TestCServer::clientDialsTheUrl()

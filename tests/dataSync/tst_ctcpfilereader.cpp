@@ -35,6 +35,10 @@ private slots:
     void refusesOtherAddressesAndSecondConnection();
     void unreadableSourceEndsTheStream();
     void idleReaderGivesUp();
+    void senderStreamsTheAnnouncedSize_data();
+    void senderStreamsTheAnnouncedSize();
+    void senderEndsWhenEitherSideStops_data();
+    void senderEndsWhenEitherSideStops();
 
 private:
     // Starts a reader for size bytes into store, from 127.0.0.1.
@@ -219,6 +223,81 @@ void TestCTcpFileStream::idleReaderGivesUp()
     QSignalSpy failed(reader, &CTcpFileReader::sigError);
     QVERIFY(failed.wait(10000));
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
+}
+
+void TestCTcpFileStream::senderStreamsTheAnnouncedSize_data()
+{
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("file grew since the offer") << qint64(5000) << qint64(3000);
+    QTest::newRow("file grew past a chunk") << CTcpFileSender::kChunkSize + 10 << CTcpFileSender::kChunkSize;
+    QTest::newRow("file shrank since the offer") << qint64(3000) << qint64(5000);
+}
+
+// The sender streams what its offer announced: the first bytes of a file that grew,
+// and a short stream (reported by the reader) for one that shrank.
+void TestCTcpFileStream::senderStreamsTheAnnouncedSize()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, announced);
+    const QByteArray bytes = Pattern(fileSize);
+    const QString source = m_dir->filePath("source.bin");
+    const QString store = m_dir->filePath("store.bin");
+    QVERIFY(WriteFile(source, bytes));
+    CTcpFileReader* reader = StartReader(announced, store);
+    QVERIFY(reader);
+    QSignalSpy received(reader, &CTcpFileReader::sigReceived);
+    QSignalSpy failed(reader, &CTcpFileReader::sigError);
+    auto* sender = new CTcpFileSender(source, "127.0.0.1", this, announced);
+    QSignalSpy sent(sender, &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", reader->serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(received.count() + failed.count() > 0, 30000);
+    if (fileSize >= announced) {
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(sent.count(), 1);
+        QVERIFY(ReadFile(store, kMissingFile) == bytes.left(int(announced)));
+    } else {
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!QFile::exists(store));
+    }
+}
+
+void TestCTcpFileStream::senderEndsWhenEitherSideStops_data()
+{
+    QTest::addColumn<bool>("readerLeaves");
+    QTest::newRow("the reader goes away") << true;
+    QTest::newRow("the sender is aborted") << false;
+}
+
+// A stream cut from either end ends on both: the sender neither hangs nor takes the
+// process down, and an aborted sender really closes the connection.
+void TestCTcpFileStream::senderEndsWhenEitherSideStops()
+{
+    QFETCH(bool, readerLeaves);
+    const QString source = m_dir->filePath("source.bin");
+    QVERIFY(WriteFile(source, Pattern(3 * CTcpFileSender::kChunkSize)));
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QPointer<CTcpFileSender> sender = new CTcpFileSender(source, "127.0.0.1", this);
+    QSignalSpy sent(sender.data(), &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* stream = server.nextPendingConnection();
+    stream->setReadBufferSize(64 * 1024);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->bytesAvailable() > 0, 5000);
+    if (readerLeaves) {
+        stream->abort();
+    } else {
+        sender->abort();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                stream->readAll();
+                return stream->state() == QAbstractSocket::UnconnectedState;
+            }(),
+            5000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isNull() || sender->state() == QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(sent.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCTcpFileStream)

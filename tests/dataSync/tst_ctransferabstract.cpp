@@ -8,9 +8,13 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +44,10 @@ private slots:
     void answerToNoOfferStartsNoSender();
     void emptyFileIsOfferedWithSizeZero();
     void transfersPerPeerAreCapped();
+    void expectedFileIsOnlyForThatPeer_data();
+    void expectedFileIsOnlyForThatPeer();
+    void downloadNeedsTheRoomItTakes();
+    void peersFilesLandInThePrivateCache();
 
 private:
     // Sends a marker text on from and waits until to has handled every frame before it.
@@ -87,7 +95,6 @@ void TestCTransferAbstract::cleanup()
     m_owner.reset();
     m_requester.reset();
     m_pair.reset();
-    CTransferAbstract::m_store_path.clear();
 }
 
 bool TestCTransferAbstract::Flush(QWebSocket* from, QWebSocket* to)
@@ -117,12 +124,12 @@ void TestCTransferAbstract::askedForFileArrives()
     const QByteArray bytes("content of " + ownerName.toUtf8());
     QVERIFY(WriteFile(ownerPath, bytes));
     const QString ip = m_pair->accepted->peerAddress().toString();
-    QString storePath = GetAppTempFolderPath(ip) + ownerName;
+    QString storePath = GetPeerFolderPath(ip) + ownerName;
     if (!storeName.isEmpty())
         storePath = m_dir->filePath(storeName);
     QFile::remove(storePath);
     if (!expectKey.isEmpty())
-        CTransferAbstract::ExpectFile(ip, expectKey == "<path>" ? ownerPath : expectKey, storePath);
+        m_requester->ExpectFile(ip, expectKey == "<path>" ? ownerPath : expectKey, storePath);
 
     QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
     QStringList sent;
@@ -134,7 +141,10 @@ void TestCTransferAbstract::askedForFileArrives()
     QCOMPARE(sent, QStringList{ownerPath});
     QCOMPARE(ReadFile(storePath), bytes);
     // A request is answered by one offer only.
-    QVERIFY(CTransferAbstract::m_store_path.value(ip).isEmpty());
+    QSignalSpy readerAgain(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QVERIFY(m_owner->SendOffer(m_pair->dialled, ownerPath));
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QCOMPARE(readerAgain.count(), expectKey.isEmpty() ? 1 : 0);
 }
 
 void TestCTransferAbstract::offerNotAskedForIsRefused_data()
@@ -150,6 +160,10 @@ void TestCTransferAbstract::offerNotAskedForIsRefused_data()
     QTest::newRow("name that climbs out") << "/x/../../.bashrc" << QString() << qint64(4);
     QTest::newRow("path asked of another peer") << "/home/u/report.pdf" << "<other peer>" << qint64(4);
     QTest::newRow("history of 64 GiB") << "/x/history" << QString() << qint64(64) * 1024 * 1024 * 1024;
+    QTest::newRow("asked-for picture of 100 GiB")
+        << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(100) * 1024 * 1024 * 1024;
+    QTest::newRow("asked-for picture just over 256 MiB")
+        << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(256) * 1024 * 1024 + 1;
 }
 
 void TestCTransferAbstract::offerNotAskedForIsRefused()
@@ -159,10 +173,10 @@ void TestCTransferAbstract::offerNotAskedForIsRefused()
     QFETCH(qint64, size);
     const QString ip = m_pair->accepted->peerAddress().toString();
     if (expectKey == "<other peer>")
-        CTransferAbstract::ExpectFile("10.1.2.3", path, m_dir->filePath("chosen"));
+        m_requester->ExpectFile("10.1.2.3", path, m_dir->filePath("chosen"));
     else if (!expectKey.isEmpty())
-        CTransferAbstract::ExpectFile(ip, expectKey, m_dir->filePath("chosen"));
-    const QStringList before = QDir(GetAppTempFolderPath(ip)).entryList(QDir::Files);
+        m_requester->ExpectFile(ip, expectKey, m_dir->filePath("chosen"));
+    const QStringList before = QDir(GetPeerFolderPath(ip)).entryList(QDir::Files);
 
     Message message;
     message.mutable_file_request()->set_file_path(path.toStdString());
@@ -175,7 +189,7 @@ void TestCTransferAbstract::offerNotAskedForIsRefused()
     QCOMPARE(readerStarted.count(), 0);
     QCOMPARE(answers.count(), 0);
     QVERIFY(m_requester->findChildren<CTcpFileReader*>().isEmpty());
-    QCOMPARE(QDir(GetAppTempFolderPath(ip)).entryList(QDir::Files), before);
+    QCOMPARE(QDir(GetPeerFolderPath(ip)).entryList(QDir::Files), before);
     QVERIFY(!QFile::exists(m_dir->filePath("chosen")));
 }
 
@@ -250,7 +264,7 @@ void TestCTransferAbstract::emptyFileIsOfferedWithSizeZero()
     QVERIFY(offer.ParseFromArray(frame.constData(), frame.size()));
     QCOMPARE(QString::fromStdString(offer.file_request().file_path()), local);
     QCOMPARE(offer.file_request().file_size(), qint64(0));
-    QCOMPARE(QFileInfo(GetAppTempFolderPath("127.0.0.1") + "history").size(), qint64(0));
+    QCOMPARE(QFileInfo(GetPeerFolderPath("127.0.0.1") + "history").size(), qint64(0));
 }
 
 // Offers nobody streams for keep their readers open: past four, offers are refused.
@@ -269,6 +283,96 @@ void TestCTransferAbstract::transfersPerPeerAreCapped()
     QCOMPARE(readerStarted.count(), 4);
     QCOMPARE(answers.count(), 4);
     QCOMPARE(m_requester->TransfersWith(m_pair->accepted->peerAddress().toString()), 4);
+}
+
+void TestCTransferAbstract::expectedFileIsOnlyForThatPeer_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("peer left, another came from its address") << true;
+    QTest::newRow("asked by another connection manager") << false;
+}
+
+// What the user asked one peer for is not taken from whoever comes later from
+// that address, nor from a request another protocol object made.
+void TestCTransferAbstract::expectedFileIsOnlyForThatPeer()
+{
+    QFETCH(bool, reconnect);
+    const QString ownerPath = m_dir->filePath("report.pdf");
+    const QString chosen = m_dir->filePath("chosen.pdf");
+    QVERIFY(WriteFile(ownerPath, "report"));
+    const QString ip = m_pair->accepted->peerAddress().toString();
+    CTransferAbstract other;
+    if (reconnect) {
+        m_requester->ExpectFile(ip, ownerPath, chosen);
+        QSignalSpy gone(m_pair->accepted, &QWebSocket::disconnected);
+        m_pair->dialled->close();
+        QVERIFY(gone.wait(5000));
+        m_pair.reset(new LoopbackPair);
+        QVERIFY(m_pair->Connect(m_server));
+        connect(m_pair->dialled, &QWebSocket::binaryMessageReceived, m_owner.data(),
+                &CTransferAbstract::onBinaryReceived);
+        connect(m_pair->accepted, &QWebSocket::binaryMessageReceived, m_requester.data(),
+                &CTransferAbstract::onBinaryReceived);
+        m_owner->WatchSocket(m_pair->dialled, false);
+        m_requester->WatchSocket(m_pair->accepted, true);
+        m_owner->SetLoggedIn(m_pair->dialled);
+        m_requester->SetLoggedIn(m_pair->accepted);
+    } else {
+        other.WatchSocket(m_pair->accepted, true);
+        other.SetLoggedIn(m_pair->accepted);
+        other.ExpectFile(ip, ownerPath, chosen);
+    }
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QVERIFY(m_owner->SendOffer(m_pair->dialled, ownerPath));
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QCOMPARE(readerStarted.count(), 0);
+    QVERIFY(!QFile::exists(chosen));
+}
+
+// A file the user asked for may be as large as the disk allows, and no larger: the
+// check comes before the offer is answered, so nothing fills the disk half-way.
+void TestCTransferAbstract::downloadNeedsTheRoomItTakes()
+{
+    const QString ip = m_pair->accepted->peerAddress().toString();
+    const QString remote = "/home/peer/disk.img";
+    const QString chosen = m_dir->filePath("disk.img");
+    const qint64 room = QStorageInfo(m_dir->path()).bytesAvailable();
+    QVERIFY(room > 0);
+    QVERIFY(m_requester->ExpectFile(ip, remote, chosen));
+    Message message;
+    message.mutable_file_request()->set_file_path(remote.toStdString());
+    message.mutable_file_request()->set_file_size(room + qint64(1024) * 1024 * 1024);
+    QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QSignalSpy failed(m_requester.data(), &CTransferAbstract::sigFailed2Receive);
+    QSignalSpy answers(m_pair->dialled, &QWebSocket::binaryMessageReceived);
+    m_pair->dialled->sendBinaryMessage(Serialised(message));
+    QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
+    QVERIFY(Flush(m_pair->accepted, m_pair->dialled));
+    QCOMPARE(readerStarted.count(), 0);
+    QCOMPARE(answers.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), chosen);
+    QCOMPARE(failed.at(0).at(2).toString(), QString("Not enough free space."));
+    QVERIFY(!QFile::exists(chosen));
+}
+
+// History and pictures from a peer are written on disk in a private folder of the
+// cache, never in the RAM-backed runtime folder.
+void TestCTransferAbstract::peersFilesLandInThePrivateCache()
+{
+    const QString ip = m_pair->accepted->peerAddress().toString();
+    const QString ownerPath = m_dir->filePath("history");
+    QVERIFY(WriteFile(ownerPath, "rows"));
+    QVERIFY(m_owner->SendOffer(m_pair->dialled, ownerPath));
+    QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, 10000);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QCOMPARE(m_received.at(0), cache + "/peers/" + ip + "/history");
+    for (const QString& folder : {cache + "/peers", cache + "/peers/" + ip}) {
+        struct stat st;
+        QVERIFY2(::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode), qPrintable(folder));
+        QCOMPARE(int(st.st_mode & 07777), 0700);
+    }
+    QVERIFY(!m_received.at(0).startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
 }
 
 QTEST_GUILESS_MAIN(TestCTransferAbstract)

@@ -1,4 +1,5 @@
 #include "support/chistorybytes.h"
+#include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "messages.pb.h"
 #include "rawwebsocket.h"
@@ -88,6 +89,14 @@ private slots:
     void oversizedFrameEndsOnlyThatConnection();
     void failedHistoryIsAskedForAFewTimesOnly();
     void copiedPeerFileIsNotShared();
+    void downloadIsOnlyForThePeerAsked_data();
+    void downloadIsOnlyForThePeerAsked();
+    void oneHostCannotLockOthersOut();
+    void historyOfferStreamsWhatItAnnounced();
+    void peerHistoryStopsAtTenThousandRows();
+    void loginDelayDoublesUpToHalfAMinute_data();
+    void loginDelayDoublesUpToHalfAMinute();
+    void wrongPasswordSlowsOnlyThatAddress();
 
 private:
     bool Login(RawWebSocket& hostile);
@@ -433,6 +442,173 @@ void TestCTransferParser::copiedPeerFileIsNotShared()
         QVERIFY(offer.ParseFromArray(frame.constData(), frame.size()));
         QVERIFY(!offer.has_file_request() || QString::fromStdString(offer.file_request().file_path()) != settings);
     }
+}
+
+void TestCTransferParser::downloadIsOnlyForThePeerAsked_data()
+{
+    QTest::addColumn<bool>("askedOfConnectedPeer");
+    QTest::newRow("asked before any peer was there") << false;
+    QTest::newRow("asked of a peer that left") << true;
+}
+
+// A file the user asked for lands at the chosen path only when the peer asked
+// offers it: not when someone else later comes from the same address.
+void TestCTransferParser::downloadIsOnlyForThePeerAsked()
+{
+    QFETCH(bool, askedOfConnectedPeer);
+    const QString remote = "/evil/report.pdf";
+    const QString chosen = m_dir->filePath("chosen.pdf");
+    if (askedOfConnectedPeer) {
+        RawWebSocket first;
+        QVERIFY(LoginAsPeer(first));
+        m_target->Send({"download-file", "127.0.0.2", remote, chosen});
+        QVERIFY(first.WaitText("??tag_normal_file#" + remote + "**##!!" + chosen));
+    } else {
+        m_target->Send({"download-file", "127.0.0.2", remote, chosen});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    RawWebSocket later;
+    QVERIFY(LoginAsPeer(later));
+    later.SendBinary(Offer(remote, 6));
+    QVERIFY(later.Sync());
+    QCOMPARE(later.binaries.size(), 0);
+    QVERIFY(!QFile::exists(chosen));
+}
+
+// Every offer of the history streams exactly the bytes it announced, however the
+// history changes before the offer is answered; the copies go when nothing needs them.
+void TestCTransferParser::historyOfferStreamsWhatItAnnounced()
+{
+    QTcpServer reader;
+    QVERIFY(reader.listen(kStranger));
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    QList<Message> offers;
+    for (const char* text : {"changed after the first offer", "changed after the second offer", ""}) {
+        hostile.SendText("??tag_normal_file#history");
+        QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), offers.size() + 1, 10000);
+        Message offer;
+        QVERIFY(offer.ParseFromArray(hostile.binaries.last().constData(), hostile.binaries.last().size()));
+        offers << offer;
+        if (*text) {
+            m_target->Send({"add-text", text});
+            QTRY_COMPARE_WITH_TIMEOUT(m_target->Rows(-1).value(0), GetMd5(QString(text)), 10000);
+        }
+    }
+    QVERIFY(offers.at(1).file_request().file_size() > offers.at(0).file_request().file_size());
+    QVERIFY(offers.at(2).file_request().file_size() > offers.at(1).file_request().file_size());
+
+    // Answered in another order than offered; the last offer is never answered.
+    for (int i : {1, 0}) {
+        const QString path = QString::fromStdString(offers.at(i).file_request().file_path());
+        QCOMPARE(QFileInfo(path).fileName(), QString("history"));
+        hostile.SendBinary(Answer(path, reader.serverPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(reader.hasPendingConnections(), 10000);
+        QTcpSocket* stream = reader.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(stream->state() == QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(qint64(stream->readAll().size()), qint64(offers.at(i).file_request().file_size()));
+    }
+    hostile.Abort();
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QDirIterator files(m_target->temp, {"history*"}, QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+            return !files.hasNext();
+        }(),
+        10000);
+}
+
+// A peer's list holds at most 10,000 rows (the settings allow 300), however many
+// its history file has.
+void TestCTransferParser::peerHistoryStopsAtTenThousandRows()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    const int rows = 12000;
+    CHistoryBytes history;
+    history.Header(1, rows);
+    for (int i = 0; i < rows; ++i) {
+        const QString text = QString("row %1").arg(i);
+        history.RecordHead(4, text, GetMd5(text)).StringValue(text).RecordTail("", -1);
+    }
+    const quint16 port = OfferHistory(hostile, history.bytes);
+    QVERIFY(port != 0);
+    QVERIFY(StreamFromStranger(port, history.bytes));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 15000);
+    QCOMPARE(m_target->Rows(IndexOf(*m_target, "127.0.0.2")).size(), 10000);
+    QVERIFY(HonestPeerStillServed());
+}
+
+// Two sockets per address may wait for their login: a host that keeps opening idle
+// sockets fills only its own share.
+void TestCTransferParser::oneHostCannotLockOthersOut()
+{
+    RawWebSocket idle[4];
+    for (RawWebSocket& socket : idle)
+        QVERIFY(socket.Open(kStranger, m_target->port));
+    for (int i : {2, 3}) {
+        QVERIFY(idle[i].WaitText("??tag_connection_err#"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle[i].closed, 5000);
+    }
+    RawWebSocket other;
+    QVERIFY(other.Open(QHostAddress("127.0.0.3"), m_target->port));
+    other.SendText("??tag_pwd#secret");
+    QVERIFY(other.WaitText("!!tag_pwd#ok"));
+    QVERIFY(!idle[0].closed && !idle[1].closed);
+}
+
+void TestCTransferParser::loginDelayDoublesUpToHalfAMinute_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 1000;
+    QTest::newRow("two") << 2 << 2000;
+    QTest::newRow("five") << 5 << 16000;
+    QTest::newRow("six") << 6 << 30000;
+    QTest::newRow("many") << 1000 << 30000;
+}
+
+void TestCTransferParser::loginDelayDoublesUpToHalfAMinute()
+{
+    QFETCH(int, failures);
+    QFETCH(int, delayMs);
+    QCOMPARE(TransferLimits::LoginDelayMs(failures), delayMs);
+}
+
+// After a wrong password an address waits before its next login is answered;
+// other addresses are answered at once, and a right password ends the wait.
+void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
+{
+    const QHostAddress third("127.0.0.3");
+    RawWebSocket guess;
+    QVERIFY(guess.Open(kStranger, m_target->port));
+    guess.SendText("??tag_pwd#wrong");
+    QVERIFY(guess.WaitText("!!tag_pwd#err"));
+
+    RawWebSocket again;
+    RawWebSocket elsewhere;
+    QVERIFY(again.Open(kStranger, m_target->port));
+    QVERIFY(elsewhere.Open(third, m_target->port));
+    again.SendText("??tag_pwd#secret");
+    elsewhere.SendText("??tag_pwd#wrong");
+    QVERIFY(elsewhere.WaitText("!!tag_pwd#err"));
+    QVERIFY(again.texts.isEmpty());
+    QVERIFY(again.WaitText("!!tag_pwd#ok"));
+    again.Abort();
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+
+    // The stranger's wait ended with its login; the third address now waits.
+    RawWebSocket thirdAgain;
+    RawWebSocket strangerAgain;
+    QVERIFY(thirdAgain.Open(third, m_target->port));
+    QVERIFY(strangerAgain.Open(kStranger, m_target->port));
+    thirdAgain.SendText("??tag_pwd#wrong");
+    strangerAgain.SendText("??tag_pwd#wrong");
+    QVERIFY(strangerAgain.WaitText("!!tag_pwd#err"));
+    QVERIFY(thirdAgain.texts.isEmpty());
+    QVERIFY(thirdAgain.WaitText("!!tag_pwd#err"));
 }
 
 QTEST_GUILESS_MAIN(TestCTransferParser)

@@ -75,6 +75,9 @@ private slots:
     void tempFolderRefusesForeignFolders_data();
     void tempFolderRefusesForeignFolders();
     void tempSubFolder();
+    void cacheFolderIsPrivate_data();
+    void cacheFolderIsPrivate();
+    void peerFolderIsOnDisk();
     void randomStr_data();
     void randomStr();
     void getElement_data();
@@ -272,6 +275,68 @@ void TestCommon::tempSubFolder()
     QCOMPARE(GetAppTempFolderPath("x/"), a);
     QCOMPARE(a, GetAppTempFolderPath() + "x/");
     QVERIFY(QFileInfo(a).isDir());
+}
+
+void TestCommon::cacheFolderIsPrivate_data()
+{
+    QTest::addColumn<QString>("taken");   // "cache" or "sub": the folder set up beforehand
+    QTest::addColumn<QString>("kind");    // "loose", "link" or "foreign"
+    QTest::addColumn<bool>("accepted");
+    for (const char* taken : {"cache", "sub"}) {
+        QTest::addRow("%s loose", taken) << taken << "loose" << true;
+        QTest::addRow("%s link", taken) << taken << "link" << false;
+        QTest::addRow("%s of another user", taken) << taken << "foreign" << false;
+    }
+}
+
+// The cache holds the history and pictures: ours and private, or not used at all.
+void TestCommon::cacheFolderIsPrivate()
+{
+    QFETCH(QString, taken);
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    if (kind == "foreign" && ::geteuid() != 0)
+        QSKIP("making a folder of another owner needs root");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QVERIFY(QDir(cache).removeRecursively());
+    const QString folder = taken == "cache" ? cache : cache + "/clipboard";
+    QTemporaryDir target; // where a link points: must stay untouched
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    if (kind == "link") {
+        QVERIFY(QFile::link(target.path(), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        if (kind == "foreign")
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    }
+
+    const QString path = GetAppCacheFolderPath("clipboard");
+    if (accepted) {
+        QCOMPARE(path, cache + "/clipboard/");
+        VerifyPrivate(cache);
+        VerifyPrivate(path);
+    } else {
+        QCOMPARE(path, QString());
+        QVERIFY(QDir(target.path()).isEmpty());
+        if (kind == "foreign")
+            QCOMPARE(StateOf(folder).mode, 0755);
+    }
+    QCOMPARE(GetAppCacheFolderPath("../elsewhere"), QString());
+    QVERIFY(!QFileInfo::exists(QFileInfo(cache).absolutePath() + "/elsewhere"));
+    QFile::remove(folder);
+    QDir(cache).removeRecursively();
+}
+
+// What peers send lands on disk in the private cache, not in the RAM-backed runtime folder.
+void TestCommon::peerFolderIsOnDisk()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString path = GetPeerFolderPath("10.0.0.7");
+    QCOMPARE(path, cache + "/peers/10.0.0.7/");
+    VerifyPrivate(cache + "/peers");
+    VerifyPrivate(path);
+    QCOMPARE(GetPeerFolderPath(".."), QString());
 }
 
 void TestCommon::randomStr_data()

@@ -314,7 +314,7 @@ void TestCQmlHelperFiles::refusedMoves_data()
 {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("planted"); // under the temporary folder: what a faulty move would take
+    QTest::addColumn<QString>("planted"); // under the peers' folder: what a faulty move would take
     QTest::addColumn<bool>("hook");
     QTest::addColumn<QString>("warning");
     const QString refused = "moveDownloadedFile.*" + QRegularExpression::escape(CQmlHelper::kLogMoveRefused);
@@ -341,7 +341,7 @@ void TestCQmlHelperFiles::refusedMoves()
     CQmlHelper helper;
     if (hook)
         helper.SetPeerCheck([](const QString& address) { return address == "127.0.0.1"; });
-    const QString source = GetAppTempFolderPath() + planted;
+    const QString source = GetAppCacheFolderPath("peers") + planted;
     QVERIFY(QDir().mkpath(QFileInfo(source).path()));
     QVERIFY(WriteFile(source, "received"));
     const QString destination = QDir::homePath() + "/Downloads/" + QTest::currentDataTag();
@@ -358,7 +358,7 @@ void TestCQmlHelperFiles::moveFromConnectedPeer()
 {
     CQmlHelper helper;
     helper.SetPeerCheck([](const QString& address) { return address == "127.0.0.1"; });
-    const QString source = GetAppTempFolderPath("127.0.0.1") + "a b.txt";
+    const QString source = GetPeerFolderPath("127.0.0.1") + "a b.txt";
     QVERIFY(WriteFile(source, "received"));
     QVERIFY(QDir().mkpath(QDir::homePath() + "/Downloads"));
     const QString destination = QDir::homePath() + "/Downloads/saved as.txt";

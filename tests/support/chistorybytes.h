@@ -17,9 +17,10 @@ public:
     // Header of the current layout (magic, version, count) and of the older one (magic, count).
     CHistoryBytes& Header(quint8 version, quint32 count);
     CHistoryBytes& OldHeader(quint32 count);
-    // A QVariant holding a string, a colour (RGB) or a file URL list.
+    // A QVariant holding a string, a colour (RGB unless another spec byte is given)
+    // or a file URL list.
     CHistoryBytes& StringValue(const QString& s);
-    CHistoryBytes& ColorValue(int r, int g, int b);
+    CHistoryBytes& ColorValue(int r, int g, int b, quint8 spec = 1);
     CHistoryBytes& UrlListValue(const QStringList& encoded_urls);
     // The URL-list variant header with a count that no list follows.
     CHistoryBytes& UrlListHeader(quint32 count);

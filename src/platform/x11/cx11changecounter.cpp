@@ -20,8 +20,10 @@ CX11ChangeCounter::CX11ChangeCounter(QObject* parent)
 void CX11ChangeCounter::onClipboardChanged(int mode)
 {
     // When the owner exits the clipboard falls empty: no new content, nothing to record.
-    if (mode == QClipboard::Clipboard && clipboardHasOwner())
+    if (mode == QClipboard::Clipboard && clipboardHasOwner()) {
         ++m_count;
+        emit counted();
+    }
 }
 
 bool CX11ChangeCounter::clipboardHasOwner() const

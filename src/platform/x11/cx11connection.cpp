@@ -67,6 +67,17 @@ unsigned int CX11Connection::numLockMask() const
 void CX11Connection::setKeyPressHandler(const std::function<void(unsigned int, unsigned int)>& handler)
 {
     m_keyPressHandler = handler;
+    watchEvents();
+}
+
+void CX11Connection::setKeyboardMappingHandler(const std::function<void()>& handler)
+{
+    m_keyboardMappingHandler = handler;
+    watchEvents();
+}
+
+void CX11Connection::watchEvents()
+{
     if (!m_display || m_notifier)
         return;
     m_notifier = new QSocketNotifier(ConnectionNumber(m_display), QSocketNotifier::Read);
@@ -85,10 +96,18 @@ void CX11Connection::processPendingEvents()
 {
     if (!m_display)
         return;
+    // One change of layout sends several notices; the handler hears of them once.
+    bool mappingChanged = false;
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        if (event.type == KeyRelease) {
+        if (event.type == MappingNotify) {
+            // Every client gets these unasked; the pointer's button map is none of ours.
+            if (event.xmapping.request == MappingPointer)
+                continue;
+            XRefreshKeyboardMapping(&event.xmapping);
+            mappingChanged = true;
+        } else if (event.type == KeyRelease) {
             m_keysDown.remove(event.xkey.keycode);
         } else if (event.type == KeyPress && !m_keysDown.contains(event.xkey.keycode)) {
             m_keysDown.insert(event.xkey.keycode);
@@ -96,6 +115,8 @@ void CX11Connection::processPendingEvents()
                 m_keyPressHandler(event.xkey.keycode, event.xkey.state);
         }
     }
+    if (mappingChanged && m_keyboardMappingHandler)
+        m_keyboardMappingHandler();
 }
 
 CX11Connection& X11()

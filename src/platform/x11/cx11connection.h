@@ -26,14 +26,20 @@ public:
     // Receives each key press that one of our grabs catches (key code, modifier
     // state); a key held down is one press, not one per repeat.
     void setKeyPressHandler(const std::function<void(unsigned int, unsigned int)>& handler);
-    // Hands queued events to the handler; requests that wait for a reply may have queued some.
+    // Called once the keyboard map (the keys' symbols or the modifiers) has changed,
+    // after key symbols look up their new codes: grabs made before name other keys now.
+    void setKeyboardMappingHandler(const std::function<void()>& handler);
+    // Hands queued events to the handlers; requests that wait for a reply may have queued some.
     void processPendingEvents();
 
 private:
+    void watchEvents();
+
     _XDisplay* m_display = nullptr;
     unsigned long m_root = 0;
     QSocketNotifier* m_notifier = nullptr;
     std::function<void(unsigned int, unsigned int)> m_keyPressHandler;
+    std::function<void()> m_keyboardMappingHandler;
     QSet<unsigned int> m_keysDown;
 };
 

@@ -46,6 +46,15 @@ void CX11KeyGrab::ungrab(unsigned int keycode, unsigned int modifiers)
         XUngrabKey(display, int(keycode), modifiers | variant, X11().root());
 }
 
+void CX11KeyGrab::ungrabAll()
+{
+    Display* display = X11().display();
+    if (!display)
+        return;
+    CX11ErrorTrap trap(display);
+    XUngrabKey(display, AnyKey, AnyModifier, X11().root());
+}
+
 unsigned int CX11KeyGrab::combinationModifiers(unsigned int state)
 {
     return state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);

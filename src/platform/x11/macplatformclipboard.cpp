@@ -13,6 +13,11 @@ MacPlatformClipboard::MacPlatformClipboard(QObject* parent)
     poll_timer->setInterval(250);
     poll_timer->setTolerance(500);
     connect(poll_timer, &MacTimer::timeout, this, &MacPlatformClipboard::checkClipboard);
+    // Queued: our own write is counted inside the call that makes it, and its
+    // writer hears of it only once that call has returned (as from a poll); the
+    // writes of one event-loop pass are one change, as between two polls.
+    connect(change_counter, &CX11ChangeCounter::counted, this, &MacPlatformClipboard::checkClipboard,
+            Qt::QueuedConnection);
     QTimer::singleShot(0, poll_timer, &MacTimer::start);
 }
 

@@ -8,8 +8,10 @@
 class CX11ChangeCounter;
 class MacTimer;
 
-// The clipboard object of this platform: polls the clipboard's change count
-// every 250 ms and emits changed() when it moved.
+// The clipboard object of this platform: emits changed() when the clipboard's
+// change count moved. It looks as soon as the count grows, so copies made in
+// quick succession are each seen while their content is still there, and also
+// every 250 ms.
 class MacPlatformClipboard : public CClipboardAbstract
 {
     Q_OBJECT

@@ -16,6 +16,9 @@ namespace {
 // (native modifiers, native key) -> the id handed out at its registration.
 QHash<QPair<quint32, quint32>, quint32> registered_ids;
 quint32 last_hot_key_id = 0;
+// The shortcuts set successfully and not given up since, in the order they were set.
+// Each holds its grab, or lost it when a key map change left its key without a code.
+QList<QxtGlobalShortcutPrivate*> set_shortcuts;
 
 // The keys that are not letters, digits or F keys.
 KeySym SpecialKeySym(Qt::Key key)
@@ -85,31 +88,71 @@ bool QxtGlobalShortcutPrivate::setShortcut(const QKeySequence& shortcut)
     const int combination = shortcut[0];
     key = Qt::Key(combination & ~Qt::KeyboardModifierMask);
     mods = Qt::KeyboardModifiers(combination & Qt::KeyboardModifierMask);
-    const quint32 native_key = NativeKeyOf(key, mods);
-    const quint32 native_mods = nativeModifiers(mods);
-    const bool registered = registerShortcut(native_key, native_mods);
+    X11().setKeyboardMappingHandler(onKeyboardMappingChanged);
+    const bool registered = grab();
     if (registered)
-        shortcuts.insert(qMakePair(native_key, native_mods), qxt_p());
+        set_shortcuts.append(this);
     else
         qWarning() << kLogRegisterFailed << shortcut.toString(QKeySequence::PortableText);
     return registered;
 }
 
+// A shortcut whose key lost its code at a key map change holds no grab, and
+// giving it up has nothing to release.
 bool QxtGlobalShortcutPrivate::unsetShortcut()
 {
-    const quint32 native_key = NativeKeyOf(key, mods);
-    const quint32 native_mods = nativeModifiers(mods);
-    const auto pair = qMakePair(native_key, native_mods);
-    bool result = false;
-    if (shortcuts.value(pair) == qxt_p() && unregisterShortcut(native_key, native_mods)) {
-        shortcuts.remove(pair);
-        result = true;
-    } else {
+    const bool was_set = set_shortcuts.removeOne(this);
+    const bool held = grabbed_key != 0;
+    const bool released = release();
+    const bool result = was_set && (released || !held);
+    if (!result)
         qWarning() << kLogUnregisterFailed << QKeySequence(int(key) + int(mods)).toString(QKeySequence::PortableText);
-    }
     key = Qt::Key(0);
     mods = Qt::NoModifier;
     return result;
+}
+
+bool QxtGlobalShortcutPrivate::grab()
+{
+    const quint32 native_key = NativeKeyOf(key, mods);
+    const quint32 native_mods = nativeModifiers(mods);
+    if (!registerShortcut(native_key, native_mods))
+        return false;
+    shortcuts.insert(qMakePair(native_key, native_mods), qxt_p());
+    grabbed_key = native_key;
+    grabbed_mods = native_mods;
+    return true;
+}
+
+bool QxtGlobalShortcutPrivate::release()
+{
+    const auto pair = qMakePair(grabbed_key, grabbed_mods);
+    const bool ours = grabbed_key != 0 && shortcuts.value(pair) == qxt_p();
+    const bool released = ours && unregisterShortcut(grabbed_key, grabbed_mods);
+    if (released)
+        shortcuts.remove(pair);
+    grabbed_key = 0;
+    grabbed_mods = 0;
+    return released;
+}
+
+// The grabs were made on the codes and lock modifiers of the old map, and another
+// program may use the keys they name now: every grab is given up at once, then each
+// shortcut is grabbed again, in the order they were set, under the new map.
+void QxtGlobalShortcutPrivate::onKeyboardMappingChanged()
+{
+    shortcuts.clear();
+    registered_ids.clear();
+    for (QxtGlobalShortcutPrivate* d : qAsConst(set_shortcuts)) {
+        d->grabbed_key = 0;
+        d->grabbed_mods = 0;
+    }
+    CX11KeyGrab::ungrabAll();
+    for (QxtGlobalShortcutPrivate* d : qAsConst(set_shortcuts)) {
+        if (!d->grab())
+            qWarning() << kLogRegisterFailed
+                       << QKeySequence(int(d->key) | int(d->mods)).toString(QKeySequence::PortableText);
+    }
 }
 
 void QxtGlobalShortcutPrivate::activateShortcut(quint32 native_key, quint32 native_mods)

@@ -51,4 +51,16 @@ public:
     Qt::KeyboardModifiers mods = Qt::NoModifier;
 
     static QHash<QPair<quint32, quint32>, QxtGlobalShortcut*> shortcuts;
+
+private:
+    // Grabs key + mods under the current key map and enters it into the table.
+    bool grab();
+    // Gives up exactly the grab that grab() made, and its table entry.
+    bool release();
+    static void onKeyboardMappingChanged();
+
+    // The code and modifiers this shortcut holds a grab on (a code of 0: none). A key
+    // map change gives key another code, so only these name what to release.
+    quint32 grabbed_key = 0;
+    quint32 grabbed_mods = 0;
 };

@@ -1,5 +1,8 @@
+#include "clipboard/cclipboardmanager.h"
+#include "platform/x11/cosmac.h"
 #include "platform/x11/macplatformclipboard.h"
 #include "platform/x11/mactimer.h"
+#include "support/scopedosservices.h"
 #include "x11tools.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@ private slots:
     void ownWriteIsSeenOnceWithItsMarks();
     void ownerExitIsNoChange();
     void severalWritesBetweenPollsAreOneChange();
+    void quickCopiesAreEachRecorded();
     void timerRunsOnlyWhenStarted();
 
 private:
@@ -110,6 +114,34 @@ void TestMacPlatformClipboard::severalWritesBetweenPollsAreOneChange()
     settle();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(clipboard.mimeData()->text(), QString("third"));
+}
+
+// Copies closer together than the poll interval are each a row of the history.
+void TestMacPlatformClipboard::quickCopiesAreEachRecorded()
+{
+    COSMac os;
+    ScopedOSServices services(&os);
+    CClipboardManager manager;
+    settle();
+    const int before = manager.m_model.rowCount();
+
+    const QStringList texts{"quick 1", "quick 2", "quick 3", "quick 4", "quick 5"};
+    std::vector<std::unique_ptr<QProcess>> owners;
+    for (const QString& text : texts) {
+        owners.push_back(StartXclip(text));
+        QVERIFY(owners.back());
+        // The next copy comes 40 ms after this one is on the clipboard, however
+        // long the program took to start.
+        QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == text; }, 5000));
+        QTest::qWait(40);
+    }
+    QTRY_COMPARE(manager.m_model.getPlain(0), texts.last());
+    settle();
+    QCOMPARE(manager.m_model.rowCount(), before + texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(manager.m_model.getPlain(i), texts.at(texts.size() - 1 - i));
+    for (auto& owner : owners)
+        StopProcess(owner.get());
 }
 
 void TestMacPlatformClipboard::timerRunsOnlyWhenStarted()

@@ -10,6 +10,19 @@
 
 namespace {
 
+// Switches the keyboard layout of the X server for as long as it lives. Under the
+// German layout the Y and Z keys trade places: each key code then types the other letter.
+class KeyboardLayout
+{
+public:
+    explicit KeyboardLayout(const QString& layout) { m_ok = RunTool("setxkbmap", {layout}); }
+    ~KeyboardLayout() { RunTool("setxkbmap", {"us"}); }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
 QRegularExpression NoKeyCode()
 {
     return LogStartsWith({QString::number(QxtGlobalShortcutPrivate::kLogNoKeyCode),
@@ -33,6 +46,8 @@ private slots:
     void keyWithoutCodeRegistersNothing();
     void releasedGrabIsFreeForOthers_data();
     void releasedGrabIsFreeForOthers();
+    void layoutChangeMovesTheGrab();
+    void deletedAfterLayoutChangeHoldsNothing();
 
 private:
     static void press(const QString& keys) { QVERIFY(RunTool("xdotool", {"key", keys})); }
@@ -139,7 +154,7 @@ void TestQxtGlobalShortcut::sameCombinationTwiceInOneProcessIsRefused()
     settle();
     QCOMPARE(firstSpy.count(), 1);
     QCOMPARE(secondSpy.count(), 0);
-    // The failed combination is still named, so giving it up complains as the original does.
+    // The failed combination is still named, so giving it up reports that nothing could be released.
     QTest::ignoreMessage(QtWarningMsg, qPrintable(LogText({QxtGlobalShortcutPrivate::kLogUnregisterFailed, "\"Ctrl+Alt+T\""})));
 }
 
@@ -162,7 +177,6 @@ void TestQxtGlobalShortcut::keyWithoutCodeRegistersNothing()
     press("ctrl+a");
     settle();
     QCOMPARE(spy.count(), 0);
-    QTest::ignoreMessage(QtWarningMsg, NoKeyCode());
     QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QxtGlobalShortcutPrivate::kLogUnregisterFailed, ""}));
 }
 
@@ -198,6 +212,44 @@ void TestQxtGlobalShortcut::releasedGrabIsFreeForOthers()
         settle();
         QCOMPARE(spy.count(), 0);
     }
+}
+
+// After a keyboard layout change the shortcut answers to its letter's new key
+// and no longer to the key that typed the letter before.
+void TestQxtGlobalShortcut::layoutChangeMovesTheGrab()
+{
+    QxtGlobalShortcut shortcut(QKeySequence("Ctrl+Alt+Z"));
+    QSignalSpy spy(&shortcut, &QxtGlobalShortcut::activated);
+    KeyboardLayout german("de");
+    QVERIFY(german.ok());
+    settle();
+
+    press("ctrl+alt+y");
+    settle();
+    QCOMPARE(spy.count(), 0);
+    press("ctrl+alt+z");
+    QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 5000);
+    settle();
+    QCOMPARE(spy.count(), 1);
+}
+
+// A shortcut deleted after a layout change leaves no grab behind, on its old key
+// or its new one, and a press of either reaches nothing of it.
+void TestQxtGlobalShortcut::deletedAfterLayoutChangeHoldsNothing()
+{
+    auto shortcut = std::make_unique<QxtGlobalShortcut>(QKeySequence("Ctrl+Alt+Z"));
+    KeyboardLayout german("de");
+    QVERIFY(german.ok());
+    settle();
+    shortcut.reset();
+
+    press("ctrl+alt+y");
+    press("ctrl+alt+z");
+    settle();
+    KeyHolder oldKey("Ctrl+Alt+Y");
+    QCOMPARE(oldKey.answer(), QString("held"));
+    KeyHolder newKey("Ctrl+Alt+Z");
+    QCOMPARE(newKey.answer(), QString("held"));
 }
 
 QTEST_MAIN(TestQxtGlobalShortcut)
