@@ -216,7 +216,8 @@ QByteArray CUpdaterHelper::GetARemoteFileContexts(const QString& url)
     // Quitting the program ends every running event loop, this one included.
     if (!reply->isFinished())
         reply->abort();
-    if (!too_large)
+    // An aborted reply is closed: nothing more to read.
+    if (!too_large && reply->isOpen())
         take();
 
     if (too_large) {

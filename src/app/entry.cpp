@@ -1,5 +1,7 @@
 #include "app/entry.h"
 
+#include "app/cmain.h"
+#include "app/translation_ini.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
@@ -12,12 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLockFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QVersionNumber>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -81,6 +86,24 @@ QString PrepareLogPath()
     return cache + "/" + QCoreApplication::applicationName() + ".log";
 }
 
+QString InstanceLockPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/"
+           + QCoreApplication::applicationName() + ".lock";
+}
+
+// The running instance is left alone: this one says so in the user's language,
+// without storing a language choice, and ends.
+void TellAlreadyRunning()
+{
+    qWarning() << kLogAlreadyRunning;
+    auto* translator = new QTranslator(qApp);
+    if (translator->load("://qm/" + Translation_Ini::GetCurTranslation() + ".qm"))
+        QCoreApplication::installTranslator(translator);
+    const QString message = QCoreApplication::translate("Global", "Varnekit is already running.");
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 void InitApp()
@@ -124,9 +147,28 @@ bool Exec(int argc, char** argv, int& ret)
     SetOSServices(&CSingleton<COSMac>::Instance());
     InitApp();
 
-    ret = QApplication::exec();
-    RestoreTerminationSignals();
-    const bool restart = qApp->property("_internal_is_app_restart_needed_").toBool();
+    // Two instances would each save over the other's history.
+    QLockFile instance(InstanceLockPath());
+    instance.setStaleLockTime(0);
+    if (!instance.tryLock()) {
+        TellAlreadyRunning();
+        ret = 1;
+        return false;
+    }
+
+    const bool translated = Translation_Ini::UpdateTranslation();
+    bool restart = false;
+    {
+        CMain controller(nullptr);
+        controller.Init();
+        if (!translated) {
+            qWarning() << __LINE__ << "bool Exec(int, char **, int &)";
+            controller.ShowMsg(QCoreApplication::translate("Global", "Update translation failed"));
+        }
+        ret = QApplication::exec();
+        RestoreTerminationSignals();
+        restart = qApp->property("_internal_is_app_restart_needed_").toBool();
+    }
     // Whatever quitting changed must be on disk before a new instance reads it.
     CSingleton<CSettingsHelper>::Instance().sync();
     return restart;

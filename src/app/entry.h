@@ -4,6 +4,8 @@
 
 // Log texts (tests look for them).
 constexpr char kLogFirstStartup[] = "---------first startup------------";
+// A second start finds the first running and ends (also shown to the user, translated).
+constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
 // The program's last record: this text, then the event loop's exit code.
 constexpr char kLogExit[] = "exit";
 

@@ -2,63 +2,358 @@
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "qmlbridge/cqmlhelper.h"
+#include "qmlbridge/cquickpasteview.h"
 #include "support/app/runningapp.h"
+#include "support/logtext.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <memory>
+
+namespace {
+
+CSettingsHelper& Settings()
+{
+    return CSingleton<CSettingsHelper>::Instance();
+}
+
+CClipboardManager& Manager()
+{
+    return CSingleton<CClipboardManager>::Instance();
+}
+
+CQmlHelper& Hub()
+{
+    return CSingleton<CQmlHelper>::Instance();
+}
+
+// Evaluates a QML expression in the context an object of a view sees.
+QString Evaluate(QObject* object, const QString& expression)
+{
+    QQmlExpression e(qmlContext(object), object, expression);
+    const QVariant value = e.evaluate();
+    return e.hasError() ? "error: " + e.error().toString() : value.toString();
+}
+
+QAction* TrayEntry(CMain& main, const QString& text)
+{
+    for (QAction* action : main.TrayIcon().contextMenu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+bool PressKeys(const QString& keys)
+{
+    return QProcess::execute("xdotool", {"key", keys}) == 0;
+}
+
+// Counts the connections an update check makes, and answers none of them.
+class FeedServer : public QTcpServer
+{
+public:
+    FeedServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                socket->setParent(this);
+                ++requests;
+            }
+        });
+    }
+    QString Url() const { return QString("http://127.0.0.1:%1/appcast.xml").arg(serverPort()); }
+    int requests = 0;
+};
+
+} // namespace
+
 // The controller as the program runs it, in this process: the real compiled
-// main.qml in the real engine and context.
+// views in the real engines and contexts. Each test starts it afresh.
 class TestCMain : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void cleanup();
     void mainWindowLoadsHiddenAndRestoresTheLists();
     void viewsReadTheContext();
+    void quickPasteWindowFromTrayAndHotKeys();
+    void shortcutsReleasedAndReadAgain();
+    void badPortFallsBackToTheDefault_data();
+    void badPortFallsBackToTheDefault();
+    void versionCheck_data();
+    void versionCheck();
+    void emptyClipboardAtStartGetsTheNewestItem();
+    void updateCheckAfterStart_data();
+    void updateCheckAfterStart();
+    void hubRequests();
 
 private:
-    RunningApp m_app;
+    bool Start(const std::function<void(CSettingsHelper&)>& settings = {},
+               const std::function<void(CMain&)>& before_init = {});
+
+    std::unique_ptr<RunningApp> m_app;
 };
 
-void TestCMain::initTestCase()
+bool TestCMain::Start(const std::function<void(CSettingsHelper&)>& settings,
+                      const std::function<void(CMain&)>& before_init)
 {
-    QVERIFY(m_app.Start([](CSettingsHelper&) {
-        RunningApp::WriteTextHistory({"newest", "older"});
-        RunningApp::WriteTextHistory({"pinned"}, true);
-    }));
+    m_app = std::make_unique<RunningApp>();
+    return m_app->Start(settings, before_init);
 }
 
-void TestCMain::cleanupTestCase()
+void TestCMain::cleanup()
 {
-    QVERIFY2(m_app.Warnings().isEmpty(), qPrintable(m_app.Warnings().join('\n')));
+    if (m_app && !QTest::currentTestFailed())
+        QVERIFY2(m_app->Warnings().isEmpty(), qPrintable(m_app->Warnings().join('\n')));
+    // The windows go first, then what they show.
+    m_app.reset();
 }
 
 void TestCMain::mainWindowLoadsHiddenAndRestoresTheLists()
 {
-    QQuickWindow* window = m_app.Window();
+    QVERIFY(Start([](CSettingsHelper&) {
+        RunningApp::WriteTextHistory({"newest", "older"});
+        RunningApp::WriteTextHistory({"pinned"}, true);
+    }));
+    QQuickWindow* window = m_app->Window();
     QVERIFY(window);
     QCOMPARE(window->objectName(), QString("main_wnd"));
     QVERIFY(!window->isVisible());
-    CClipboardManager& manager = CSingleton<CClipboardManager>::Instance();
-    QCOMPARE(manager.m_model.rowCount(), 2);
-    QCOMPARE(manager.m_model.getPlain(0), QString("newest"));
-    QCOMPARE(manager.m_model_pin.rowCount(), 1);
-    QCOMPARE(manager.m_model_pin.getPlain(0), QString("pinned"));
+    QCOMPARE(Manager().m_model.rowCount(), 2);
+    QCOMPARE(Manager().m_model.getPlain(0), QString("newest"));
+    QCOMPARE(Manager().m_model_pin.rowCount(), 1);
+    QCOMPARE(Manager().m_model_pin.getPlain(0), QString("pinned"));
 }
 
 void TestCMain::viewsReadTheContext()
 {
-    QQmlExpression expression(qmlContext(m_app.Window()), m_app.Window(),
-                              "[m_const.app_name, m_const.app_ver, m_model.rowCount(), m_model_pin.rowCount(),"
-                              " m_ini.getIni('connect_port'), typeof m_utilities, typeof m_cb,"
-                              " typeof m_updater, typeof m_connector].join(' ')");
-    const QVariant value = expression.evaluate();
-    QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
-    QCOMPARE(value.toString(), QString("Varnekit 1.5.1 2 1 %1 object object object object").arg(m_app.Port()));
+    QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"one", "two"}); }));
+    QCOMPARE(Evaluate(m_app->Window(),
+                      "[m_const.app_name, m_const.app_ver, m_model.rowCount(), m_ini.getIni('connect_port'),"
+                      " typeof m_utilities, typeof m_cb, typeof m_model_pin, typeof m_updater,"
+                      " typeof m_connector].join(' ')"),
+             QString("Varnekit 1.5.1 2 %1 object object object object object").arg(m_app->Port()));
+}
+
+// The tray entry and the hot key open the same window of one controller; its
+// context has the shared objects but none of the main window's own.
+void TestCMain::quickPasteWindowFromTrayAndHotKeys()
+{
+    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", "Ctrl+Alt+P"); }));
+    CMain& main = m_app->Main();
+    QVERIFY(!main.QuickPaste());
+    QAction* entry = TrayEntry(main, "Show quick paste");
+    QVERIFY(entry);
+    entry->trigger();
+    CQuickPasteView* controller = main.QuickPaste();
+    QVERIFY(controller);
+    QQuickWindow* window = controller->Window();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(Evaluate(window,
+                      "[typeof m_const, typeof m_cb, typeof m_model, typeof m_model_pin, typeof m_utilities,"
+                      " typeof m_ini, typeof m_drag, typeof m_updater, typeof m_connector].join(' ')"),
+             QString("object object object object object object undefined undefined undefined"));
+
+    QVERIFY(PressKeys("ctrl+shift+v"));
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(PressKeys("ctrl+alt+p"));
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(main.QuickPaste(), controller);
+    QCOMPARE(controller->Window(), window);
+}
+
+void TestCMain::shortcutsReleasedAndReadAgain()
+{
+    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", ""); }));
+    CMain& main = m_app->Main();
+    const QKeySequence mainKey = main.ShortcutMain().shortcut();
+    QCOMPARE(mainKey, QKeySequence("Ctrl+Shift+C"));
+    QCOMPARE(main.ShortcutQuickPaste().shortcut(), QKeySequence("Ctrl+Shift+V"));
+    QVERIFY(main.ShortcutQuickPastePin().shortcut().isEmpty());
+
+    emit Hub().sigSetGlobalShortcutEnable(false);
+    for (QxtGlobalShortcut* shortcut :
+         {&main.ShortcutMain(), &main.ShortcutQuickPaste(), &main.ShortcutQuickPastePin()})
+        QVERIFY(shortcut->shortcut().isEmpty());
+    QSignalSpy shown(&Hub(), &CQmlHelper::sigShowMainWnd);
+    QVERIFY(PressKeys("ctrl+shift+c"));
+    QTest::qWait(300);
+    QCOMPARE(shown.count(), 0);
+
+    // Recorded while they were off; the settings write the platform's text.
+    Settings().setIni("key_show_quick_paste", "Ctrl+Alt+Q");
+    Settings().setIni("key_show_quick_paste_pin", "Ctrl+Alt+P");
+    emit Hub().sigSetGlobalShortcutEnable(true);
+    QCOMPARE(main.ShortcutMain().shortcut(), mainKey);
+    QCOMPARE(main.ShortcutQuickPaste().shortcut(), QKeySequence("Ctrl+Alt+Q"));
+    QCOMPARE(main.ShortcutQuickPastePin().shortcut(), QKeySequence("Ctrl+Alt+P"));
+    QVERIFY(PressKeys("ctrl+shift+c"));
+    QTRY_COMPARE(shown.count(), 1);
+    QVERIFY(PressKeys("ctrl+alt+q"));
+    QTRY_VERIFY(main.QuickPaste() && main.QuickPaste()->Window() && main.QuickPaste()->Window()->isVisible());
+    // The old combination is free again.
+    QVERIFY(PressKeys("ctrl+shift+v"));
+    QTest::qWait(300);
+    QVERIFY(main.QuickPaste()->Window()->isVisible());
+
+    Settings().setIni("key_show_quick_paste", "Ctrl+Shift+V");
+    Settings().setIni("key_show_quick_paste_pin", "");
+}
+
+void TestCMain::badPortFallsBackToTheDefault_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("default") << QVariant() << 3859 << false;
+    QTest::newRow("a port") << QVariant("8121") << 8121 << false;
+    QTest::newRow("highest") << QVariant("65535") << 65535 << false;
+    QTest::newRow("wraps to 4464 when cut to 16 bits") << QVariant("70000") << 3859 << true;
+    QTest::newRow("letters") << QVariant("abc") << 3859 << true;
+    QTest::newRow("zero") << QVariant("0") << 3859 << true;
+    QTest::newRow("negative") << QVariant("-1") << 3859 << true;
+    QTest::newRow("empty") << QVariant("") << 3859 << true;
+    QTest::newRow("not whole") << QVariant("3859.5") << 3859 << true;
+}
+
+void TestCMain::badPortFallsBackToTheDefault()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, port);
+    QFETCH(bool, warned);
+    QVERIFY(Start());
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("connect/connect_port");
+    if (stored.isValid())
+        Settings().setIni("connect_port", stored);
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(CMain::kLogBadPort)));
+    QCOMPARE(int(CMain::ConfiguredPort()), port);
+}
+
+void TestCMain::versionCheck_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: never written
+    QTest::addColumn<bool>("firstRun");
+    QTest::newRow("first start") << QVariant() << true;
+    QTest::newRow("letters only") << QVariant("abc") << true;
+    QTest::newRow("same version") << QVariant("1.5.1") << false;
+    QTest::newRow("older") << QVariant("1.4.0") << false;
+    QTest::newRow("newer") << QVariant("2.0") << false;
+}
+
+void TestCMain::versionCheck()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, firstRun);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"older item"}); }));
+    const int rows = Manager().m_model.rowCount();
+    if (stored.isValid())
+        Settings().setIni("app_version", stored);
+    else
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("app_version");
+
+    m_app->Main().CheckVersion();
+    QCOMPARE(Settings().getIni("app_version").toString(), QString("1.5.1"));
+    if (!firstRun) {
+        QTest::qWait(600);
+        QCOMPARE(Manager().m_model.rowCount(), rows);
+        return;
+    }
+    const QMimeData* mime = clipboard->mimeData();
+    QVERIFY(mime->html().startsWith("<h1>Usage:</h1><h3>Clipboard View</h3><p>Try pressing"));
+    QVERIFY(mime->html().endsWith("<b>You can find me in \"About\" page.</b><br/><b>Enjoy!</b><br/><b>(^-^*)</b>"));
+    QVERIFY(mime->text().startsWith("Usage:\nClipboard View\n"));
+    // Recorded as a copy: the first row of the history.
+    QTRY_COMPARE(Manager().m_model.rowCount(), rows + 1);
+    QVERIFY(Manager().m_model.getPlain(0).startsWith("Usage:"));
+}
+
+void TestCMain::emptyClipboardAtStartGetsTheNewestItem()
+{
+    QGuiApplication::clipboard()->clear();
+    QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->formats().isEmpty());
+    QTest::ignoreMessage(QtDebugMsg, CMain::kLogSyncModel2Clipboard);
+    QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest item", "older item"}); }));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("newest item"));
+    // Put back, not recorded again.
+    QTest::qWait(500);
+    QCOMPARE(Manager().m_model.rowCount(), 2);
+}
+
+void TestCMain::updateCheckAfterStart_data()
+{
+    QTest::addColumn<bool>("autoupdate");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+// One silent check, three seconds after the start, when the setting asks for it.
+void TestCMain::updateCheckAfterStart()
+{
+    QFETCH(bool, autoupdate);
+    FeedServer feed;
+    QElapsedTimer since;
+    QVERIFY(Start([autoupdate](CSettingsHelper& settings) { settings.setIni("app_autoupdate", autoupdate); },
+                  [&feed, &since](CMain& main) {
+                      main.Updater().SetFeedUrl(feed.Url());
+                      main.Updater().SetDownloadTimeout(500);
+                      since.start();
+                  }));
+    QTest::qWait(2600 - int(since.elapsed()));
+    QCOMPARE(feed.requests, 0);
+    if (autoupdate)
+        QTRY_COMPARE_WITH_TIMEOUT(feed.requests, 1, 3000);
+    QTest::qWait(4500 - int(since.elapsed()));
+    QCOMPARE(feed.requests, autoupdate ? 1 : 0);
+}
+
+void TestCMain::hubRequests()
+{
+    QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"a", "b", "c", "d"}); }));
+    CMain& main = m_app->Main();
+
+    // The list-length setting cuts the history at once.
+    emit Hub().sigUpdateModelMaxCount(2);
+    QCOMPARE(Manager().m_model.rowCount(), 2);
+
+    Settings().setIni("app_show_tray", false);
+    emit Hub().sigUpdateTrayIconStatus();
+    QVERIFY(!main.TrayIcon().isVisible());
+    Settings().setIni("app_show_tray", true);
+    emit Hub().sigUpdateTrayIconStatus();
+    QVERIFY(main.TrayIcon().isVisible());
+
+    QSignalSpy toggled(&Hub(), &CQmlHelper::sigShowMainWnd);
+    TrayEntry(main, "Show clipboard")->trigger();
+    QCOMPARE(toggled.count(), 1);
+
+    // A restart is marked; the quit is posted for after the request (and taken
+    // back here: this test's process goes on).
+    emit Hub().sigRestart();
+    QCOMPARE(qApp->property("_internal_is_app_restart_needed_").toBool(), true);
+    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+    qApp->setProperty("_internal_is_app_restart_needed_", false);
 }
 
 QTEST_MAIN(TestCMain)

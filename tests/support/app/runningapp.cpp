@@ -28,7 +28,9 @@ RunningApp::~RunningApp()
 bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
                        const std::function<void(CMain&)>& before_init)
 {
-    QQuickStyle::setStyle("Material");
+    // The style is the process's, chosen once before any view loads.
+    static const bool styled = (QQuickStyle::setStyle("Material"), true);
+    Q_UNUSED(styled)
     SetOSServices(&CSingleton<COSMac>::Instance());
     InitAppBeforeLog();
 

@@ -1,0 +1,246 @@
+#include "app/cmain.h"
+#include "app/entry.h"
+#include "app/translation_ini.h"
+#include "clipboard/cbdata.h"
+#include "clipboard/ccilpboardlistmodel.h"
+#include "foundation/common.h"
+#include "support/app/runningapp.h"
+#include "support/app/testdesktop.h"
+#include "support/app/varnekitprocess.h"
+#include "support/testfiles.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Copies happen a while apart, as a user's do; the program looks at the
+// clipboard every 250 ms.
+constexpr int kBetweenCopiesMs = 900;
+
+// What another program finds on the clipboard.
+QByteArray Clipboard(const QString& type = QString())
+{
+    QStringList args{"-selection", "clipboard", "-o"};
+    if (!type.isEmpty())
+        args << "-t" << type;
+    return ToolOutput("xclip", args);
+}
+
+// An xclip that still owns the clipboard ends with the test's hold on it.
+struct Xclip : QProcess
+{
+    ~Xclip() override
+    {
+        kill();
+        waitForFinished();
+    }
+};
+
+// A copy in another program: xclip owns the clipboard until the next copy.
+std::unique_ptr<Xclip> CopyWithXclip(const QByteArray& data, const QString& type = "UTF8_STRING")
+{
+    auto xclip = std::make_unique<Xclip>();
+    xclip->setStandardOutputFile(QProcess::nullDevice());
+    xclip->setStandardErrorFile(QProcess::nullDevice());
+    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i"});
+    if (!xclip->waitForStarted())
+        return nullptr;
+    xclip->write(data);
+    xclip->closeWriteChannel();
+    QTest::qWait(kBetweenCopiesMs);
+    return xclip;
+}
+
+// Nobody owns the clipboard: this process takes it and lets it go.
+void EmptyClipboard()
+{
+    QGuiApplication::clipboard()->setText("about to be emptied");
+    QGuiApplication::clipboard()->clear();
+    QTRY_VERIFY(Clipboard().isEmpty());
+}
+
+QStringList HistoryTexts(const QString& file)
+{
+    CCilpboardListModel model;
+    model.RestoreFromFile(file);
+    QStringList texts;
+    for (int i = 0; i < model.rowCount(); ++i)
+        texts << (model.getType(i) == CBData::Image ? "<picture " + model.getMd5(i) + ">" : model.getPlain(i));
+    return texts;
+}
+
+QByteArray PngOf(const QColor& colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool Listening(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", port);
+    return socket.waitForConnected(3000);
+}
+
+// A shown window of the process of this window type (_NET_WM_WINDOW_TYPE_...).
+bool ShowsWindowOfType(qint64 pid, const QString& type)
+{
+    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
+        if (TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
+            return true;
+    }
+    return false;
+}
+
+// A shown window of the process with this size (the quick-paste window is 500 x 600).
+bool ShowsWindowOfSize(qint64 pid, const QSize& size)
+{
+    const QString geometry = QString("-geometry %1x%2").arg(size.width()).arg(size.height());
+    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
+        if (QString::fromUtf8(ToolOutput("xwininfo", {"-id", window})).contains(geometry))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The program as a user runs it: a window manager, a tray, a private HOME,
+// the clipboard shared with other programs.
+class TestVarnekit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void recordsRestoresAndStaysAlone();
+    void chineseFromTheSystemLocale();
+    void unknownLanguageFallsBackToEnglishAndSaysSo();
+
+private:
+    TestDesktop m_desktop;
+};
+
+void TestVarnekit::initTestCase()
+{
+    QVERIFY(m_desktop.Start());
+}
+
+void TestVarnekit::recordsRestoresAndStaysAlone()
+{
+    ProgramHome home;
+    const quint16 port = RunningApp::FreePort();
+    home.SetSetting("connect/connect_port", QString::number(port));
+    EmptyClipboard();
+
+    // First start: the usage text goes to the clipboard and becomes the first item.
+    auto first = std::make_unique<VarnekitProcess>(home);
+    QVERIFY2(first->WaitReady(), first->StandardError().constData());
+    QTRY_VERIFY(Clipboard("text/html").contains("<h1>Usage:</h1>"));
+    QVERIFY(Clipboard().startsWith("Usage:"));
+    QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::IsEmbeddedInTray(), 10000);
+    QVERIFY(Listening(port));
+
+    std::vector<std::unique_ptr<Xclip>> copies;
+    copies.push_back(CopyWithXclip("first copy"));
+    const QByteArray png = PngOf(Qt::darkCyan);
+    copies.push_back(CopyWithXclip(png, "image/png"));
+    copies.push_back(CopyWithXclip("second copy"));
+    copies.push_back(CopyWithXclip("third copy"));
+    QCOMPARE(first->Terminate(), 0);
+    QCOMPARE(home.Setting("app_version").toString(), QString("1.5.1"));
+
+    const QStringList recorded = HistoryTexts(home.HistoryFile());
+    QCOMPARE(recorded.size(), 5);
+    QCOMPARE(recorded.mid(0, 2), QStringList({"third copy", "second copy"}));
+    QVERIFY2(recorded.at(2).startsWith("<picture "), qPrintable(recorded.join(", ")));
+    QCOMPARE(recorded.at(3), QString("first copy"));
+    QVERIFY(recorded.at(4).startsWith("Usage:"));
+    const QString md5 = recorded.at(2).section(' ', 1).chopped(1);
+    const QImage stored(home.Cache() + "/clipboard/" + md5 + ".png");
+    QCOMPARE(stored.size(), QSize(64, 48));
+    QCOMPARE(stored.pixelColor(10, 10), QColor(Qt::darkCyan));
+
+    // A pin list of an earlier run, and an empty clipboard at the next start.
+    {
+        CCilpboardListModel pins;
+        pins.setPin(true);
+        CBData pinned;
+        pinned.type = CBData::Text;
+        pinned.val = pinned.plain = "pinned text";
+        pinned.md5 = GetMd5(pinned.val);
+        pins.initData({pinned});
+        pins.Save2FileHelper(home.HistoryFile(true));
+    }
+    copies.clear();
+    EmptyClipboard();
+    auto second = std::make_unique<VarnekitProcess>(home);
+    QVERIFY2(second->WaitReady(), second->StandardError().constData());
+    QTRY_COMPARE(Clipboard(), QByteArray("third copy"));
+
+    // Another start finds it running, says so and leaves it alone.
+    VarnekitProcess again(home);
+    QCOMPARE(again.WaitForExit(), 1);
+    QVERIFY(again.StandardError().contains(kLogAlreadyRunning));
+    QVERIFY(ReadFile(home.Log()).contains(kLogAlreadyRunning));
+    copies.push_back(CopyWithXclip("copied after the second start"));
+
+    // The quick-paste window made, then quitting: a clean end.
+    QVERIFY(QProcess::execute("xdotool", {"key", "ctrl+shift+v"}) == 0);
+    QTRY_VERIFY(ShowsWindowOfSize(second->Pid(), QSize(500, 600)));
+    QCOMPARE(second->Terminate(), 0);
+    QVERIFY2(!second->StandardError().contains("ERROR: AddressSanitizer"), second->StandardError().constData());
+
+    const QStringList restored = HistoryTexts(home.HistoryFile());
+    QCOMPARE(restored.first(), QString("copied after the second start"));
+    QCOMPARE(restored.mid(1), recorded);
+    QCOMPARE(HistoryTexts(home.HistoryFile(true)), QStringList{"pinned text"});
+}
+
+void TestVarnekit::chineseFromTheSystemLocale()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    EmptyClipboard();
+    QProcessEnvironment chinese;
+    chinese.insert("LANG", "zh_CN.UTF-8");
+    chinese.insert("LC_ALL", "zh_CN.UTF-8");
+    VarnekitProcess program(home, chinese);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    QTRY_VERIFY(Clipboard("text/html").contains(QString::fromUtf8("<h1>使用说明：</h1>").toUtf8()));
+    QCOMPARE(program.Terminate(), 0);
+    QCOMPARE(home.Setting("app_i18n").toString(), QString("zh_CN"));
+}
+
+void TestVarnekit::unknownLanguageFallsBackToEnglishAndSaysSo()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("app_i18n", "fr");
+    EmptyClipboard();
+    VarnekitProcess program(home);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    QVERIFY(ReadFile(home.Log()).contains(Translation_Ini::kLogLoadFailed));
+    // The tray's balloon "Update translation failed".
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsWindowOfType(program.Pid(), "TOOLTIP"), 10000);
+    QTRY_VERIFY(Clipboard("text/html").contains("<h1>Usage:</h1>"));
+    QCOMPARE(program.Terminate(), 0);
+    QCOMPARE(home.Setting("app_i18n").toString(), QString());
+}
+
+QTEST_MAIN(TestVarnekit)
+#include "tst_varnekit.moc"

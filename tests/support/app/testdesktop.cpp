@@ -1,0 +1,81 @@
+#include "support/app/testdesktop.h"
+
+#include <QTest>
+
+namespace {
+
+void End(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QStringList Lines(const QByteArray& out)
+{
+    return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QByteArray ToolOutput(const QString& program, const QStringList& args, int timeout_ms)
+{
+    QProcess tool;
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    tool.start(program, args);
+    // Our own event loop keeps running: this process may own a selection the tool reads.
+    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, timeout_ms)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QByteArray();
+    }
+    return tool.exitCode() == 0 ? tool.readAllStandardOutput() : QByteArray();
+}
+
+TestDesktop::~TestDesktop()
+{
+    End(m_tray_host);
+    End(m_window_manager);
+}
+
+bool TestDesktop::Start()
+{
+    for (QProcess* process : {&m_window_manager, &m_tray_host}) {
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
+    m_window_manager.start("openbox", QStringList());
+    if (!m_window_manager.waitForStarted()
+        || !QTest::qWaitFor([] { return ToolOutput("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                            10000))
+        return false;
+    m_tray_host.start("trayer", {"--edge", "top", "--widthtype", "request"});
+    return m_tray_host.waitForStarted()
+           && QTest::qWaitFor([] { return !ToolOutput("xdotool", {"search", "--class", "trayer"}).isEmpty(); },
+                              10000);
+}
+
+bool TestDesktop::IsEmbeddedInTray(const QString& window_class)
+{
+    const QString inside = QString("(\"%1\" \"%1\")").arg(window_class);
+    for (const QString& tray : Lines(ToolOutput("xdotool", {"search", "--class", "trayer"}))) {
+        if (QString::fromUtf8(ToolOutput("xwininfo", {"-tree", "-id", tray})).contains(inside))
+            return true;
+    }
+    return false;
+}
+
+QStringList TestDesktop::VisibleWindowsOf(qint64 pid)
+{
+    return Lines(ToolOutput("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}));
+}
+
+QString TestDesktop::WindowProperty(const QString& window, const QString& property)
+{
+    const QString line = QString::fromUtf8(ToolOutput("xprop", {"-id", window, property})).trimmed();
+    return line.contains('=') ? line.section('=', 1).trimmed() : QString();
+}

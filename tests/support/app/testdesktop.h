@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// A window manager (openbox) and a tray host (trayer) on this process's X
+// server, for as long as the object lives: the desktop a user runs the program on.
+class TestDesktop
+{
+public:
+    TestDesktop() = default;
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    // False when either did not come up within a few seconds.
+    bool Start();
+
+    // True while a window of that class sits inside the tray host's panel.
+    static bool IsEmbeddedInTray(const QString& window_class = "Varnekit");
+    // The shown windows of a process, as xdotool finds them.
+    static QStringList VisibleWindowsOf(qint64 pid);
+    // A window's property as xprop prints it ("" when unset).
+    static QString WindowProperty(const QString& window, const QString& property);
+
+private:
+    QProcess m_window_manager;
+    QProcess m_tray_host;
+};
+
+// Runs a tool to its end and gives its standard output; empty when it failed.
+QByteArray ToolOutput(const QString& program, const QStringList& args, int timeout_ms = 10000);

@@ -1,0 +1,118 @@
+#include "support/app/varnekitprocess.h"
+
+#include "app/cmain.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <csignal>
+
+ProgramHome::ProgramHome()
+{
+    QDir(Path()).mkpath("runtime");
+    QFile::setPermissions(Path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString ProgramHome::Ini() const
+{
+    return Path() + "/.config/Varnekit.ini";
+}
+
+QString ProgramHome::Cache() const
+{
+    return Path() + "/.cache/Tesmar/Varnekit";
+}
+
+QString ProgramHome::Log() const
+{
+    return Cache() + "/Varnekit.log";
+}
+
+QString ProgramHome::HistoryFile(bool pin) const
+{
+    return Cache() + (pin ? "/pin/history" : "/clipboard/history");
+}
+
+QProcessEnvironment ProgramHome::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", Path());
+    env.insert("XDG_CONFIG_HOME", Path() + "/.config");
+    env.insert("XDG_CACHE_HOME", Path() + "/.cache");
+    env.insert("XDG_DATA_HOME", Path() + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", Path() + "/runtime");
+    return env;
+}
+
+QVariant ProgramHome::Setting(const QString& key) const
+{
+    return QSettings(Ini(), QSettings::IniFormat).value(key);
+}
+
+void ProgramHome::SetSetting(const QString& key, const QVariant& value)
+{
+    QSettings(Ini(), QSettings::IniFormat).setValue(key, value);
+}
+
+void ProgramHome::RemoveSetting(const QString& key)
+{
+    QSettings(Ini(), QSettings::IniFormat).remove(key);
+}
+
+VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironment& extra)
+    : m_home(home)
+    , m_log_offset(ReadFile(home.Log()).size())
+{
+    QProcessEnvironment env = home.Environment();
+    for (const QString& name : extra.keys())
+        env.insert(name, extra.value(name));
+    m_process.setProcessEnvironment(env);
+    m_process.start(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", QStringList());
+    m_process.waitForStarted();
+}
+
+VarnekitProcess::~VarnekitProcess()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        Terminate();
+}
+
+bool VarnekitProcess::WaitReady(int timeout_ms)
+{
+    return QTest::qWaitFor(
+        [this] {
+            return m_process.state() != QProcess::Running
+                   || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime);
+        },
+        timeout_ms)
+           && m_process.state() == QProcess::Running;
+}
+
+int VarnekitProcess::Terminate()
+{
+    const qint64 pid = m_process.processId();
+    // Never 0 or -1: those name whole process groups, this test's included.
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
+    return WaitForExit();
+}
+
+int VarnekitProcess::WaitForExit(int timeout_ms)
+{
+    // Our event loop keeps running: the program may ask this process for the clipboard.
+    if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeout_ms)) {
+        m_process.kill();
+        m_process.waitForFinished();
+        return -1;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QByteArray VarnekitProcess::StandardError()
+{
+    m_stderr += m_process.readAllStandardError();
+    return m_stderr;
+}
