@@ -1,0 +1,92 @@
+#pragma once
+
+// Drives the dialogs of the real main window: opens them as a user does, finds
+// their items by objectName, reads the toasts the window shows.
+
+#include "mainwindowdriver.h"
+
+#include <QQuickItem>
+#include <QWheelEvent>
+#include <QSignalSpy>
+
+class DialogDriver : public MainWindowDriver
+{
+public:
+    // The dialog a loader of the main window holds once it has opened, or null.
+    QObject* OpenedDialog(const QString& loader)
+    {
+        QObject* dialog = nullptr;
+        (void)QTest::qWaitFor([&] {
+            dialog = Eval(loader + ".active && " + loader + ".item && " + loader + ".item.opened ? " + loader
+                          + ".item : null")
+                         .value<QObject*>();
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+
+    bool Closed(const QString& loader)
+    {
+        return QTest::qWaitFor([&] { return !Eval(loader + ".active").toBool(); });
+    }
+
+    // An item of an open dialog (its items live in the window's overlay).
+    QQuickItem* Item(const QString& name) const { return qobject_cast<QQuickItem*>(Find(name)); }
+
+    // An item inside another one (a field's own tool tip, say).
+    QObject* FindInside(const QString& outer, const QString& name) const { return FindIn(Find(outer), name); }
+
+    QVariant Property(const QString& name, const char* property) const
+    {
+        QObject* object = Find(name);
+        return object ? object->property(property) : QVariant();
+    }
+
+    // Clicks an item of a dialog, once it is where it will stay.
+    bool ClickItem(const QString& name)
+    {
+        QQuickItem* item = Item(name);
+        if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->isEnabled(); }))
+            return false;
+        QTest::qWait(ItemSettleMs);
+        Click(item);
+        return true;
+    }
+
+    // Turns the mouse wheel over an item, a notch at a time (negative: down).
+    void Wheel(const QString& name, int notches)
+    {
+        QQuickItem* item = Item(name);
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QWheelEvent event(centre, Window()->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Window(), &event);
+    }
+
+    // Gives the keyboard focus to an item of a dialog, as a click on it would.
+    bool FocusItem(const QString& name)
+    {
+        QQuickItem* item = Item(name);
+        if (!item)
+            return false;
+        item->forceActiveFocus(Qt::MouseFocusReason);
+        return item->hasActiveFocus();
+    }
+
+    // The texts of the toasts on screen, newest first.
+    QStringList Toasts() const
+    {
+        return Eval("(function() { var texts = []; if (!loader_toast.item) return texts;"
+                    " var m = loader_toast.item.model; for (var i = 0; i < m.count; ++i) texts.push(m.get(i).text);"
+                    " return texts })()")
+            .toStringList();
+    }
+    bool ToastShown(const QString& text) const
+    {
+        return QTest::qWaitFor([&] { return Toasts().contains(text); });
+    }
+
+    // Dialogs open and switch pages with short animations.
+    static constexpr int ItemSettleMs = 350;
+};
