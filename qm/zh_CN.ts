@@ -51,6 +51,10 @@
         <translation>复制</translation>
     </message>
     <message>
+        <source>Disconnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
         <source>Download</source>
         <translation>下载</translation>
     </message>
@@ -69,6 +73,10 @@
     <message>
         <source>File not found</source>
         <translation>找不到文件</translation>
+    </message>
+    <message>
+        <source>File too large.</source>
+        <translation>文件过大。</translation>
     </message>
     <message>
         <source>Get local IP address failed.</source>
@@ -93,6 +101,10 @@
     <message>
         <source>Localhost</source>
         <translation>本地主机</translation>
+    </message>
+    <message>
+        <source>Not enough free space.</source>
+        <translation>磁盘空间不足。</translation>
     </message>
     <message>
         <source>Open</source>
@@ -243,6 +255,10 @@
     <message>
         <source>Show quick paste</source>
         <translation>显示快速粘贴</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 is taken by another program.</source>
+        <translation>快捷键 %1 已被其他程序占用。</translation>
     </message>
     <message>
         <source>Update translation failed</source>
