@@ -75,10 +75,6 @@
         <translation>找不到文件</translation>
     </message>
     <message>
-        <source>File too large.</source>
-        <translation>文件过大。</translation>
-    </message>
-    <message>
         <source>Get local IP address failed.</source>
         <translation>获取本机 IP 地址失败。</translation>
     </message>
@@ -101,10 +97,6 @@
     <message>
         <source>Localhost</source>
         <translation>本地主机</translation>
-    </message>
-    <message>
-        <source>Not enough free space.</source>
-        <translation>磁盘空间不足。</translation>
     </message>
     <message>
         <source>Open</source>
@@ -137,6 +129,14 @@
     <message>
         <source>The server can only support two clients.</source>
         <translation>服务器最多只能接入两个客户端。</translation>
+    </message>
+    <message>
+        <source>File too large.</source>
+        <translation>文件过大。</translation>
+    </message>
+    <message>
+        <source>Not enough free space.</source>
+        <translation>磁盘空间不足。</translation>
     </message>
     <message>
         <source>Transfer timed out.</source>

@@ -151,9 +151,13 @@ bool Exec(int argc, char** argv, int& ret)
     QLockFile instance(InstanceLockPath());
     instance.setStaleLockTime(0);
     if (!instance.tryLock()) {
-        TellAlreadyRunning();
-        ret = 1;
-        return false;
+        if (instance.error() == QLockFile::LockFailedError) {
+            TellAlreadyRunning();
+            ret = 1;
+            return false;
+        }
+        // No lock file can be made there: run, unguarded, rather than not at all.
+        qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << InstanceLockPath() << instance.error();
     }
 
     const bool translated = Translation_Ini::UpdateTranslation();

@@ -25,7 +25,7 @@ namespace {
 
 // Copies happen a while apart, as a user's do; the program looks at the
 // clipboard every 250 ms.
-constexpr int kBetweenCopiesMs = 900;
+constexpr int kBetweenCopiesMs = 1200;
 
 // What another program finds on the clipboard.
 QByteArray Clipboard(const QString& type = QString())

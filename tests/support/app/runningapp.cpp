@@ -9,7 +9,9 @@
 #include "foundation/csingleton.h"
 #include "platform/x11/cosmac.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlError>
@@ -33,6 +35,11 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     Q_UNUSED(styled)
     SetOSServices(&CSingleton<COSMac>::Instance());
     InitAppBeforeLog();
+    // Each start begins on an empty clipboard, as a fresh session does: what an
+    // earlier start in this process left there (and any check of it still
+    // queued) is not this start's to record.
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
 
     CSettingsHelper& ini = CSingleton<CSettingsHelper>::Instance();
     ini.setIni("app_version", "1.5.1");

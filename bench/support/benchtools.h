@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class ProgramHome;
+
+// Median and worst of a series of milliseconds.
+struct Figures
+{
+    double median = 0;
+    double worst = 0;
+    int count = 0;
+};
+Figures Summarise(std::vector<double> ms);
+
+// Writes a history of `items` items, newest first, `pictures` of them pictures
+// (each stored as its PNG, as the program stores them), into a program home.
+void FillHistory(const ProgramHome& home, int items, int pictures);
+// A small distinct picture for item n.
+QByteArray PictureBytes(int n);
+
+// CPU time (user + system, ms) and memory (kB) of a process and its children.
+double CpuMs(qint64 pid);
+struct Memory
+{
+    qint64 rss_kb = 0;
+    qint64 pss_kb = 0;
+};
+Memory MemoryOf(qint64 pid);
+
+// Another clipboard manager, Debian's CopyQ, as the yardstick: its own private
+// home on this X server; absent when scripts/bench could not install it.
+class CopyqPeer
+{
+public:
+    // A peer keeping its items in home (a fresh one by default).
+    explicit CopyqPeer(const QString& home = NewHome());
+    ~CopyqPeer();
+    static QString NewHome();
+    CopyqPeer(const CopyqPeer&) = delete;
+    CopyqPeer& operator=(const CopyqPeer&) = delete;
+
+    static bool Available();
+    // Starts the server; false when it did not come up.
+    bool Start();
+    // Waits until its client gets an answer showing `items` items; false on time-out.
+    bool WaitReady(int items, int timeout_ms = 30000);
+    // Adds `items` items newest last, `pictures` of them pictures.
+    bool Fill(int items, int pictures);
+    // Runs a client command; false when it failed. Its output goes to out.
+    bool Client(const QStringList& args, QByteArray* out = nullptr, int timeout_ms = 10000) const;
+    // Starts a client that ends once row 0 holds text.
+    QProcess* WatchRow0(const QString& text);
+    void Stop();
+    qint64 Pid() const { return m_server.processId(); }
+
+private:
+    QString m_home;
+    QProcess m_server;
+};
