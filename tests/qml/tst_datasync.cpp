@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -36,23 +37,26 @@ bool StartDialledPeer(SyncPeer& peer)
     return peer.Start() && peer.port == kDialledPort;
 }
 
-// Answers the next save dialog with path and Return; a dialog still open 20 s
-// later is cancelled, so the test goes on.
-void AnswerSaveDialog(const QString& path)
+// Answers the next save dialog with path, as its Save button does; a dialog still
+// open 20 s later is cancelled, so the test goes on. The flag tells that it was answered.
+std::shared_ptr<bool> AnswerSaveDialog(const QString& path)
 {
+    auto answered = std::make_shared<bool>(false);
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
+    QObject::connect(poll, &QTimer::timeout, [poll, path, answered] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         poll->deleteLater();
         QTimer::singleShot(20000, dialog, &QDialog::reject);
-        // Set as a whole: typed, the file name completer's list could take the Return.
-        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
+        // Return and the Save button wait for the dialog's look at the folder, which a
+        // busy machine may take long over; its accept() checks the name all the same.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        *answered = true;
     });
     poll->start(50);
+    return answered;
 }
 
 QStringList PartFilesIn(const QString& folder)
@@ -394,8 +398,10 @@ void TestDataSync::downloadToChosenPath()
     QTemporaryDir saves;
     const QString chosen = saves.filePath("figures of Q3.txt");
     QSignalSpy downloaded(&Connector(), &CConnector::sigFileDownloaded);
-    AnswerSaveDialog(chosen);
+    const auto answered = AnswerSaveDialog(chosen);
     emit m.Hub().sigDownloadFile(kPeerAddress, remote);
+    QVERIFY(*answered);
+    QCOMPARE(m.Eval("loader_dl.active ? loader_dl.item.saving_path : ''").toString(), chosen);
     QVERIFY(m.OpenedDialog("loader_dl") || !downloaded.isEmpty());
     QVERIFY(m.Closed("loader_dl"));
     QCOMPARE(downloaded.count(), 1);
