@@ -8,6 +8,7 @@ TextField {
     id: root
     // A notice about the field's text (a refused duplicate), shown for a while.
     property string tooltip_str: ""
+    readonly property bool notice_shown: ToolTip.visible
     signal sigKeySequenceChanged()
 
     function isModifierKey(key) {
@@ -33,9 +34,11 @@ TextField {
         parts.push(key_text)
         return parts.join("+")
     }
+    // The window's one shared tool tip: a tool tip of each field's own would be
+    // made and destroyed with every Settings dialog.
     function showNotice(text) {
         tooltip_str = text
-        notice.open()
+        ToolTip.show(text, 3000)
     }
 
     readOnly: true
@@ -43,14 +46,6 @@ TextField {
     placeholderText: qsTr("Global shortcut")
     font.pixelSize: 14
     horizontalAlignment: TextInput.AlignHCenter
-
-    ToolTip {
-        id: notice
-        objectName: "shortcut_notice"
-        text: root.tooltip_str
-        timeout: 3000
-        y: root.height
-    }
 
     Keys.onPressed: {
         event.accepted = true

@@ -131,14 +131,15 @@ Dialog {
     onAccepted: {
         wnd_general.saveSettings()
         wnd_stack.saveSettings()
-        if (is_restart_required)
-            m_utilities.sigRestart()
-        else
+        if (!is_restart_required)
             m_utilities.sigUpdateTrayIconStatus()
     }
     // Accepted or not: the quick-paste rows take the stored height again, and the hot keys come back.
+    // A restart ends the program, so it waits until the dialog has gone.
     onClosed: {
         m_ini.sigQuickpasteItemHeightChanged(parseInt(m_ini.getIni(m_ini.stack_quickview_item_height())))
         m_utilities.sigSetGlobalShortcutEnable(true)
+        if (result === Dialog.Accepted && is_restart_required)
+            m_utilities.sigRestart()
     }
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindowdriver.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QWheelEvent>
 #include <QSignalSpy>
@@ -42,13 +43,37 @@ public:
         return object ? object->property(property) : QVariant();
     }
 
-    // Clicks an item of a dialog, once it is where it will stay.
+    // Waits until an item of a dialog stays where it is (dialogs open and pages
+    // switch with short animations): its place in the window unchanged for 200 ms.
+    bool WaitItemSettled(QQuickItem* item)
+    {
+        QRectF last;
+        QElapsedTimer unchanged;
+        unchanged.start();
+        return QTest::qWaitFor(
+            [&] {
+                const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                if (now != last) {
+                    last = now;
+                    unchanged.restart();
+                }
+                return unchanged.elapsed() >= 200;
+            },
+            10000);
+    }
+    bool WaitItemSettled(const QString& name)
+    {
+        QQuickItem* item = Item(name);
+        return item && WaitItemSettled(item);
+    }
+
+    // Clicks an item of a dialog, once it is shown, enabled and where it will stay.
     bool ClickItem(const QString& name)
     {
         QQuickItem* item = Item(name);
-        if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->isEnabled(); }))
+        if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->isEnabled(); })
+            || !WaitItemSettled(item))
             return false;
-        QTest::qWait(ItemSettleMs);
         Click(item);
         return true;
     }
@@ -86,7 +111,4 @@ public:
     {
         return QTest::qWaitFor([&] { return Toasts().contains(text); });
     }
-
-    // Dialogs open and switch pages with short animations.
-    static constexpr int ItemSettleMs = 350;
 };

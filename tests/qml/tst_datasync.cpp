@@ -153,8 +153,8 @@ bool TestDataSync::OpenConnectTab()
     if (!OpenConnection() || !m.ClickItem("tab_connect")
         || !QTest::qWaitFor([this] { return m.Property("config_remote", "visible").toBool(); }))
         return false;
-    QTest::qWait(DialogDriver::ItemSettleMs);
-    return true;
+    // The page slides in.
+    return m.WaitItemSettled("config_remote");
 }
 
 void TestDataSync::TypeInto(const QString& field, const QString& text)
@@ -499,7 +499,7 @@ void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
     QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
     disconnect(stop);
     QTRY_COMPARE(m.Property("download_phase", "state").toString(), QString("dl"));
-    QVERIFY(m.Property("download_text", "text").toString().startsWith("Downloading - "));
+    QTRY_VERIFY(m.Property("download_text", "text").toString().startsWith("Downloading - "));
     QVERIFY(!QFileInfo::exists(saving));
     QCOMPARE(PartFilesIn(saves.path()).size(), 1);
 

@@ -108,8 +108,7 @@ bool TestSettings::OpenClipboardTab()
         || !QTest::qWaitFor([this] { return m.Property("wnd_stack", "visible").toBool(); }))
         return false;
     // The page slides in.
-    QTest::qWait(DialogDriver::ItemSettleMs);
-    return true;
+    return m.WaitItemSettled("wnd_stack");
 }
 
 bool TestSettings::CloseWith(const QString& button)
@@ -230,9 +229,7 @@ void TestSettings::duplicateShortcuts()
     QCOMPARE(m.Property(field, "text").toString(), kept);
     if (kept.isEmpty()) {
         QCOMPARE(m.Property(field, "tooltip_str").toString(), QString("Duplicate shortcut."));
-        QObject* notice = m.FindInside(field, "shortcut_notice");
-        QVERIFY(notice);
-        QTRY_VERIFY(notice->property("visible").toBool());
+        QTRY_VERIFY(m.Property(field, "notice_shown").toBool());
     }
     QVERIFY(CloseWith("btn_ok"));
     QCOMPARE(Settings().getIni(field).toString(), kept);

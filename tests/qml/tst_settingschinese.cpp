@@ -102,8 +102,11 @@ void TestSettingsChinese::cleanupTestCase()
 
 QStringList TestSettingsChinese::NotChinese(const QString& loader)
 {
+    QObject* dialog = m.OpenedDialog(loader);
+    if (!dialog)
+        return {"(" + loader + " did not open)"};
     QStringList texts;
-    CollectTexts(m.OpenedDialog(loader), &texts);
+    CollectTexts(dialog, &texts);
     if (texts.isEmpty())
         return {"(nothing found in " + loader + ")"};
     QStringList foreign;
@@ -136,6 +139,7 @@ void TestSettingsChinese::settings()
 
     QVERIFY(m.ClickItem("tab_clipboard"));
     QTRY_VERIFY(m.Property("wnd_stack", "visible").toBool());
+    QVERIFY(m.WaitItemSettled("wnd_stack"));
     QCOMPARE(NotChinese("loader_settings"), QStringList());
     QVERIFY(m.FocusItem("key_show_quick_paste_pin"));
     m.Key(Qt::Key_K);
@@ -143,7 +147,7 @@ void TestSettingsChinese::settings()
     m.Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m.Property("key_show_quick_paste_pin", "tooltip_str").toString(), QString::fromUtf8("快捷键重复。"));
 
-    QTest::qWait(DialogDriver::ItemSettleMs);
+    QVERIFY(m.WaitItemSettled("wnd_stack"));
     m.Wheel("wnd_stack", -5);
     QVERIFY(m.ClickItem("btn_keyboard"));
     QCOMPARE(NotChinese("loader_keymap_dlg"), QStringList());
@@ -165,6 +169,7 @@ void TestSettingsChinese::connection()
 
     QVERIFY(m.ClickItem("tab_connect"));
     QTRY_VERIFY(m.Property("config_remote", "visible").toBool());
+    QVERIFY(m.WaitItemSettled("config_remote"));
     QCOMPARE(NotChinese("loader_config"), QStringList());
     TypeInto("ip_field", "127.0.0.2");
     TypeInto("pwd_field", "wrong");
@@ -184,9 +189,13 @@ void TestSettingsChinese::connection()
     m.Key(Qt::Key_N, Qt::ControlModifier);
     QVERIFY(m.OpenedDialog("loader_config"));
     QVERIFY(m.ClickItem("tab_connect"));
+    QTRY_VERIFY(m.Property("config_remote", "visible").toBool());
+    QCOMPARE(m.Property("ip_field", "text").toString(), QString("127.0.0.2"));
     QVERIFY(m.FocusItem("ip_field"));
     m.Key(Qt::Key_Return);
-    QVERIFY(m.ToastShown(QString::fromUtf8("该连接已存在。")));
+    QVERIFY2(m.ToastShown(QString::fromUtf8("该连接已存在。")),
+             qPrintable(m.Toasts().join(", ") + " page " + m.Property("config_remote", "currentIndex").toString()
+                        + " hosts " + QString::number(connector.getHostsCount())));
     QVERIFY(m.ClickItem("btn_config"));
     QVERIFY(m.Closed("loader_config"));
 }

@@ -129,7 +129,7 @@ void TestSettingsJourney::darkThemeAfterRestart()
     QVERIFY(ProgramWindow::Click(window, dialog + kOkButton));
 
     // The program quits and its companion starts it again once it has gone.
-    QCOMPARE(first->WaitForExit(), 0);
+    QVERIFY2(first->WaitForExit() == 0, first->StandardError().right(3000).constData());
     const qint64 old_pid = first->Pid();
     RestartedInstance second;
     QVERIFY(QTest::qWaitFor(
