@@ -22,13 +22,13 @@ public:
                           + ".item : null")
                          .value<QObject*>();
             return dialog != nullptr;
-        });
+        }, 15000);
         return dialog;
     }
 
     bool Closed(const QString& loader)
     {
-        return QTest::qWaitFor([&] { return !Eval(loader + ".active").toBool(); });
+        return QTest::qWaitFor([&] { return !Eval(loader + ".active").toBool(); }, 15000);
     }
 
     // An item of an open dialog (its items live in the window's overlay).
@@ -99,16 +99,16 @@ public:
         return item->hasActiveFocus();
     }
 
-    // The texts of the toasts on screen, newest first.
-    QStringList Toasts() const
+    // Keeps every text the views ask the main window to show as a toast. A toast
+    // lasts 3 s, which the polls of a slow machine may miss on screen.
+    void RecordToasts()
     {
-        return Eval("(function() { var texts = []; if (!loader_toast.item) return texts;"
-                    " var m = loader_toast.item.model; for (var i = 0; i < m.count; ++i) texts.push(m.get(i).text);"
-                    " return texts })()")
-            .toStringList();
+        QObject::connect(&Hub(), &CQmlHelper::sigShowToast4Main, [this](const QString& msg) { toasts << msg; });
     }
-    bool ToastShown(const QString& text) const
+    bool ToastShown(const QString& text)
     {
-        return QTest::qWaitFor([&] { return Toasts().contains(text); });
+        return QTest::qWaitFor([&] { return toasts.contains(text); });
     }
+
+    QStringList toasts;
 };

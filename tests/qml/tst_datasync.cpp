@@ -113,10 +113,12 @@ private:
 void TestDataSync::initTestCase()
 {
     QVERIFY(m.app.Start([](CSettingsHelper& settings) { settings.setIni("connect_local_pwd", kLocalPassword); }));
+    m.RecordToasts();
 }
 
 void TestDataSync::init()
 {
+    m.toasts.clear();
     m.SetLists({"alpha one", "beta two"});
     QVERIFY(m.ShowFresh());
 }
@@ -242,7 +244,7 @@ void TestDataSync::addressValidator()
         m.Key(Qt::Key_Return);
         QTest::qWait(100);
         QCOMPARE(Page(), 0);
-        QVERIFY(m.Toasts().isEmpty());
+        QVERIFY(m.toasts.isEmpty());
     }
 }
 

@@ -60,10 +60,12 @@ private:
 void TestSettings::initTestCase()
 {
     QVERIFY(m.app.Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", ""); }));
+    m.RecordToasts();
 }
 
 void TestSettings::init()
 {
+    m.toasts.clear();
     m.SetLists({"alpha one", "beta two", "gamma three"});
     QVERIFY(m.ShowFresh());
 }

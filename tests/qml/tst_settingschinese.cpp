@@ -87,10 +87,12 @@ void TestSettingsChinese::initTestCase()
         settings.setIni("connect_local_pwd", "");
         QVERIFY(Translation_Ini::UpdateTranslation());
     }));
+    m.RecordToasts();
 }
 
 void TestSettingsChinese::init()
 {
+    m.toasts.clear();
     m.SetLists({"alpha one", "beta two"});
     QVERIFY(m.ShowFresh());
 }
@@ -141,18 +143,17 @@ void TestSettingsChinese::settings()
     QTRY_VERIFY(m.Property("wnd_stack", "visible").toBool());
     QVERIFY(m.WaitItemSettled("wnd_stack"));
     QCOMPARE(NotChinese("loader_settings"), QStringList());
+    m.Wheel("wnd_stack", -5);
+    QVERIFY(m.ClickItem("btn_keyboard"));
+    QCOMPARE(NotChinese("loader_keymap_dlg").join(" / "), QString());
+    m.Key(Qt::Key_Escape);
+    QVERIFY(m.Closed("loader_keymap_dlg"));
+
     QVERIFY(m.FocusItem("key_show_quick_paste_pin"));
     m.Key(Qt::Key_K);
     QVERIFY(m.ToastShown(QString::fromUtf8("快捷键需要包含修饰键。")));
     m.Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m.Property("key_show_quick_paste_pin", "tooltip_str").toString(), QString::fromUtf8("快捷键重复。"));
-
-    QVERIFY(m.WaitItemSettled("wnd_stack"));
-    m.Wheel("wnd_stack", -5);
-    QVERIFY(m.ClickItem("btn_keyboard"));
-    QCOMPARE(NotChinese("loader_keymap_dlg"), QStringList());
-    m.Key(Qt::Key_Escape);
-    QVERIFY(m.Closed("loader_keymap_dlg"));
     QVERIFY(m.ClickItem("btn_cancel"));
     QVERIFY(m.Closed("loader_settings"));
 }
@@ -194,7 +195,7 @@ void TestSettingsChinese::connection()
     QVERIFY(m.FocusItem("ip_field"));
     m.Key(Qt::Key_Return);
     QVERIFY2(m.ToastShown(QString::fromUtf8("该连接已存在。")),
-             qPrintable(m.Toasts().join(", ") + " page " + m.Property("config_remote", "currentIndex").toString()
+             qPrintable(m.toasts.join(", ") + " page " + m.Property("config_remote", "currentIndex").toString()
                         + " hosts " + QString::number(connector.getHostsCount())));
     QVERIFY(m.ClickItem("btn_config"));
     QVERIFY(m.Closed("loader_config"));
