@@ -26,6 +26,18 @@ function(varnekit_layer target folder)
     list(REMOVE_ITEM sources ${dir}/${name})
   endforeach()
   add_library(${target} STATIC ${sources})
+  # A new header joins the library when the glob runs again during a build, but
+  # moc's step only reruns for files it already knew: when the folder's files
+  # change, its stamp goes, so it looks at the folder again.
+  set(source_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(previous_sources "")
+  if(EXISTS ${source_list})
+    file(READ ${source_list} previous_sources)
+  endif()
+  if(NOT previous_sources STREQUAL "${sources}")
+    file(WRITE ${source_list} "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${target} PUBLIC QT_DEPRECATED_WARNINGS)
   target_link_libraries(${target} PUBLIC ${LAYER_LINKS})

@@ -62,11 +62,12 @@ ApplicationWindow {
     function switchView2Local(reserve, is2main) {
         if (hosts_container.visible)
             hosts_container.updateCurHostBtn(0)
-        if (reserve)
+        // From a host's list the way back leads through this machine's page first.
+        if (reserve || !lists_container.isLocalView())
             lists_container.switch2Local(false)
-        else if (is2main)
+        if (!reserve && is2main)
             lists_container.switch2LocalMain()
-        else
+        else if (!reserve)
             lists_container.switch2LocalPin()
         filter_box.switch2Local(!lists_container.getCurModel().isPin())
         focusCurList()
@@ -646,9 +647,14 @@ ApplicationWindow {
             root.activateItem(m, index)
         }
         function onSigModelRowCountChanged(m) {
-            var text = filter_box.textOf(m)
-            if (text !== "")
-                Qt.callLater(function() { m.filterText(text) })
+            if (filter_box.textOf(m) === "")
+                return
+            // The field may be emptied before the call runs (the window hides): its text then.
+            Qt.callLater(function() {
+                var text = filter_box.textOf(m)
+                if (text !== "")
+                    m.filterText(text)
+            })
         }
         function onSigShowMainWnd() {
             root.switchWndVisibility()
@@ -719,6 +725,12 @@ ApplicationWindow {
     }
 
     Component.onCompleted: m_cb.restoreFromFile()
+    // Shown from the tray menu, the window can come back active with the keyboard
+    // nowhere: it goes to the current list then.
+    onActiveChanged: {
+        if (active && !activeFocusItem)
+            focusCurList()
+    }
     onVisibleChanged: {
         if (!visible) {
             filter_box.clearFilter()

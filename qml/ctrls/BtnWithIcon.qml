@@ -21,7 +21,7 @@ Button {
             color: root.Material.foreground
             verticalAlignment: Text.AlignVCenter
         }
-        Text {
+        Label {
             Layout.fillWidth: true
             text: root.display_text
             font.pixelSize: 14

@@ -33,6 +33,7 @@ Dialog {
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignHCenter
+            font.family: root.font.family
             font.pixelSize: 16
             color: root.Material.foreground
             selectionColor: root.Material.accentColor

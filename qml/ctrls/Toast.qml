@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 
 // One short message: fades in, stays, fades out, then tells its manager it is done.
@@ -6,6 +7,7 @@ Rectangle {
     id: root
     readonly property int fade_time: 300
     readonly property int default_time: 3000
+    readonly property int margin: 16
     property color text_color: "white"
     property bool is_finished: false
     property alias text: label.text
@@ -23,10 +25,10 @@ Rectangle {
     opacity: 0
     implicitHeight: label.implicitHeight + 2 * label.anchors.margins
 
-    Text {
+    Label {
         id: label
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: root.margin
         color: root.text_color
         font.pixelSize: 14
         wrapMode: Text.Wrap

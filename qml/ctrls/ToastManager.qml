@@ -21,7 +21,8 @@ ListView {
         id: toasts
     }
     delegate: Toast {
-        width: root.width
+        x: margin
+        width: root.width - 2 * margin
         color: root.bg_color
         text_color: root.text_color
         Component.onCompleted: show(model.text, model.duration < 0 ? undefined : model.duration)

@@ -33,6 +33,7 @@ Dialog {
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
+            font.family: root.font.family
             font.pixelSize: 14
             color: root.Material.foreground
             selectionColor: root.Material.accentColor

@@ -51,6 +51,7 @@ CommonList {
                 spacing: m_const.main_list_left_padding
                 rightPadding: padding + btn_row.width
                 font.pixelSize: 14
+                font.weight: Font.Normal
                 hoverEnabled: true
                 text: m_utilities.simplified(model.plain)
 

@@ -9,6 +9,7 @@
 #include "foundation/logger.h"
 #include "platform/cosabstract.h"
 #include "platform/x11/cosmac.h"
+#include "qmlbridge/cdraghelper.h"
 #include "qmlbridge/cqmlhelper.h"
 #include "qmlbridge/cqmltypes.h"
 #include "qmlbridge/cquickimageprovider.h"
@@ -157,6 +158,7 @@ void CMain::Init()
 
     QQmlContext* context = m_engine.rootContext();
     InitContext4Engine(context);
+    context->setContextProperty("m_drag", new CDragHelper(this));
     context->setContextProperty("m_updater", &m_updater);
     context->setContextProperty("m_connector", &m_connector);
     RegisterQmlTypes();

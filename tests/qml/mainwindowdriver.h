@@ -67,16 +67,24 @@ public:
     {
         if (Window()->isVisible()) {
             Window()->setVisible(false);
-            QCoreApplication::processEvents();
+            if (!QTest::qWaitFor([this] { return !Window()->isExposed(); }))
+                return false;
         }
         emit Hub().sigShowMainWnd();
         if (!QTest::qWaitForWindowExposed(Window()))
             return false;
-        Window()->requestActivate();
-        if (!QTest::qWaitForWindowActive(Window()))
-            return false;
-        return QTest::qWaitFor([this] { return Eval("lists_container.getCurList().currentIndex").toInt() == 0
-                                                   || History().rowCount() == 0; });
+        // Without a window manager the window takes the focus only once it is mapped.
+        bool active = false;
+        for (int attempt = 0; attempt < 10 && !active; ++attempt) {
+            Window()->requestActivate();
+            active = QTest::qWaitForWindowActive(Window(), 500);
+        }
+        const bool ok = active && WaitListsIdle()
+               && QTest::qWaitFor([this] { return CurrentRow() == 0 || History().rowCount() == 0; });
+        if (!ok)
+            qWarning() << "show failed: active" << active << "busy" << Eval("lists_container.isBusy()") << "row"
+                       << CurrentRow() << CurrentList() << Eval("lists_container.getCurList().count");
+        return ok;
     }
 
     QVariant Eval(const QString& expression) const

@@ -1,9 +1,52 @@
+#include "clipboard/cbdata.h"
+#include "foundation/csettingshelper.h"
 #include "mainwindowdriver.h"
 
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 
+namespace {
+
+// The clipboard as another program sees it. This process may own the
+// clipboard, so it keeps answering X requests while xclip asks.
+QString XclipText()
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-o"});
+    if (!QTest::qWaitFor([&xclip] { return xclip.state() == QProcess::NotRunning; }, 5000)) {
+        xclip.kill();
+        xclip.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+QStringList VisibleRows(const CCilpboardListModel& model)
+{
+    QStringList rows;
+    for (const CBData& d : model.Rows()) {
+        if (d.is_visible)
+            rows << d.plain;
+    }
+    return rows;
+}
+
+QStringList Plains(const CCilpboardListModel& model)
+{
+    QStringList rows;
+    for (const CBData& d : model.Rows())
+        rows << d.plain;
+    return rows;
+}
+
+} // namespace
+
+// The main window as the program shows it: the real controller, the compiled
+// views and the real models, driven with keys.
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -11,8 +54,30 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void showsHistoryWithRowZeroCurrent();
+    void searchFiltersOnlyItsOwnList();
+    void newRowFollowsItsListsSearch();
+    void upAndDownSkipFilteredRows_data();
+    void upAndDownSkipFilteredRows();
+    void spaceMovesHistoryRowToTheTopAndClipboard();
+    void spaceOnPinCopiesItToTheHistory();
+    void returnPinsAndUnpinsHistoryRow();
+    void deleteKeepsClipboardUnlessTopRow_data();
+    void deleteKeepsClipboardUnlessTopRow();
+    void deletingFavouritePinAsksFirst_data();
+    void deletingFavouritePinAsksFirst();
+    void deleteAllAsksAndClearsPinMarks();
+    void deleteAllOfEmptyListShowsToast();
+    void leftAndRightOverLocalLists();
+    void ctrlIShowsTheCounts();
+    void fiveToastsInARowLeaveFour();
+    void hidingClosesDialogsThroughTheirClosePath();
+    void closeKeyHidesAndHotKeyTogglesBack();
+    void menuAndTrayEntriesOpenTheirDialogs();
 
 private:
+    void OpenPins();
+    QObject* Confirm() const;
+
     MainWindowDriver m;
 };
 
@@ -26,6 +91,19 @@ void TestMainWindow::cleanupTestCase()
     QVERIFY2(m.app.Warnings().isEmpty(), qPrintable(m.app.Warnings().join('\n')));
 }
 
+void TestMainWindow::OpenPins()
+{
+    m.Key(Qt::Key_Right);
+    QVERIFY(m.WaitListsIdle());
+    QCOMPARE(m.CurrentList(), QString("pin_list"));
+}
+
+QObject* TestMainWindow::Confirm() const
+{
+    QObject* dialog = m.Find("dlg_confirm");
+    return dialog && dialog->property("opened").toBool() ? dialog : nullptr;
+}
+
 void TestMainWindow::showsHistoryWithRowZeroCurrent()
 {
     m.SetLists({"alpha one", "beta two", "gamma three"}, {"beta two"});
@@ -33,6 +111,433 @@ void TestMainWindow::showsHistoryWithRowZeroCurrent()
     QCOMPARE(m.CurrentList(), QString("main_list"));
     QCOMPARE(m.CurrentRow(), 0);
     QVERIFY(m.Eval("lists_container.getCurList().activeFocus").toBool());
+}
+
+// Each search field filters the list it belongs to and no other, and hiding
+// the window empties every field and shows every row again.
+void TestMainWindow::searchFiltersOnlyItsOwnList()
+{
+    m.SetLists({"apple pie", "banana", "apple juice", "cherry"}, {"banana", "pineapple", "kiwi"});
+    QVERIFY(m.ShowFresh());
+
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(m.Find("filter_main")->property("activeFocus").toBool());
+    m.Type("apple");
+    QCOMPARE(VisibleRows(m.History()), (QStringList{"apple pie", "apple juice"}));
+    QCOMPARE(VisibleRows(m.Pins()), (QStringList{"banana", "pineapple", "kiwi"}));
+    QCOMPARE(m.CurrentRow(), -1);
+
+    m.Key(Qt::Key_Tab);
+    OpenPins();
+    QCOMPARE(m.Find("filter_pin")->property("visible").toBool(), true);
+    QCOMPARE(m.Find("filter_main")->property("visible").toBool(), false);
+    QCOMPARE(m.Find("filter_pin")->property("text").toString(), QString());
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("i");
+    QCOMPARE(VisibleRows(m.Pins()), (QStringList{"pineapple", "kiwi"}));
+    QCOMPARE(VisibleRows(m.History()), (QStringList{"apple pie", "apple juice"}));
+
+    m.Window()->setVisible(false);
+    QTRY_COMPARE(VisibleRows(m.History()).size(), 4);
+    QCOMPARE(VisibleRows(m.Pins()).size(), 3);
+    QCOMPARE(m.Find("filter_main")->property("text").toString(), QString());
+    QVERIFY(m.ShowFresh());
+    QCOMPARE(m.CurrentList(), QString("main_list"));
+}
+
+// A copy that arrives while a search is on is hidden unless it matches, in
+// the list that was searched only.
+void TestMainWindow::newRowFollowsItsListsSearch()
+{
+    m.SetLists({"apple pie", "banana"}, {"kiwi"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("apple");
+    QCOMPARE(VisibleRows(m.History()), QStringList{"apple pie"});
+
+    QGuiApplication::clipboard()->setText("cherry");
+    QTRY_COMPARE(m.History().getPlain(0), QString("cherry"));
+    QTRY_COMPARE(VisibleRows(m.History()), QStringList{"apple pie"});
+    QGuiApplication::clipboard()->setText("apple tart");
+    QTRY_COMPARE(VisibleRows(m.History()), (QStringList{"apple tart", "apple pie"}));
+
+    m.Manager().pinItem(0);
+    QTRY_COMPARE(m.Pins().rowCount(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(VisibleRows(m.Pins()), (QStringList{"apple tart", "kiwi"}));
+}
+
+void TestMainWindow::upAndDownSkipFilteredRows_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("row");
+
+    // Rows 1, 4 and 5 match "x"; rows 0, 2 and 3 are hidden.
+    QTest::newRow("down from no row") << QStringList{"Down"} << 1;
+    QTest::newRow("down over hidden rows") << QStringList{"Down", "Down"} << 4;
+    QTest::newRow("down stops at the last visible row") << QStringList{"Down", "Down", "Down", "Down"} << 5;
+    QTest::newRow("up over hidden rows") << QStringList{"Down", "Down", "Up"} << 1;
+    QTest::newRow("up stops at the first visible row") << QStringList{"Down", "Up", "Up"} << 1;
+    QTest::newRow("S and W move too") << QStringList{"S", "S", "S", "W"} << 4;
+    QTest::newRow("page down to the last visible row") << QStringList{"PgDown"} << 5;
+    QTest::newRow("end and home") << QStringList{"Tab", "End", "Home"} << 1;
+}
+
+void TestMainWindow::upAndDownSkipFilteredRows()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, row);
+    m.SetLists({"a0", "x1", "b2", "c3", "x4", "x5"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("x");
+    QCOMPARE(m.CurrentRow(), -1);
+
+    const QHash<QString, Qt::Key> names{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},      {"S", Qt::Key_S},
+                                        {"W", Qt::Key_W},       {"Tab", Qt::Key_Tab},    {"End", Qt::Key_End},
+                                        {"Home", Qt::Key_Home}, {"PgDown", Qt::Key_PageDown}};
+    for (const QString& key : keys) {
+        // Letters move the list only while it has the focus, not the search field.
+        if ((key == "S" || key == "W") && !m.Eval("lists_container.getCurList().activeFocus").toBool())
+            m.Key(Qt::Key_Tab);
+        m.Key(names.value(key));
+    }
+    QCOMPARE(m.CurrentRow(), row);
+    QVERIFY(m.History().isVisible(m.CurrentRow()));
+}
+
+void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
+{
+    m.SetLists({"one", "two", "three", "four"});
+    m.Manager().syncModel2Clipboard();
+    QTRY_COMPARE(XclipText(), QString("one"));
+    QVERIFY(m.ShowFresh());
+
+    m.Key(Qt::Key_Down);
+    m.Key(Qt::Key_Down);
+    QCOMPARE(m.CurrentRow(), 2);
+    m.Key(Qt::Key_Space);
+    QCOMPARE(Plains(m.History()), (QStringList{"three", "one", "two", "four"}));
+    QTRY_COMPARE(XclipText(), QString("three"));
+    QTRY_COMPARE(m.CurrentRow(), 0);
+    // The program's own write is not recorded again.
+    QTest::qWait(400);
+    QCOMPARE(m.History().rowCount(), 4);
+}
+
+void TestMainWindow::spaceOnPinCopiesItToTheHistory()
+{
+    m.SetLists({"one", "two"}, {"pinned text"});
+    QVERIFY(m.ShowFresh());
+    OpenPins();
+    QTRY_COMPARE(m.CurrentRow(), 0);
+    m.Key(Qt::Key_Space);
+    QCOMPARE(Plains(m.History()), (QStringList{"pinned text", "one", "two"}));
+    QVERIFY(m.History().isPinned(0));
+    QTRY_COMPARE(XclipText(), QString("pinned text"));
+}
+
+void TestMainWindow::returnPinsAndUnpinsHistoryRow()
+{
+    m.SetLists({"one", "two", "three"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_Down);
+    m.Key(Qt::Key_Return);
+    QCOMPARE(Plains(m.Pins()), QStringList{"two"});
+    QVERIFY(m.History().isPinned(1));
+    m.Key(Qt::Key_Enter);
+    QCOMPARE(m.Pins().rowCount(), 0);
+    QVERIFY(!m.History().isPinned(1));
+}
+
+void TestMainWindow::deleteKeepsClipboardUnlessTopRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("top row: the new top row goes to the clipboard") << 0 << "two";
+    QTest::newRow("another row: the clipboard is left alone") << 2 << "one";
+}
+
+void TestMainWindow::deleteKeepsClipboardUnlessTopRow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, clipboard);
+    m.SetLists({"one", "two", "three"});
+    m.Manager().syncModel2Clipboard();
+    QTRY_COMPARE(XclipText(), QString("one"));
+    QVERIFY(m.ShowFresh());
+    for (int i = 0; i < row; ++i)
+        m.Key(Qt::Key_Down);
+
+    QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    m.Key(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(m.History().rowCount(), 2);
+    QVERIFY(!Plains(m.History()).contains(row == 0 ? "one" : "three"));
+    QTRY_COMPARE(XclipText(), clipboard);
+    QTest::qWait(300);
+    QCOMPARE(written.isEmpty(), row != 0);
+    QCOMPARE(m.History().rowCount(), 2);
+}
+
+void TestMainWindow::deletingFavouritePinAsksFirst_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("favourite, confirmed") << 0 << true << true;
+    QTest::newRow("favourite, cancelled") << 0 << true << false;
+    QTest::newRow("not a favourite") << 1 << false << false;
+}
+
+void TestMainWindow::deletingFavouritePinAsksFirst()
+{
+    QFETCH(int, row);
+    QFETCH(bool, asks);
+    QFETCH(bool, confirm);
+    m.SetLists({"history"}, {"favourite", "plain pin"}, 1);
+    QCOMPARE(m.Pins().getFav(0), 1);
+    QVERIFY(m.ShowFresh());
+    OpenPins();
+    for (int i = 0; i < row; ++i)
+        m.Key(Qt::Key_Down);
+    QCOMPARE(m.CurrentRow(), row);
+
+    m.Key(Qt::Key_D, Qt::ControlModifier);
+    if (!asks) {
+        QVERIFY(!m.Find("dlg_confirm"));
+        QCOMPARE(Plains(m.Pins()), QStringList{"favourite"});
+        return;
+    }
+    QTRY_VERIFY(Confirm());
+    QCOMPARE(m.Find("confirm_text")->property("text").toString(), QString("You're deleting a favor item."));
+    QCOMPARE(m.Pins().rowCount(), 2);
+    if (confirm) {
+        m.Click(m.Find("btn_ok"));
+    } else {
+        m.Key(Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!m.Find("dlg_confirm"));
+    QCOMPARE(Plains(m.Pins()), confirm ? QStringList{"plain pin"} : (QStringList{"favourite", "plain pin"}));
+    QVERIFY(m.Window()->isVisible());
+    QTRY_VERIFY(m.Eval("lists_container.getCurList().activeFocus").toBool());
+}
+
+// Delete all asks first; on the pin list it also takes the pin marks off the
+// history rows, so the history shows no pin that is gone.
+void TestMainWindow::deleteAllAsksAndClearsPinMarks()
+{
+    m.SetLists({"one", "two", "three"}, {"two", "three"}, 1);
+    QVERIFY(m.ShowFresh());
+    OpenPins();
+
+    m.Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(Confirm());
+    QCOMPARE(m.Find("confirm_text")->property("text").toString(), QString("You're deleting all items."));
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("dlg_confirm"));
+    QCOMPARE(m.Pins().rowCount(), 2);
+
+    m.Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(Confirm());
+    m.Click(m.Find("btn_ok"));
+    QTRY_VERIFY(!m.Find("dlg_confirm"));
+    QCOMPARE(m.Pins().rowCount(), 0);
+    QCOMPARE(m.History().rowCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(!m.History().isPinned(i), qPrintable(m.History().getPlain(i)));
+
+    // The history's rows show no pin button now that nothing is pinned.
+    m.Key(Qt::Key_Left);
+    QVERIFY(m.WaitListsIdle());
+    QTRY_VERIFY(m.Find("btn_pin"));
+    QTest::qWait(50);
+    QObject* list = m.Find("main_list");
+    QVERIFY(list);
+    for (QObject* button : list->findChildren<QObject*>("btn_pin"))
+        QVERIFY(!button->property("visible").toBool());
+}
+
+void TestMainWindow::deleteAllOfEmptyListShowsToast()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    OpenPins();
+    m.Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!m.Find("dlg_confirm"));
+    QTRY_VERIFY(m.Find("toasts"));
+    QCOMPARE(m.Eval("loader_toast.item.model.get(0).text").toString(), QString("This list is empty."));
+}
+
+void TestMainWindow::leftAndRightOverLocalLists()
+{
+    m.SetLists({"one", "two"}, {"pinned"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_Left);
+    QVERIFY(m.WaitListsIdle());
+    QCOMPARE(m.CurrentList(), QString("main_list"));
+    m.Key(Qt::Key_Right);
+    QVERIFY(m.WaitListsIdle());
+    QCOMPARE(m.CurrentList(), QString("pin_list"));
+    QVERIFY(m.Find("pin_view_btn")->property("checked").toBool());
+    QVERIFY(m.Find("filter_pin")->property("visible").toBool());
+    // No host is connected: the pins are the end of the row.
+    m.Key(Qt::Key_D);
+    QVERIFY(m.WaitListsIdle());
+    QCOMPARE(m.CurrentList(), QString("pin_list"));
+    m.Key(Qt::Key_A);
+    QVERIFY(m.WaitListsIdle());
+    QCOMPARE(m.CurrentList(), QString("main_list"));
+    QVERIFY(!m.Find("pin_view_btn")->property("checked").toBool());
+    QVERIFY(m.Eval("lists_container.getCurList().activeFocus").toBool());
+}
+
+void TestMainWindow::ctrlIShowsTheCounts()
+{
+    m.SetLists({"one", "two", "three"});
+    CBData html = MainWindowDriver::TextRows({"<b>bold</b>"}).first();
+    html.type = CBData::Html;
+    html.plain = "bold";
+    CBData colour = MainWindowDriver::TextRows({"#ff0000"}).first();
+    colour.type = CBData::Color;
+    colour.val = QColor("#ff0000");
+    CBData picture = MainWindowDriver::TextRows({"picture"}).first();
+    picture.type = CBData::Image;
+    // A picture row shows its picture in the preview: the file is there, as for a recorded one.
+    QImage pixels(4, 4, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    QVERIFY(pixels.save(ItemPicturePath(picture.md5), "PNG"));
+    m.History().prepend(html);
+    m.History().prepend(colour);
+    m.History().prepend(picture);
+    QVERIFY(m.ShowFresh());
+
+    m.Key(Qt::Key_I, Qt::ControlModifier);
+    QTRY_VERIFY(m.Find("dlg_msg") && m.Find("dlg_msg")->property("opened").toBool());
+    QCOMPARE(m.Find("dlg_msg")->property("info").toString(), QString("Count: 6\nText: 4\nImage: 1\nOthers: 1"));
+    QCOMPARE(m.Find("msg_info")->property("text").toString(), QString("Count: 6\nText: 4\nImage: 1\nOthers: 1"));
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("dlg_msg"));
+    QVERIFY(m.Window()->isVisible());
+
+    OpenPins();
+    m.Key(Qt::Key_I, Qt::ControlModifier);
+    QTRY_VERIFY(m.Find("dlg_msg"));
+    QCOMPARE(m.Find("dlg_msg")->property("info").toString(), QString("Count: 0\nText: 0\nImage: 0\nOthers: 0"));
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("dlg_msg"));
+}
+
+void TestMainWindow::fiveToastsInARowLeaveFour()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    for (int i = 1; i <= 5; ++i)
+        emit m.Hub().sigShowToast4Main(QString("toast %1").arg(i));
+    QObject* toasts = m.Find("toasts");
+    QVERIFY(toasts);
+    QCOMPARE(toasts->property("count").toInt(), 4);
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << m.Eval(QString("loader_toast.item.model.get(%1).text").arg(i)).toString();
+    QCOMPARE(texts, (QStringList{"toast 5", "toast 4", "toast 3", "toast 2"}));
+    // They go after their three seconds, and the manager with them.
+    QTRY_VERIFY_WITH_TIMEOUT(!m.Find("toasts"), 8000);
+}
+
+// Hiding the window closes an open dialog the way its own buttons would: the
+// Settings dialog gives the global shortcuts back, the Connection dialog saves.
+void TestMainWindow::hidingClosesDialogsThroughTheirClosePath()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+
+    m.Key(Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
+    emit m.Hub().sigSetGlobalShortcutEnable(false);
+    QVERIFY(m.app.Main().ShortcutMain().shortcut().isEmpty());
+    QSignalSpy enabled(&m.Hub(), &CQmlHelper::sigSetGlobalShortcutEnable);
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_settings"));
+    QCOMPARE(enabled.count(), 1);
+    QCOMPARE(enabled.first().first().toBool(), true);
+    QCOMPARE(m.app.Main().ShortcutMain().shortcut(), QKeySequence("Ctrl+Shift+C"));
+
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(m.Find("dlg_config") && m.Find("dlg_config")->property("opened").toBool());
+    QSignalSpy closed(m.Find("dlg_config"), SIGNAL(closed()));
+    m.Window()->setVisible(false);
+    QTRY_COMPARE(closed.count(), 1);
+    QTRY_VERIFY(!m.Find("dlg_config"));
+
+    QVERIFY(m.ShowFresh());
+    emit m.Hub().sigMacMenuAbout();
+    QTRY_VERIFY(m.Find("dlg_about") && m.Find("dlg_about")->property("opened").toBool());
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_about"));
+}
+
+void TestMainWindow::closeKeyHidesAndHotKeyTogglesBack()
+{
+    m.SetLists({"one", "two", "three"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("t");
+    m.Key(Qt::Key_Down);
+    m.Key(Qt::Key_Tab);
+    m.Key(Qt::Key_Space);
+    QTRY_COMPARE(m.History().getPlain(0), QString("two"));
+    m.Key(Qt::Key_Escape);
+    QVERIFY(!m.Window()->isVisible());
+    QVERIFY(!m.Eval("m_const.main_wnd_visible").toBool());
+
+    emit m.Hub().sigShowMainWnd();
+    QVERIFY(QTest::qWaitForWindowExposed(m.Window()));
+    QTRY_COMPARE(m.CurrentRow(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m.Eval("m_const.main_wnd_visible").toBool(), 3000);
+    m.Window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m.Window()));
+    // The list has the keyboard again, as before the window was hidden.
+    QTRY_VERIFY(m.Eval("lists_container.getCurList().activeFocus").toBool());
+    m.Key(Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!m.Window()->isVisible());
+}
+
+// The window's own menu (for desktops without a tray) and the tray's entries
+// reach the same dialogs; Quit is offered only while there is no tray icon.
+void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    m.Click(m.Find("btn_menu"));
+    QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
+    QVERIFY(!m.Find("menu_quit")->property("visible").toBool());
+    QVERIFY(!m.Find("btn_close")->property("visible").toBool());
+    m.Click(m.Find("menu_settings"));
+    QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_settings"));
+
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    QVERIFY(m.ShowFresh());
+    m.Click(m.Find("btn_menu"));
+    QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
+    QVERIFY(m.Find("menu_quit")->property("visible").toBool());
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+
+    // From the tray while hidden: the window shows with the dialog open.
+    m.Window()->setVisible(false);
+    emit m.Hub().sigMacMenuConnect();
+    QTRY_VERIFY(m.Window()->isVisible());
+    QTRY_VERIFY(m.Find("dlg_config") && m.Find("dlg_config")->property("opened").toBool());
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_config"));
+    emit m.Hub().sigMacMenuPreference();
+    QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
+    m.Window()->setVisible(false);
+    QTRY_VERIFY(!m.Find("dlg_settings"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,132 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.5
+import QtQuick.Controls.Material 2.5
+import "../ctrls"
+
+// A text or rich-text item: read-only and selectable in the main window, the
+// head of the text in a quick-paste row.
+DetailsViewAbstract {
+    id: wrapper
+    property bool is_rich_text: false
+    property string text: ""
+    // The text area's cursor and selection, kept here so they can be saved when
+    // the page goes.
+    property int cursor_pos: 0
+    property int selected_start: 0
+    property int selected_end: 0
+    // Rich text draws its links in the light theme's blue; on a dark page they need a lighter one.
+    readonly property color link_color: m_const.isDark ? Material.color(Material.Blue, Material.Shade200)
+                                                       : Material.color(Material.Blue, Material.Shade800)
+    readonly property string link_style: "<style>a { color: " + link_color + "; }</style>"
+    readonly property string shown_text: is_rich_text ? link_style + text : text
+
+    // Saved as "start_end_cursor"; nothing when all three are 0.
+    function updateSelectionData() {
+        if (!keepsViewState())
+            return
+        var saved = ""
+        if (selected_start !== 0 || selected_end !== 0 || cursor_pos !== 0)
+            saved = [selected_start, selected_end, cursor_pos].join("_")
+        model.updateSelection(md5, saved)
+    }
+    function updateSelectionUI() {
+        var area = loader_text.item ? loader_text.item.area : null
+        if (!keepsViewState() || !area)
+            return
+        var fields = model.getSelection(index).split("_")
+        if (fields.length < 3)
+            return
+        var positions = fields.slice(0, 3).map(function(f) { return parseInt(f, 10) })
+        if (positions.some(isNaN))
+            return
+        var low = Math.min(positions[0], positions[1], positions[2])
+        var high = Math.max(positions[0], positions[1], positions[2])
+        if (low === -1 || high === -1 || low < 0 || high > area.length)
+            return
+        area.cursorPosition = low
+        area.moveCursorSelection(high, TextInput.SelectCharacters)
+    }
+
+    Loader {
+        id: loader_text
+        anchors.fill: parent
+        sourceComponent: wrapper.is_selectable ? selectable_text : head_text
+    }
+    Component {
+        id: head_text
+
+        Label {
+            objectName: "details_text_head"
+            text: (wrapper.is_rich_text ? wrapper.link_style : "") + m_utilities.getTextHead(wrapper.text,
+                                                                                            wrapper.is_rich_text)
+            textFormat: wrapper.is_rich_text ? Text.RichText : Text.PlainText
+            font.pixelSize: 14
+            wrapMode: Text.WrapAnywhere
+            elide: Text.ElideRight
+            clip: true
+            color: wrapper.Material.foreground
+        }
+    }
+    Component {
+        id: selectable_text
+
+        Flickable {
+            id: flick
+            property alias area: text_area
+
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            TextArea.flickable: TextArea {
+                id: text_area
+                objectName: "details_text"
+                readOnly: true
+                selectByMouse: true
+                selectByKeyboard: false
+                persistentSelection: true
+                font.pixelSize: 16
+                padding: m_const.main_list_left_padding
+                wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                textFormat: wrapper.is_rich_text ? TextEdit.RichText : TextEdit.PlainText
+                text: wrapper.shown_text
+                selectionColor: activeFocus ? Material.accentColor : Material.hintTextColor
+                // A preview, not a field: no underline.
+                background: Item {
+                }
+
+                ToolTip.text: hoveredLink
+                ToolTip.visible: hoveredLink !== ""
+                ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+                onLinkActivated: Qt.openUrlExternally(link)
+                onCursorPositionChanged: wrapper.cursor_pos = cursorPosition
+                onSelectionStartChanged: wrapper.selected_start = selectionStart
+                onSelectionEndChanged: wrapper.selected_end = selectionEnd
+            }
+
+            ScrollBar.vertical: VScrollBar {
+            }
+            ScrollBar.horizontal: HtmlTextHorScrollbar {
+                visible: wrapper.is_rich_text && flick.contentWidth > flick.width
+            }
+
+            Connections {
+                target: m_utilities
+                // The convert button of the title row: the same text in the other format.
+                function onSigDetailsTextPlain2Html(is_plain_to_html) {
+                    text_area.deselect()
+                    text_area.cursorPosition = 0
+                    wrapper.cursor_pos = 0
+                    wrapper.selected_start = 0
+                    wrapper.selected_end = 0
+                    wrapper.is_rich_text = is_plain_to_html
+                    text_area.text = ""
+                    text_area.text = Qt.binding(function() { return wrapper.shown_text })
+                }
+            }
+        }
+    }
+
+    Component.onDestruction: updateSelectionData()
+}

@@ -1,0 +1,180 @@
+#include "clipboard/ccilpboardlistmodel.h"
+#include "support/app/runningapp.h"
+#include "support/app/testdesktop.h"
+#include "support/app/varnekitprocess.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The program looks at the clipboard every 250 ms; copies come a while apart, as a user's do.
+constexpr int kBetweenCopiesMs = 900;
+// The current row's marker: Material's pink, the light theme's accent.
+const QColor kAccent("#e91e63");
+
+// An xclip that owns the clipboard until the next copy, ended with the test's hold on it.
+struct Xclip : QProcess
+{
+    ~Xclip() override
+    {
+        kill();
+        waitForFinished();
+    }
+};
+
+std::unique_ptr<Xclip> CopyWithXclip(const QString& text)
+{
+    auto xclip = std::make_unique<Xclip>();
+    xclip->setStandardOutputFile(QProcess::nullDevice());
+    xclip->setStandardErrorFile(QProcess::nullDevice());
+    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
+    if (!xclip->waitForStarted())
+        return nullptr;
+    xclip->write(text.toUtf8());
+    xclip->closeWriteChannel();
+    QTest::qWait(kBetweenCopiesMs);
+    return xclip;
+}
+
+bool Xdotool(const QStringList& args)
+{
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+QString Clipboard()
+{
+    return QString::fromUtf8(ToolOutput("xclip", {"-selection", "clipboard", "-o"}));
+}
+
+// The program's main window while it is shown, or "".
+QString ShownMainWindow(qint64 pid)
+{
+    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
+        if (TestDesktop::WindowProperty(window, "WM_NAME").contains("Varnekit")
+            && TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").contains("NORMAL"))
+            return window;
+    }
+    return QString();
+}
+
+// What the window shows now, as the X server has it.
+QImage Capture(const QString& window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong())).toImage();
+}
+
+// Whether the given list row carries the current row's marker, the accent bar at its left edge.
+bool RowIsCurrent(const QString& window, int row)
+{
+    const QImage shown = Capture(window);
+    const int y = 52 + 48 * row + 24;
+    return !shown.isNull() && y < shown.height() && shown.pixelColor(1, y) == kAccent;
+}
+
+// The tray icon's window inside the tray host.
+QString TrayIconWindow()
+{
+    for (const QString& tray : QString::fromUtf8(ToolOutput("xdotool", {"search", "--class", "trayer"}))
+                                   .split('\n', Qt::SkipEmptyParts)) {
+        const QStringList lines = QString::fromUtf8(ToolOutput("xwininfo", {"-tree", "-id", tray})).split('\n');
+        for (const QString& line : lines) {
+            if (line.contains("(\"Varnekit\" \"Varnekit\")"))
+                return line.trimmed().section(' ', 0, 0);
+        }
+    }
+    return QString();
+}
+
+QStringList HistoryTexts(const QString& file)
+{
+    CCilpboardListModel model;
+    model.RestoreFromFile(file);
+    QStringList texts;
+    for (int i = 0; i < model.rowCount(); ++i)
+        texts << model.getPlain(i);
+    return texts;
+}
+
+} // namespace
+
+// The main window as a user meets it: the real program under openbox and a
+// tray host, copies made in another program, the hot key, the keyboard and
+// the tray menu.
+class TestMainWindowJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void searchChooseHideAndShowAgain();
+
+private:
+    TestDesktop m_desktop;
+};
+
+void TestMainWindowJourney::initTestCase()
+{
+    QVERIFY(m_desktop.Start());
+}
+
+void TestMainWindowJourney::searchChooseHideAndShowAgain()
+{
+    ProgramHome home;
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    VarnekitProcess program(home);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::IsEmbeddedInTray(), 10000);
+
+    std::vector<std::unique_ptr<Xclip>> copies;
+    for (const QString text : {"alpha note", "beta recipe", "gamma note", "delta recipe", "epsilon list"})
+        copies.push_back(CopyWithXclip(text));
+    QTRY_COMPARE(Clipboard(), QString("epsilon list"));
+
+    // The hot key shows the window with the newest item current.
+    QVERIFY(ShownMainWindow(program.Pid()).isEmpty());
+    QVERIFY(Xdotool({"key", "ctrl+shift+c"}));
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
+
+    // Search, go down to the first match, over to the list and take it.
+    QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
+    QVERIFY(Xdotool({"type", "--delay", "40", "recipe"}));
+    // The search field has the focus: the list shows no marker.
+    QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
+    QVERIFY(Xdotool({"key", "Down"}));
+    QVERIFY(Xdotool({"key", "Tab"}));
+    // Rows that do not match take no room: the first match is drawn in the first place.
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
+    QVERIFY(Xdotool({"key", "space"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("delta recipe"), 15000);
+
+    // Esc hides it; the tray menu's "Show clipboard" brings it back, on the newest item.
+    QVERIFY(Xdotool({"key", "Escape"}));
+    QTRY_VERIFY_WITH_TIMEOUT(ShownMainWindow(program.Pid()).isEmpty(), 15000);
+    const QString icon = TrayIconWindow();
+    QVERIFY(!icon.isEmpty());
+    const int shown = TestDesktop::VisibleWindowsOf(program.Pid()).size();
+    QVERIFY(Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::VisibleWindowsOf(program.Pid()).size() > shown, 15000);
+    QVERIFY(Xdotool({"key", "Down", "Return"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
+
+    // The chosen item is at the top of the history the program keeps.
+    copies.clear();
+    QCOMPARE(program.Terminate(), 0);
+    QCOMPARE(HistoryTexts(home.HistoryFile()),
+             (QStringList{"delta recipe", "epsilon list", "gamma note", "beta recipe", "alpha note"}));
+}
+
+QTEST_MAIN(TestMainWindowJourney)
+#include "tst_mainwindow_journey.moc"
