@@ -7,8 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QQuickItem>
-#include <QWheelEvent>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 class DialogDriver : public MainWindowDriver
 {
@@ -17,12 +17,14 @@ public:
     QObject* OpenedDialog(const QString& loader)
     {
         QObject* dialog = nullptr;
-        (void)QTest::qWaitFor([&] {
-            dialog = Eval(loader + ".active && " + loader + ".item && " + loader + ".item.opened ? " + loader
-                          + ".item : null")
-                         .value<QObject*>();
-            return dialog != nullptr;
-        }, 15000);
+        (void)QTest::qWaitFor(
+            [&] {
+                dialog = Eval(loader + ".active && " + loader + ".item && " + loader + ".item.opened ? " + loader
+                              + ".item : null")
+                             .value<QObject*>();
+                return dialog != nullptr;
+            },
+            15000);
         return dialog;
     }
 

@@ -17,20 +17,21 @@
 
 namespace ProgramWindow {
 
-// The shown main window of the process (a normal window, not the tray icon), or "".
-inline QString Find(qint64 pid)
+// A shown window of the process of that type (NORMAL: the main window, not the
+// tray icon; DIALOG: a file dialog), or "".
+inline QString Find(qint64 pid, const QString& type = "NORMAL")
 {
     for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
-        if (TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_NORMAL"))
+        if (TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
             return window;
     }
     return QString();
 }
 
-inline QString WaitShown(qint64 pid, int timeout_ms = 15000)
+inline QString WaitShown(qint64 pid, const QString& type = "NORMAL", int timeout_ms = 15000)
 {
     QString window;
-    (void)QTest::qWaitFor([&] { return !(window = Find(pid)).isEmpty(); }, timeout_ms);
+    (void)QTest::qWaitFor([&] { return !(window = Find(pid, type)).isEmpty(); }, timeout_ms);
     return window;
 }
 
@@ -82,7 +83,7 @@ inline bool WaitColour(const QString& window, const QPoint& at, const QColor& co
         [&] {
             const QColor seen = Grab(window).pixelColor(at);
             return qAbs(seen.red() - colour.red()) < 8 && qAbs(seen.green() - colour.green()) < 8
-                   && qAbs(seen.blue() - colour.blue()) < 8;
+                && qAbs(seen.blue() - colour.blue()) < 8;
         },
         timeout_ms);
 }

@@ -182,7 +182,8 @@ void TestDataSync::localPage_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("copied");
     QTest::newRow("no password") << QString() << QString();
-    QTest::newRow("password") << "s3cret" << "Password:  s3cret";
+    QTest::newRow("password") << "s3cret"
+                              << "Password:  s3cret";
 }
 
 void TestDataSync::localPage()
@@ -222,11 +223,16 @@ void TestDataSync::addressValidator_data()
     QTest::addColumn<QString>("held");
     QTest::addColumn<bool>("accepted");
     // The field takes no key that cannot lead to an address it accepts.
-    QTest::newRow("loopback") << "127.0.0.1" << "127.0.0." << false;
-    QTest::newRow("any") << "0.0.0.0" << "0.0.0." << false;
-    QTest::newRow("octet above 255") << "192.168.1.300" << "192.168.1.30" << true;
-    QTest::newRow("three octets") << "192.168.1" << "192.168.1" << false;
-    QTest::newRow("another loopback address") << "127.0.0.2" << "127.0.0.2" << true;
+    QTest::newRow("loopback") << "127.0.0.1"
+                              << "127.0.0." << false;
+    QTest::newRow("any") << "0.0.0.0"
+                         << "0.0.0." << false;
+    QTest::newRow("octet above 255") << "192.168.1.300"
+                                     << "192.168.1.30" << true;
+    QTest::newRow("three octets") << "192.168.1"
+                                  << "192.168.1" << false;
+    QTest::newRow("another loopback address") << "127.0.0.2"
+                                              << "127.0.0.2" << true;
 }
 
 void TestDataSync::addressValidator()
@@ -490,11 +496,10 @@ void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
     const qint64 pid = peer->Pid();
     QVERIFY(pid > 0);
     bool stopped = false;
-    QMetaObject::Connection stop =
-        connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
-            if (!stopped)
-                stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
-        });
+    QMetaObject::Connection stop = connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
+        if (!stopped)
+            stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
+    });
     QTemporaryDir saves;
     const QString saving = saves.filePath("disk image.bin");
     m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, remote, saving));

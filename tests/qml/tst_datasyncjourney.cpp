@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -31,8 +32,10 @@ constexpr int kHostRowHeight = 38;
 constexpr int kCloseGlyphX = kListsWidth - 4 - 14;
 // A point of the pin switch's glyph in the search row.
 const QPoint kPinSwitch(326, 20);
-// The first row of a list, under the 52 px title row.
-constexpr int kFirstRowY = 52 + 24;
+// In a file item's preview, the path of its first file, and its download button.
+const QPoint kPreviewFilePath(450, 79);
+constexpr int kDownloadButtonFromRight = 10 + 18;
+const QColor kPictureColour("#3f51b5");
 
 // An X server of its own for the second machine, so each has its own clipboard.
 class SecondDisplay
@@ -69,24 +72,24 @@ CBData Item(CBData::DisplayType type, const QVariant& val, const QString& plain,
     return d;
 }
 
-// The second machine's history, newest first: a text, a file, a picture, an older text.
-void WritePeerHistory(const ProgramHome& home, const QString& file)
+// The second machine's history, newest first: a text, a file, a picture, an older
+// text. Gives the picture's identity.
+QString WritePeerHistory(const ProgramHome& home, const QString& file)
 {
     RegisterItemValueTypes();
     QImage picture(48, 32, QImage::Format_RGB32);
-    picture.fill(QColor("#3f51b5"));
+    picture.fill(kPictureColour);
     const QString picture_md5 = GetMd5(QVariant(picture));
     QDir().mkpath(home.Cache() + "/clipboard");
     picture.save(home.Cache() + "/clipboard/" + picture_md5 + ".png");
     const QVariant urls = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(file)});
     CCilpboardListModel model;
-    model.initData({Item(CBData::Text, QString("peer text newest"), "peer text newest",
-                         GetMd5(QString("peer text newest"))),
-                    Item(CBData::Urls, urls, file, GetMd5(urls)),
-                    Item(CBData::Image, picture_md5, "Image", picture_md5),
-                    Item(CBData::Text, QString("peer text older"), "peer text older",
-                         GetMd5(QString("peer text older")))});
+    model.initData(
+        {Item(CBData::Text, QString("peer text newest"), "peer text newest", GetMd5(QString("peer text newest"))),
+         Item(CBData::Urls, urls, file, GetMd5(urls)), Item(CBData::Image, picture_md5, "Image", picture_md5),
+         Item(CBData::Text, QString("peer text older"), "peer text older", GetMd5(QString("peer text older")))});
     model.Save2FileHelper(home.HistoryFile());
+    return picture_md5;
 }
 
 QStringList HistoryTexts(const QString& file)
@@ -136,7 +139,7 @@ void TestDataSyncJourney::connectCopyAndDisconnect()
     peer_home.SetSetting("connect/connect_local_pwd", kPeerPassword);
     const QString shared_file = peer_home.Path() + "/notes.txt";
     QVERIFY(WriteFile(shared_file, "notes of the second machine\n"));
-    WritePeerHistory(peer_home, shared_file);
+    const QString picture_md5 = WritePeerHistory(peer_home, shared_file);
     QProcessEnvironment on_peer_display;
     on_peer_display.insert("DISPLAY", m_peer_display.name);
     VarnekitProcess peer(peer_home, on_peer_display);
@@ -175,8 +178,8 @@ void TestDataSyncJourney::connectCopyAndDisconnect()
     QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(peer_history); }, 20000));
 
     // The host switcher shows under the lists.
-    QVERIFY(QTest::qWaitFor([&] { return ProgramWindow::Grab(window).pixelColor(host_button) != list_background; },
-                            10000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return ProgramWindow::Grab(window).pixelColor(host_button) != list_background; }, 10000));
 
     // Right, Right: the pins, then the peer's list; Space copies its first row here.
     // (The dialog has gone: while it fades out, it keeps the window's keys.)
@@ -189,7 +192,40 @@ void TestDataSyncJourney::connectCopyAndDisconnect()
     QVERIFY(ProgramWindow::Keys(window, {"Right"}));
     QVERIFY(ProgramWindow::WaitColour(window, kPinSwitch, title_colour));
     QVERIFY(ProgramWindow::WaitSettled(window));
-    QVERIFY(ProgramWindow::Click(window, QPoint(kListsWidth / 3, kFirstRowY)));
+    // The file row: its preview's download button saves the file where the save dialog says.
+    QVERIFY(ProgramWindow::Keys(window, {"Down", "Down"}));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::Click(window, kPreviewFilePath));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::Click(window, QPoint(size.width() - kDownloadButtonFromRight, kPreviewFilePath.y())));
+    const QString save_dialog = ProgramWindow::WaitShown(program.Pid(), "DIALOG");
+    QVERIFY(!save_dialog.isEmpty());
+    QVERIFY(ProgramWindow::WaitSettled(save_dialog));
+    QTemporaryDir saves;
+    const QString chosen = saves.filePath("notes from the second machine.txt");
+    QVERIFY(ProgramWindow::Keys(save_dialog, {"ctrl+a", "BackSpace"}));
+    QVERIFY(ProgramWindow::Type(save_dialog, chosen));
+    QVERIFY(ProgramWindow::WaitSettled(save_dialog));
+    // A completion list that shows takes the first Return for itself.
+    bool saved = false;
+    for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+        QVERIFY(ProgramWindow::Xdotool({"key", "Return"}));
+        saved = QTest::qWaitFor([&] { return ProgramWindow::Find(program.Pid(), "DIALOG").isEmpty(); }, 3000);
+    }
+    QVERIFY(saved);
+    QVERIFY(QTest::qWaitFor([&] { return ReadFile(chosen) == "notes of the second machine\n"; }, 15000));
+
+    // The picture row: the preview shows the picture once it is downloaded.
+    QVERIFY(ProgramWindow::Activate(window));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::Keys(window, {"Down"}));
+    const QString picture = home.Cache() + "/peers/" + kPeerAddress + "/" + picture_md5 + ".png";
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(picture); }, 15000));
+    const QPoint preview_centre((kListsWidth + size.width()) / 2, (52 + size.height()) / 2);
+    QVERIFY(ProgramWindow::WaitColour(window, preview_centre, kPictureColour));
+
+    // Back up to the first row: Space copies it here.
+    QVERIFY(ProgramWindow::Keys(window, {"Up", "Up"}));
     QVERIFY(ProgramWindow::WaitSettled(window));
     QVERIFY(ProgramWindow::Keys(window, {"space"}));
     QVERIFY(QTest::qWaitFor([] { return Clipboard() == "peer text newest"; }, 10000));

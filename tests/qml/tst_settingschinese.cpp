@@ -19,7 +19,7 @@ bool IsLanguageFree(const QString& text)
         "^(Ctrl|Shift|Alt|Meta|Space|Left|Right|Up|Down|Enter|Return|[A-Z]|F\\d+|[,/ ]|\\+)+$");
     static const QRegularExpression address("^\\d+\\.\\d+\\.\\d+\\.\\d+$");
     return keys.match(text).hasMatch() || address.match(text).hasMatch() || text == QSysInfo::machineHostName()
-           || text == "English";
+        || text == "English";
 }
 
 bool IsChinese(const QString& text)

@@ -136,7 +136,7 @@ void TestSettingsJourney::darkThemeAfterRestart()
         [&] {
             second.pid = LockHolder(home);
             return Running(second.pid) && second.pid != old_pid
-                   && ReadFile(home.Log()).count(CMain::kLogStartupMime) == 2;
+                && ReadFile(home.Log()).count(CMain::kLogStartupMime) == 2;
         },
         30000));
     QCOMPARE(home.Setting("app_theme_color").toString(), QString("false"));
