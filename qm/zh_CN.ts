@@ -51,6 +51,10 @@
         <translation>复制</translation>
     </message>
     <message>
+        <source>Disconnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
         <source>Download</source>
         <translation>下载</translation>
     </message>
@@ -251,6 +255,10 @@
     <message>
         <source>Show quick paste</source>
         <translation>显示快速粘贴</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 is taken by another program.</source>
+        <translation>快捷键 %1 已被其他程序占用。</translation>
     </message>
     <message>
         <source>Update translation failed</source>

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVersionNumber>
 
+#include <utility>
+
 namespace {
 
 const QVersionNumber kBuiltInVersion(1, 5, 1);
@@ -290,9 +292,21 @@ void CMain::OnUpdateTrayIconStatus()
         m_tray.setVisible(show);
 }
 
+// A shortcut another program holds would otherwise be lost without a word: the
+// user just chose it in the settings, so the main window says which one.
 void CMain::OnSetGlobalShortcutEnable(bool enable)
 {
-    m_shortcut_main.setShortcut(enable ? ShortcutOf("key_show_clipboard") : QKeySequence());
-    m_shortcut_quick_paste.setShortcut(enable ? ShortcutOf("key_show_quick_paste") : QKeySequence());
-    m_shortcut_quick_paste_pin.setShortcut(enable ? ShortcutOf("key_show_quick_paste_pin") : QKeySequence());
+    const std::pair<QxtGlobalShortcut*, const char*> shortcuts[] = {
+        {&m_shortcut_main, "key_show_clipboard"},
+        {&m_shortcut_quick_paste, "key_show_quick_paste"},
+        {&m_shortcut_quick_paste_pin, "key_show_quick_paste_pin"},
+    };
+    for (const auto& [shortcut, key] : shortcuts) {
+        const QKeySequence sequence = enable ? ShortcutOf(key) : QKeySequence();
+        if (!shortcut->setShortcut(sequence)) {
+            const QString text = sequence.toString(QKeySequence::NativeText);
+            qWarning() << __LINE__ << Q_FUNC_INFO << kLogShortcutTaken << text;
+            emit Hub().sigShowToast4Main(QCoreApplication::translate("Global", kShortcutTaken).arg(text));
+        }
+    }
 }

@@ -31,6 +31,11 @@ public:
     // Then the stored text and the port used instead.
     static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
     static constexpr quint16 kDefaultPort = 3859;
+    // Then the shortcut's text.
+    static constexpr char kLogShortcutTaken[] = "global shortcut not registered";
+    // The toast naming a shortcut that could not be registered (context "Global").
+    static constexpr char kShortcutTaken[] = QT_TRANSLATE_NOOP("Global",
+                                                               "The shortcut %1 is taken by another program.");
 
     explicit CMain(QObject* parent = nullptr);
     // The windows go first: no binding of theirs may run against the objects

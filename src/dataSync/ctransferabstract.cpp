@@ -364,5 +364,8 @@ void CTransferAbstract::OnFileResponse(QWebSocket* s, const QString& ip, const F
     // The offer's hold on a snapshot passes to the sender.
     connect(fileSender, &QObject::destroyed, this, [this, path] { ReleaseSnapshot(path); });
     connect(fileSender, &CTcpFileSender::sigStarted, this, &CTransferAbstract::sigSenderStarted);
+    // The reader admits only the address it knows this side by, the one of the WebSocket;
+    // left to the system, a machine with several addresses may leave from another.
+    fileSender->bind(s->localAddress());
     fileSender->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }

@@ -125,6 +125,8 @@ public:
 
     // The folder holding the peer's HOME, XDG folders and temporary folder.
     QString Root() const { return m_dir.path(); }
+    // The program's process, for a test that stops it as a peer that hangs would.
+    qint64 Pid() const { return m_proc.processId(); }
 
     quint16 port = FreePort();
     QString temp;

@@ -29,6 +29,7 @@ class TestCConnector : public QObject
 private slots:
     void handshakeShowsEachOthersHistory();
     void picturesAndFilesArriveByteIdentical();
+    void dialledAtAnotherOwnAddress();
     void disconnectClearsBothSides_data();
     void disconnectClearsBothSides();
     void loginIsRefused_data();
@@ -132,6 +133,25 @@ void TestCConnector::picturesAndFilesArriveByteIdentical()
     a.Send({"download-file", kLoopback, dir.filePath("picture.png"), dir.filePath("stolen.png")});
     QCOMPARE(a.WaitFor({"download-err"}).value(3), QString("File not found"));
     QVERIFY(!QFile::exists(dir.filePath("stolen.png")));
+}
+
+// b listens on every address of this machine and a dials it at 127.0.0.2, so each
+// knows the other by another address: the file streams must come from the address
+// the receiving side knows, or it refuses them and no history ever arrives.
+void TestCConnector::dialledAtAnotherOwnAddress()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(a.Start());
+    QVERIFY(b.Start());
+    a.Send({"add-text", "copied on a"});
+    b.Send({"add-text", "copied on b"});
+    a.Send({"dial", "127.0.0.2", QString::number(b.port), "pwd-b"});
+    QCOMPARE(a.WaitFor({"connect-result"}), (QStringList{"connect-result", "1", ""}));
+    QTRY_COMPARE_WITH_TIMEOUT(a.Hosts(), QStringList{"127.0.0.2 osx " + QSysInfo::machineHostName() + " 1"}, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(b.Hosts(), QStringList{ReadyHost()}, 15000);
+    QCOMPARE(a.Rows(0), QStringList{GetMd5(QString("copied on b"))});
+    QCOMPARE(b.Rows(0), QStringList{GetMd5(QString("copied on a"))});
 }
 
 void TestCConnector::disconnectClearsBothSides_data()

@@ -1,0 +1,214 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.5
+import QtQuick.Controls.Material 2.5
+import QtQuick.Layouts 1.12
+import "../ctrls"
+import "../FontVars.js" as FV
+
+// The Clipboard page: history size, the three global shortcuts, the quick-paste
+// rows and when the quick-paste window hides, and the key map.
+ScrollView {
+    id: root
+    readonly property int row_height: 48
+    // Every label as wide as the widest one, and a blank more.
+    readonly property real label_width: Math.max(lbl_max.implicitWidth, lbl_clipboard.implicitWidth,
+                                                 lbl_qp.implicitWidth, lbl_qp_pin.implicitWidth,
+                                                 lbl_item.implicitWidth, lbl_hide.implicitWidth)
+                                        + blank.advanceWidth(" ")
+    signal sigShowKeysDlg()
+
+    // Two fields may not hold the same shortcut; empty fields hold none.
+    function checkDuplicate(changed) {
+        if (changed.text === "")
+            return
+        var fields = [key_clipboard, key_qp, key_qp_pin]
+        for (var i = 0; i < fields.length; ++i) {
+            if (fields[i] !== changed && fields[i].text === changed.text) {
+                changed.clear()
+                changed.showNotice(qsTr("Duplicate shortcut."))
+                return
+            }
+        }
+    }
+    function saveSettings() {
+        var count = parseInt(slider.value)
+        if (count !== parseInt(m_ini.getIni(m_ini.stack_max_item_count()))) {
+            m_ini.setIni(m_ini.stack_max_item_count(), count)
+            m_utilities.sigUpdateModelMaxCount(count)
+        }
+        m_ini.setIni(m_ini.stack_qp_hide(), hide_style.currentIndex)
+        m_ini.setIni(m_ini.key_show_clipboard(), key_clipboard.text)
+        m_ini.setIni(m_ini.key_show_quick_paste(), key_qp.text)
+        m_ini.setIni(m_ini.key_show_quick_paste_pin(), key_qp_pin.text)
+        m_ini.setIni(m_ini.stack_quickview_item_height(), item_height.getCurIndex())
+    }
+
+    clip: true
+    contentWidth: availableWidth
+    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    Component.onCompleted: contentItem.interactive = false
+
+    FontMetrics {
+        id: blank
+        font.pixelSize: 14
+    }
+
+    Item {
+        implicitWidth: root.availableWidth
+        implicitHeight: rows.implicitHeight
+
+        // The page does not flick: the wheel and the bar move it.
+        MouseArea {
+            anchors.fill: parent
+            z: 1
+            acceptedButtons: Qt.NoButton
+            onWheel: {
+                var bar = root.ScrollBar.vertical
+                for (var notch = 0; notch < Math.abs(wheel.angleDelta.y) / 120; ++notch) {
+                    if (wheel.angleDelta.y > 0)
+                        bar.decrease()
+                    else
+                        bar.increase()
+                }
+            }
+        }
+        ColumnLayout {
+            id: rows
+            width: root.availableWidth - 24
+            x: 24
+            spacing: 0
+
+            RowLayout {
+                Layout.preferredHeight: root.row_height
+                Label {
+                    id: lbl_max
+                    Layout.preferredWidth: root.label_width
+                    text: qsTr("Max item count") + ":"
+                    font.pixelSize: 14
+                }
+                CSlider {
+                    id: slider
+                    objectName: "max_item_count"
+                    Layout.fillWidth: true
+                    from: 10
+                    to: 300
+                    stepSize: 10
+                    snapMode: Slider.SnapAlways
+                    value: parseInt(m_ini.getIni(m_ini.stack_max_item_count()))
+                }
+                Label {
+                    Layout.preferredWidth: 36
+                    text: parseInt(slider.value)
+                    font.pixelSize: 14
+                    color: root.Material.secondaryTextColor
+                }
+            }
+            RowLayout {
+                Layout.preferredHeight: root.row_height
+                Label {
+                    id: lbl_clipboard
+                    Layout.preferredWidth: root.label_width
+                    text: qsTr("Show clipboard") + ":"
+                    font.pixelSize: 14
+                }
+                KeySequenceEdit {
+                    id: key_clipboard
+                    objectName: "key_show_clipboard"
+                    Layout.preferredWidth: 200
+                    text: String(m_ini.getIni(m_ini.key_show_clipboard()))
+                    onSigKeySequenceChanged: root.checkDuplicate(key_clipboard)
+                }
+            }
+            RowLayout {
+                Layout.preferredHeight: root.row_height
+                Label {
+                    id: lbl_qp
+                    Layout.preferredWidth: root.label_width
+                    text: qsTr("Show quick paste") + ":"
+                    font.pixelSize: 14
+                }
+                KeySequenceEdit {
+                    id: key_qp
+                    objectName: "key_show_quick_paste"
+                    Layout.preferredWidth: 200
+                    text: String(m_ini.getIni(m_ini.key_show_quick_paste()))
+                    onSigKeySequenceChanged: root.checkDuplicate(key_qp)
+                }
+            }
+            RowLayout {
+                Layout.preferredHeight: root.row_height
+                Label {
+                    id: lbl_qp_pin
+                    Layout.preferredWidth: root.label_width
+                    text: qsTr("Show quick pin") + ":"
+                    font.pixelSize: 14
+                }
+                KeySequenceEdit {
+                    id: key_qp_pin
+                    objectName: "key_show_quick_paste_pin"
+                    Layout.preferredWidth: 200
+                    text: String(m_ini.getIni(m_ini.key_show_quick_paste_pin()))
+                    onSigKeySequenceChanged: root.checkDuplicate(key_qp_pin)
+                }
+            }
+            RowLayout {
+                Layout.preferredHeight: root.row_height
+                Label {
+                    id: lbl_item
+                    Layout.preferredWidth: root.label_width
+                    text: qsTr("Quick paste item") + ":"
+                    font.pixelSize: 14
+                }
+                QuickPasteItemHeightCtrl {
+                    id: item_height
+                    objectName: "item_height"
+                    onSigClickedHeightChanged: m_ini.sigQuickpasteItemHeightChanged(height)
+                    Component.onCompleted: setCurIndex(parseInt(m_ini.getIni(m_ini.stack_quickview_item_height())))
+                }
+            }
+            RowLayout {
+                Layout.preferredHeight: root.row_height
+                Label {
+                    id: lbl_hide
+                    Layout.preferredWidth: root.label_width
+                    text: qsTr("Hide quick paste view:")
+                    font.pixelSize: 14
+                }
+                ComboBox {
+                    id: hide_style
+                    objectName: "qp_hide_style"
+                    Layout.preferredWidth: 190
+                    font.pixelSize: 14
+                    model: [qsTr("Item pasted"), qsTr("Focus lost")]
+                    currentIndex: parseInt(m_ini.getIni(m_ini.stack_qp_hide())) === 1 ? 1 : 0
+                }
+            }
+            // A glyph before the text (BtnWithIcon cannot reach the Material theme yet).
+            Button {
+                id: btn_keyboard
+                objectName: "btn_keyboard"
+                Layout.preferredHeight: root.row_height
+                flat: true
+                text: qsTr("Keyboard")
+                font.pixelSize: 14
+                contentItem: Row {
+                    spacing: 6
+
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: FV.Keyboard
+                        font.family: FV.FontIcon
+                        font.pixelSize: 20
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: btn_keyboard.text
+                        font: btn_keyboard.font
+                    }
+                }
+                onClicked: root.sigShowKeysDlg()
+            }
+        }
+    }
+}

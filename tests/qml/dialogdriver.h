@@ -1,0 +1,116 @@
+#pragma once
+
+// Drives the dialogs of the real main window: opens them as a user does, finds
+// their items by objectName, reads the toasts the window shows.
+
+#include "mainwindowdriver.h"
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+class DialogDriver : public MainWindowDriver
+{
+public:
+    // The dialog a loader of the main window holds once it has opened, or null.
+    QObject* OpenedDialog(const QString& loader)
+    {
+        QObject* dialog = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                dialog = Eval(loader + ".active && " + loader + ".item && " + loader + ".item.opened ? " + loader
+                              + ".item : null")
+                             .value<QObject*>();
+                return dialog != nullptr;
+            },
+            15000);
+        return dialog;
+    }
+
+    bool Closed(const QString& loader)
+    {
+        return QTest::qWaitFor([&] { return !Eval(loader + ".active").toBool(); }, 15000);
+    }
+
+    // An item of an open dialog (its items live in the window's overlay).
+    QQuickItem* Item(const QString& name) const { return qobject_cast<QQuickItem*>(Find(name)); }
+
+    // An item inside another one (a field's own tool tip, say).
+    QObject* FindInside(const QString& outer, const QString& name) const { return FindIn(Find(outer), name); }
+
+    QVariant Property(const QString& name, const char* property) const
+    {
+        QObject* object = Find(name);
+        return object ? object->property(property) : QVariant();
+    }
+
+    // Waits until an item of a dialog stays where it is (dialogs open and pages
+    // switch with short animations): its place in the window unchanged for 200 ms.
+    bool WaitItemSettled(QQuickItem* item)
+    {
+        QRectF last;
+        QElapsedTimer unchanged;
+        unchanged.start();
+        return QTest::qWaitFor(
+            [&] {
+                const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                if (now != last) {
+                    last = now;
+                    unchanged.restart();
+                }
+                return unchanged.elapsed() >= 200;
+            },
+            10000);
+    }
+    bool WaitItemSettled(const QString& name)
+    {
+        QQuickItem* item = Item(name);
+        return item && WaitItemSettled(item);
+    }
+
+    // Clicks an item of a dialog, once it is shown, enabled and where it will stay.
+    bool ClickItem(const QString& name)
+    {
+        QQuickItem* item = Item(name);
+        if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->isEnabled(); })
+            || !WaitItemSettled(item))
+            return false;
+        Click(item);
+        return true;
+    }
+
+    // Turns the mouse wheel over an item, a notch at a time (negative: down).
+    void Wheel(const QString& name, int notches)
+    {
+        QQuickItem* item = Item(name);
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QWheelEvent event(centre, Window()->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Window(), &event);
+    }
+
+    // Gives the keyboard focus to an item of a dialog, as a click on it would.
+    bool FocusItem(const QString& name)
+    {
+        QQuickItem* item = Item(name);
+        if (!item)
+            return false;
+        item->forceActiveFocus(Qt::MouseFocusReason);
+        return item->hasActiveFocus();
+    }
+
+    // Keeps every text the views ask the main window to show as a toast. A toast
+    // lasts 3 s, which the polls of a slow machine may miss on screen.
+    void RecordToasts()
+    {
+        QObject::connect(&Hub(), &CQmlHelper::sigShowToast4Main, [this](const QString& msg) { toasts << msg; });
+    }
+    bool ToastShown(const QString& text)
+    {
+        return QTest::qWaitFor([&] { return toasts.contains(text); });
+    }
+
+    QStringList toasts;
+};

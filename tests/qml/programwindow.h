@@ -1,0 +1,117 @@
+#pragma once
+
+// The real program's main window seen from another process, as a user sees it:
+// found among the process's shown windows, looked at through a grab of the X
+// window, clicked and typed into with xdotool.
+
+#include "support/app/testdesktop.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+namespace ProgramWindow {
+
+// A shown window of the process of that type (NORMAL: the main window, not the
+// tray icon; DIALOG: a file dialog), or "".
+inline QString Find(qint64 pid, const QString& type = "NORMAL")
+{
+    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
+        if (TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
+            return window;
+    }
+    return QString();
+}
+
+inline QString WaitShown(qint64 pid, const QString& type = "NORMAL", int timeout_ms = 15000)
+{
+    QString window;
+    (void)QTest::qWaitFor([&] { return !(window = Find(pid, type)).isEmpty(); }, timeout_ms);
+    return window;
+}
+
+inline QImage Grab(const QString& window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage();
+}
+
+inline bool Xdotool(const QStringList& args)
+{
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+// Brings the window to the front unless it is there: activating it again would
+// move the keyboard focus inside it back to its start.
+inline bool Activate(const QString& window)
+{
+    if (QString::fromLatin1(ToolOutput("xdotool", {"getactivewindow"}).trimmed()) == window)
+        return true;
+    return Xdotool({"windowactivate", "--sync", window});
+}
+
+// Keys and text go to the window in front, as the keyboard's do (chained after
+// windowactivate, xdotool would send them as synthetic events, which Qt ignores).
+inline bool Keys(const QString& window, const QStringList& keys)
+{
+    return Activate(window) && Xdotool(QStringList{"key", "--delay", "30"} + keys);
+}
+
+inline bool Type(const QString& window, const QString& text)
+{
+    return Activate(window) && Xdotool({"type", "--delay", "30", text});
+}
+
+inline bool MoveTo(const QString& window, const QPoint& at)
+{
+    return Xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())});
+}
+
+inline bool Click(const QString& window, const QPoint& at)
+{
+    return MoveTo(window, at) && Xdotool({"click", "1"});
+}
+
+// Waits until the window shows that colour (within a small tolerance) at a point.
+inline bool WaitColour(const QString& window, const QPoint& at, const QColor& colour, int timeout_ms = 10000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QColor seen = Grab(window).pixelColor(at);
+            return qAbs(seen.red() - colour.red()) < 8 && qAbs(seen.green() - colour.green()) < 8
+                && qAbs(seen.blue() - colour.blue()) < 8;
+        },
+        timeout_ms);
+}
+
+// Waits until the window has not changed for quiet_ms (an animation has ended;
+// one the program has not started yet would show within that time).
+inline bool WaitSettled(const QString& window, int quiet_ms = 400, int timeout_ms = 10000)
+{
+    QImage last = Grab(window);
+    QElapsedTimer unchanged;
+    unchanged.start();
+    return QTest::qWaitFor(
+        [&] {
+            const QImage now = Grab(window);
+            if (now != last) {
+                last = now;
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= quiet_ms;
+        },
+        timeout_ms);
+}
+
+// Where a dialog of that size sits: centred in the window, as the main window places its dialogs.
+inline QPoint DialogOrigin(const QString& window, const QSize& dialog)
+{
+    const QSize size = Grab(window).size();
+    return QPoint(qRound((size.width() - dialog.width()) / 2.0), qRound((size.height() - dialog.height()) / 2.0));
+}
+
+} // namespace ProgramWindow

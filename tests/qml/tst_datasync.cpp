@@ -1,0 +1,525 @@
+#include "dataSync/syncpeerprocess.h"
+#include "dialogdriver.h"
+#include "foundation/csettingshelper.h"
+#include "support/testfiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// The Connection dialog dials this port, as the program's default one.
+constexpr quint16 kDialledPort = 3859;
+// This machine again, at an address the address field accepts.
+const QString kPeerAddress = QStringLiteral("127.0.0.2");
+const QString kLocalPassword = QStringLiteral("local-secret");
+const QString kOsMacGlyph = QString(QChar(0xf179));
+const QString kCloudDownloadGlyph = QString(QChar(0xe857));
+
+CSettingsHelper& Settings()
+{
+    return CSingleton<CSettingsHelper>::Instance();
+}
+
+// A peer that listens where the dialog dials.
+bool StartDialledPeer(SyncPeer& peer)
+{
+    peer.port = kDialledPort;
+    return peer.Start() && peer.port == kDialledPort;
+}
+
+// Answers the next save dialog with path, as its Save button does; a dialog still
+// open 20 s later is cancelled, so the test goes on. The flag tells that it was answered.
+std::shared_ptr<bool> AnswerSaveDialog(const QString& path)
+{
+    auto answered = std::make_shared<bool>(false);
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, path, answered] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        QTimer::singleShot(20000, dialog, &QDialog::reject);
+        // Return and the Save button wait for the dialog's look at the folder, which a
+        // busy machine may take long over; its accept() checks the name all the same.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        *answered = true;
+    });
+    poll->start(50);
+    return answered;
+}
+
+QStringList PartFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({"*.part-*"}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// The Connection dialog, the host switcher and the download dialog of the real
+// main window, with real peers (syncpeer processes) on loopback.
+class TestDataSync : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void localPage_data();
+    void localPage();
+    void addressValidator_data();
+    void addressValidator();
+    void wrongPasswordThenRightOne();
+    void silentAddressCanBeCancelled();
+    void hostSwitcher();
+    void downloadToChosenPath();
+    void downloadRefusedByPeer();
+    void unansweredDownload_data();
+    void unansweredDownload();
+    void downloadClosedEarlyLeavesNoPartialFile();
+
+private:
+    bool OpenConnection();
+    bool OpenConnectTab();
+    int Page() { return m.Property("config_remote", "currentIndex").toInt(); }
+    void TypeInto(const QString& field, const QString& text);
+    // Dials the peer through the dialog and waits until its list is in.
+    void ConnectThroughDialog(const QString& pwd);
+    CConnector& Connector() { return m.app.Main().Connector(); }
+    // The hosts the search row's two host fields belong to ("-": none).
+    QString SearchFields()
+    {
+        QStringList fields;
+        for (const QString name : {"loader_filter_1", "loader_filter_2"})
+            fields << (m.Property(name, "active").toBool() ? m.Property(name, "ip").toString() : QString("-"));
+        return fields.join(' ');
+    }
+    QString HostName() const { return QSysInfo::machineHostName(); }
+
+    DialogDriver m;
+};
+
+void TestDataSync::initTestCase()
+{
+    QVERIFY(m.app.Start([](CSettingsHelper& settings) { settings.setIni("connect_local_pwd", kLocalPassword); }));
+    m.RecordToasts();
+}
+
+void TestDataSync::init()
+{
+    m.toasts.clear();
+    m.SetLists({"alpha one", "beta two"});
+    QVERIFY(m.ShowFresh());
+}
+
+void TestDataSync::cleanup()
+{
+    // The peers of a test are gone with it; the main window may tell of their
+    // sockets' end in a message box.
+    QTRY_COMPARE_WITH_TIMEOUT(Connector().getHostsCount(), 0, 15000);
+    for (const QString loader : {"loader_config", "loader_dl", "loader_msg"}) {
+        if (m.Eval(loader + ".active").toBool())
+            m.Eval(loader + ".item.close()");
+        QVERIFY(m.Closed(loader));
+    }
+    Settings().setIni("connect_local_pwd", kLocalPassword);
+    Settings().setIni("connect_ip", "");
+}
+
+void TestDataSync::cleanupTestCase()
+{
+    QVERIFY2(m.app.Warnings().isEmpty(), qPrintable(m.app.Warnings().join('\n')));
+}
+
+bool TestDataSync::OpenConnection()
+{
+    if (!m.Window()->isActive())
+        return false;
+    m.Key(Qt::Key_N, Qt::ControlModifier);
+    return m.OpenedDialog("loader_config") != nullptr;
+}
+
+bool TestDataSync::OpenConnectTab()
+{
+    if (!OpenConnection() || !m.ClickItem("tab_connect")
+        || !QTest::qWaitFor([this] { return m.Property("config_remote", "visible").toBool(); }))
+        return false;
+    // The page slides in.
+    return m.WaitItemSettled("config_remote");
+}
+
+void TestDataSync::TypeInto(const QString& field, const QString& text)
+{
+    QVERIFY(m.FocusItem(field));
+    m.Key(Qt::Key_A, Qt::ControlModifier);
+    m.Key(Qt::Key_Backspace);
+    m.Type(text);
+}
+
+void TestDataSync::ConnectThroughDialog(const QString& pwd)
+{
+    QVERIFY(OpenConnectTab());
+    TypeInto("ip_field", kPeerAddress);
+    TypeInto("pwd_field", pwd);
+    QVERIFY(m.ClickItem("btn_connect"));
+    QVERIFY2(m.Closed("loader_config"), qPrintable(m.Property("fail_text", "text").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 1 && Connector().isInit(0), 15000);
+}
+
+void TestDataSync::localPage_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("no password") << QString() << QString();
+    QTest::newRow("password") << "s3cret"
+                              << "Password:  s3cret";
+}
+
+void TestDataSync::localPage()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, copied);
+    QVERIFY(OpenConnection());
+    QCOMPARE(m.Property("label_ip", "text").toString(), Connector().getLocalIP());
+    QCOMPARE(m.Property("input_pwd", "text").toString(), kLocalPassword);
+    QCOMPARE(m.Property("input_pwd", "placeholderText").toString(), QString("Password, optional"));
+    QVERIFY(!m.Property("pwd_hint", "visible").toBool());
+
+    TypeInto("input_pwd", password);
+    QCOMPARE(m.Property("pwd_hint", "visible").toBool(), password.isEmpty());
+    QCOMPARE(m.Property("pwd_hint", "text").toString(), QString("Without a password no one can connect."));
+    // Dots, until the eye button shows it.
+    QCOMPARE(m.Property("input_pwd", "echoMode").toInt(), 2);
+    QVERIFY(m.ClickItem("btn_show_pwd"));
+    QCOMPARE(m.Property("input_pwd", "echoMode").toInt(), 0);
+
+    QVERIFY(m.ClickItem("btn_copy_ip"));
+    const QString expected = "IP address:  " + Connector().getLocalIP() + "\n" + copied;
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected);
+
+    // Stored when the Connect tab shows, and when the dialog closes.
+    QVERIFY(m.ClickItem("tab_connect"));
+    QTRY_COMPARE(Settings().getIni("connect_local_pwd").toString(), password);
+    Settings().setIni("connect_local_pwd", "changed meanwhile");
+    QVERIFY(m.ClickItem("btn_config"));
+    QVERIFY(m.Closed("loader_config"));
+    QCOMPARE(Settings().getIni("connect_local_pwd").toString(), password);
+}
+
+void TestDataSync::addressValidator_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("accepted");
+    // The field takes no key that cannot lead to an address it accepts.
+    QTest::newRow("loopback") << "127.0.0.1"
+                              << "127.0.0." << false;
+    QTest::newRow("any") << "0.0.0.0"
+                         << "0.0.0." << false;
+    QTest::newRow("octet above 255") << "192.168.1.300"
+                                     << "192.168.1.30" << true;
+    QTest::newRow("three octets") << "192.168.1"
+                                  << "192.168.1" << false;
+    QTest::newRow("another loopback address") << "127.0.0.2"
+                                              << "127.0.0.2" << true;
+}
+
+void TestDataSync::addressValidator()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(bool, accepted);
+    QVERIFY(OpenConnectTab());
+    TypeInto("ip_field", typed);
+    QCOMPARE(m.Property("ip_field", "text").toString(), held);
+    QCOMPARE(m.Property("config_remote", "ip_addr").toString(), accepted ? held : QString());
+    QCOMPARE(m.Property("btn_connect", "enabled").toBool(), accepted);
+    if (!accepted) {
+        // Return does not dial either.
+        m.Key(Qt::Key_Return);
+        QTest::qWait(100);
+        QCOMPARE(Page(), 0);
+        QVERIFY(m.toasts.isEmpty());
+    }
+}
+
+void TestDataSync::wrongPasswordThenRightOne()
+{
+    SyncPeer peer("peer-pwd");
+    QVERIFY(StartDialledPeer(peer));
+    QVERIFY(OpenConnectTab());
+    TypeInto("ip_field", kPeerAddress);
+    TypeInto("pwd_field", "wrong");
+    QVERIFY(m.ClickItem("btn_connect"));
+    QTRY_COMPARE_WITH_TIMEOUT(Page(), 2, 10000);
+    QCOMPARE(m.Property("fail_text", "text").toString(), QString("Password incorrect."));
+    QCOMPARE(m.Property("btn_config", "text").toString(), QString("Cancel"));
+    QVERIFY(!m.Property("config_tabs", "visible").toBool());
+    QVERIFY(m.Eval("loader_config.item.isConnecting()").toBool());
+
+    // Cancel goes back to the form.
+    QVERIFY(m.ClickItem("btn_config"));
+    QCOMPARE(Page(), 0);
+    QCOMPARE(m.Property("btn_config", "text").toString(), QString("OK"));
+    QVERIFY(m.Property("config_tabs", "visible").toBool());
+    QCOMPARE(Connector().getHostsCount(), 0);
+
+    TypeInto("pwd_field", "peer-pwd");
+    QVERIFY(m.ClickItem("btn_connect"));
+    QVERIFY(m.Closed("loader_config"));
+    QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 1 && Connector().isInit(0), 15000);
+    QCOMPARE(Settings().getIni("connect_ip").toString(), kPeerAddress);
+
+    // The same address again: the connector's reason, on the form.
+    QVERIFY(OpenConnectTab());
+    QCOMPARE(m.Property("ip_field", "text").toString(), kPeerAddress);
+    QVERIFY(m.FocusItem("ip_field"));
+    m.Key(Qt::Key_Return);
+    QVERIFY(m.ToastShown("Connection exists."));
+    QCOMPARE(Page(), 0);
+    QCOMPARE(Connector().getHostsCount(), 1);
+}
+
+// Nobody listens there: the dial never reports, and Cancel ends it.
+void TestDataSync::silentAddressCanBeCancelled()
+{
+    QVERIFY(OpenConnectTab());
+    TypeInto("ip_field", "127.0.0.3");
+    QVERIFY(m.ClickItem("btn_connect"));
+    QCOMPARE(Page(), 1);
+    QCOMPARE(m.Property("connecting_text", "text").toString(), QString("Connecting"));
+    QCOMPARE(m.Property("btn_config", "text").toString(), QString("Cancel"));
+    // Hiding the main window meanwhile leaves the dial and its dialog alone.
+    emit m.Hub().sigShowMainWnd();
+    QTRY_VERIFY(!m.Window()->isVisible());
+    QTest::qWait(500);
+    QVERIFY(m.Eval("loader_config.active").toBool());
+    QVERIFY(m.ShowFresh());
+    QCOMPARE(Page(), 1);
+
+    QVERIFY(m.ClickItem("btn_config"));
+    QCOMPARE(Page(), 0);
+    QCOMPARE(m.Property("btn_config", "text").toString(), QString("OK"));
+    QVERIFY(m.Property("config_tabs", "visible").toBool());
+}
+
+void TestDataSync::hostSwitcher()
+{
+    SyncPeer first("first-pwd");
+    SyncPeer second("second-pwd");
+    QVERIFY(StartDialledPeer(first));
+    QVERIFY(second.Start());
+    QVERIFY(!m.Property("hosts_container", "visible").toBool());
+
+    // One host: a button of the full width.
+    ConnectThroughDialog("first-pwd");
+    if (QTest::currentTestFailed())
+        return;
+    const qreal width = m.Property("hosts_container", "width").toReal();
+    QTRY_VERIFY(m.Property("hosts_container", "visible").toBool());
+    QCOMPARE(m.Property("hosts_container", "height").toInt(), 76);
+    QCOMPARE(m.Property("local_host", "text").toString(), Connector().getLocalName());
+    QTRY_VERIFY(m.Property("btn_1", "enabled").toBool());
+    QCOMPARE(m.Property("btn_1", "text").toString(), HostName());
+    QCOMPARE(m.Property("btn_1", "tooltip_str").toString(), kPeerAddress);
+    QCOMPARE(m.Property("btn_1", "icon_text").toString(), kOsMacGlyph);
+    QCOMPARE(m.Property("btn_1", "width").toReal(), width);
+    QCOMPARE(m.Property("btn_2", "width").toReal(), 0.0);
+    QCOMPARE(m.Property("mid_line", "width").toReal(), 0.0);
+    QCOMPARE(SearchFields(), QString("127.0.0.2 -"));
+
+    // Two hosts (the second dialled this machine): side by side.
+    second.Send({"dial", "127.0.0.1", QString::number(m.app.Port()), kLocalPassword});
+    QCOMPARE(second.WaitFor({"connect-result"}), (QStringList{"connect-result", "1", ""}));
+    QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 2 && Connector().isInit(1), 15000);
+    QTRY_COMPARE(m.Property("btn_2", "width").toReal(), (width - 1) / 2);
+    QCOMPARE(m.Property("mid_line", "width").toReal(), 1.0);
+    QCOMPARE(m.Property("btn_1", "width").toReal(), width - 1 - (width - 1) / 2);
+    QCOMPARE(m.Property("btn_1", "tooltip_str").toString(), kPeerAddress);
+    QCOMPARE(m.Property("btn_2", "tooltip_str").toString(), QString("127.0.0.1"));
+    QVERIFY(m.Property("btn_2", "enabled").toBool());
+    QCOMPARE(SearchFields(), QString("127.0.0.2 127.0.0.1"));
+
+    // A host button shows that host's list; the second's list stays shown while the first leaves.
+    QVERIFY(m.ClickItem("btn_2"));
+    QTRY_COMPARE(m.Eval("lists_container.getCurModel().getIp()").toString(), QString("127.0.0.1"));
+
+    // The transfer glyph stays over an update and gives way to the OS glyph at its end.
+    emit Connector().sigFileDownloadStarted("/tmp/report.txt", "127.0.0.1");
+    QCOMPARE(m.Property("btn_2", "icon_text").toString(), kCloudDownloadGlyph);
+    emit Connector().sigFileDownloadStarted("/tmp/history", "127.0.0.2");
+    QCOMPARE(m.Property("btn_1", "icon_text").toString(), kOsMacGlyph);
+
+    // The first leaves through its close glyph.
+    QQuickItem* first_btn = m.Item("btn_1");
+    QTest::mouseMove(m.Window(), first_btn->mapToScene(QPointF(first_btn->width() / 2, 10)).toPoint());
+    QObject* close_glyph = m.FindInside("btn_1", "btn_disconnect");
+    QVERIFY(close_glyph);
+    QTRY_VERIFY(close_glyph->property("visible").toBool());
+    m.Click(close_glyph);
+    QTRY_COMPARE_WITH_TIMEOUT(Connector().getHostsCount(), 1, 10000);
+    QTRY_COMPARE(m.Property("btn_2", "width").toReal(), 0.0);
+    QCOMPARE(m.Property("btn_1", "width").toReal(), width);
+    QCOMPARE(m.Property("mid_line", "width").toReal(), 0.0);
+    QCOMPARE(m.Property("btn_1", "tooltip_str").toString(), QString("127.0.0.1"));
+    QCOMPARE(m.Property("btn_1", "text").toString(), HostName());
+    QCOMPARE(m.Property("btn_1", "icon_text").toString(), kCloudDownloadGlyph);
+    QVERIFY(m.Property("btn_1", "checked").toBool());
+    QCOMPARE(m.Eval("lists_container.getCurModel().getIp()").toString(), QString("127.0.0.1"));
+    QCOMPARE(SearchFields(), QString("127.0.0.1 -"));
+    emit Connector().sigFileDownloaded("/tmp/report.txt", "127.0.0.1");
+    QCOMPARE(m.Property("btn_1", "icon_text").toString(), kOsMacGlyph);
+
+    // The host shown leaves too: this machine's lists come back.
+    second.Send({"close", "127.0.0.1"});
+    QTRY_COMPARE_WITH_TIMEOUT(Connector().getHostsCount(), 0, 10000);
+    QTRY_VERIFY(!m.Property("hosts_container", "visible").toBool());
+    QVERIFY(m.Property("local_host", "checked").toBool());
+    QVERIFY(m.Eval("lists_container.isLocalView()").toBool());
+}
+
+void TestDataSync::downloadToChosenPath()
+{
+    QTemporaryDir peer_files;
+    const QString remote = peer_files.filePath("report.txt");
+    QVERIFY(WriteFile(remote, "quarterly figures\n"));
+    SyncPeer peer("peer-pwd");
+    QVERIFY(StartDialledPeer(peer));
+    peer.Send({"add-file", remote});
+    QVERIFY(!peer.WaitFor({"added"}).isEmpty());
+    ConnectThroughDialog("peer-pwd");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Saved under another name than the peer's.
+    QTemporaryDir saves;
+    const QString chosen = saves.filePath("figures of Q3.txt");
+    QSignalSpy downloaded(&Connector(), &CConnector::sigFileDownloaded);
+    const auto answered = AnswerSaveDialog(chosen);
+    emit m.Hub().sigDownloadFile(kPeerAddress, remote);
+    QVERIFY(*answered);
+    QCOMPARE(m.Eval("loader_dl.active ? loader_dl.item.saving_path : ''").toString(), chosen);
+    QVERIFY(m.OpenedDialog("loader_dl") || !downloaded.isEmpty());
+    QVERIFY(m.Closed("loader_dl"));
+    QCOMPARE(downloaded.count(), 1);
+    QCOMPARE(downloaded.first(), (QVariantList{chosen, kPeerAddress}));
+    QCOMPARE(ReadFile(chosen, kMissingFile), QByteArray("quarterly figures\n"));
+    QVERIFY(PartFilesIn(saves.path()).isEmpty());
+}
+
+void TestDataSync::downloadRefusedByPeer()
+{
+    QTemporaryDir peer_files;
+    SyncPeer peer("peer-pwd");
+    QVERIFY(StartDialledPeer(peer));
+    ConnectThroughDialog("peer-pwd");
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir saves;
+    // A file that is no item of the peer's history.
+    m.Eval(QString("loader_dl.run('%1', '%2', '%3')")
+               .arg(kPeerAddress, peer_files.filePath("secret.txt"), saves.filePath("secret.txt")));
+    QVERIFY(m.OpenedDialog("loader_dl"));
+    QTRY_COMPARE_WITH_TIMEOUT(m.Property("download_text", "text").toString(), QString("File not found"), 10000);
+    QVERIFY(!m.Property("download_bar", "visible").toBool());
+    m.Key(Qt::Key_Escape);
+    QVERIFY(m.Closed("loader_dl"));
+    QVERIFY(QDir(saves.path()).isEmpty());
+}
+
+void TestDataSync::unansweredDownload_data()
+{
+    QTest::addColumn<bool>("waitForFailure");
+    QTest::newRow("Escape at once") << false;
+    QTest::newRow("a click outside once it failed") << true;
+}
+
+// Asked of an address that is no peer (as a peer that never answers), the
+// dialog never hears of the file.
+void TestDataSync::unansweredDownload()
+{
+    QFETCH(bool, waitForFailure);
+    QTemporaryDir saves;
+    m.Eval(QString("loader_dl.run('127.0.0.9', '/srv/report.txt', '%1')").arg(saves.filePath("report.txt")));
+    QObject* dialog = m.OpenedDialog("loader_dl");
+    QVERIFY(dialog);
+    QCOMPARE(m.Property("download_text", "text").toString(), QString("Preparing"));
+    QCOMPARE(m.Property("download_bar", "indeterminate").toBool(), true);
+    QCOMPARE(m.Property("answer_timer", "interval").toInt(), 30000);
+    // A click outside does not close it while it waits.
+    QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::qWait(200);
+    QVERIFY(m.Eval("loader_dl.active").toBool());
+
+    if (waitForFailure) {
+        dialog->setProperty("answer_timeout", 300);
+        QTRY_COMPARE(m.Property("download_text", "text").toString(), QString("Download failed."));
+        QVERIFY(!m.Property("download_bar", "visible").toBool());
+        QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    } else {
+        m.Key(Qt::Key_Escape);
+    }
+    QVERIFY(m.Closed("loader_dl"));
+    QVERIFY(m.Window()->isVisible());
+}
+
+// The peer stops mid-stream and is gone: what arrived never shows at the saving path.
+void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
+{
+    QTemporaryDir peer_files;
+    const QString remote = peer_files.filePath("disk image.bin");
+    {
+        QFile big(remote);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(256LL * 1024 * 1024));
+    }
+    auto peer = std::make_unique<SyncPeer>("peer-pwd");
+    QVERIFY(StartDialledPeer(*peer));
+    peer->Send({"add-file", remote});
+    QVERIFY(!peer->WaitFor({"added"}).isEmpty());
+    ConnectThroughDialog("peer-pwd");
+    if (QTest::currentTestFailed())
+        return;
+
+    // At the first bytes the peer hangs.
+    const qint64 pid = peer->Pid();
+    QVERIFY(pid > 0);
+    bool stopped = false;
+    QMetaObject::Connection stop = connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
+        if (!stopped)
+            stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
+    });
+    QTemporaryDir saves;
+    const QString saving = saves.filePath("disk image.bin");
+    m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, remote, saving));
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
+    disconnect(stop);
+    QTRY_COMPARE(m.Property("download_phase", "state").toString(), QString("dl"));
+    QTRY_VERIFY(m.Property("download_text", "text").toString().startsWith("Downloading - "));
+    QVERIFY(!QFileInfo::exists(saving));
+    QCOMPARE(PartFilesIn(saves.path()).size(), 1);
+
+    m.Key(Qt::Key_Escape);
+    QVERIFY(m.Closed("loader_dl"));
+    QVERIFY(!QFileInfo::exists(saving));
+
+    ::kill(pid_t(pid), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(Connector().getHostsCount(), 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(PartFilesIn(saves.path()).isEmpty(), 15000);
+    QVERIFY(!QFileInfo::exists(saving));
+    peer.reset();
+}
+
+QTEST_MAIN(TestDataSync)
+#include "tst_datasync.moc"

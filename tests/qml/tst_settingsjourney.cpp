@@ -1,0 +1,154 @@
+#include "app/cmain.h"
+#include "clipboard/ccilpboardlistmodel.h"
+#include "programwindow.h"
+#include "support/app/runningapp.h"
+#include "support/app/varnekitprocess.h"
+#include "support/testfiles.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// Copies happen a while apart, as a user's do.
+constexpr int kBetweenCopiesMs = 900;
+
+// Where the Settings dialog's controls are, from its top left corner (550 x 380).
+const QSize kSettingsSize(550, 380);
+const QPoint kDarkRadio(181, 113);
+const QPoint kOkButton(504, 353);
+
+struct Xclip : QProcess
+{
+    ~Xclip() override
+    {
+        kill();
+        waitForFinished();
+    }
+};
+
+std::unique_ptr<Xclip> Copy(const QByteArray& text)
+{
+    auto xclip = std::make_unique<Xclip>();
+    xclip->setStandardOutputFile(QProcess::nullDevice());
+    xclip->setStandardErrorFile(QProcess::nullDevice());
+    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
+    if (!xclip->waitForStarted())
+        return nullptr;
+    xclip->write(text);
+    xclip->closeWriteChannel();
+    QTest::qWait(kBetweenCopiesMs);
+    return xclip;
+}
+
+QStringList HistoryTexts(const QString& file)
+{
+    CCilpboardListModel model;
+    model.RestoreFromFile(file);
+    QStringList texts;
+    for (int i = 0; i < model.rowCount(); ++i)
+        texts << model.getPlain(i);
+    return texts;
+}
+
+// The instance that holds the program's lock in a home (the one the companion started).
+qint64 LockHolder(const ProgramHome& home)
+{
+    return ReadFile(home.Cache() + "/Varnekit.lock").split('\n').value(0).toLongLong();
+}
+
+// True while the process runs; a zombie has ended already.
+bool Running(qint64 pid)
+{
+    const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
+    const int close = stat.lastIndexOf(')');
+    return pid > 0 && close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z';
+}
+
+// Ends the restarted instance (it is no child of the test) as a session's end would.
+struct RestartedInstance
+{
+    qint64 pid = 0;
+    ~RestartedInstance() { End(); }
+    bool End()
+    {
+        if (!Running(pid))
+            return true;
+        ::kill(pid_t(pid), SIGTERM);
+        return QTest::qWaitFor([this] { return !Running(pid); }, 20000);
+    }
+};
+
+} // namespace
+
+// Settings on the real program: Dark and OK restart it through its companion,
+// and it comes back dark, with its history.
+class TestSettingsJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void darkThemeAfterRestart();
+
+private:
+    TestDesktop m_desktop;
+};
+
+void TestSettingsJourney::initTestCase()
+{
+    QVERIFY(m_desktop.Start());
+}
+
+void TestSettingsJourney::darkThemeAfterRestart()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("app_theme_color", true);
+    auto first = std::make_unique<VarnekitProcess>(home);
+    QVERIFY2(first->WaitReady(), first->StandardError().constData());
+    std::vector<std::unique_ptr<Xclip>> copies;
+    for (const QByteArray text : {"first copy", "second copy", "third copy"})
+        copies.push_back(Copy(text));
+
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
+    QString window = ProgramWindow::WaitShown(first->Pid());
+    QVERIFY(!window.isEmpty());
+    const QPoint blank(600, 400);
+    QVERIFY(ProgramWindow::WaitColour(window, blank, QColor("#fafafa")));
+
+    QVERIFY(ProgramWindow::Keys(window, {"ctrl+comma"}));
+    const QPoint dialog = ProgramWindow::DialogOrigin(window, kSettingsSize);
+    QVERIFY(ProgramWindow::WaitColour(window, dialog + QPoint(kSettingsSize.width() / 2, 300), Qt::white));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::Click(window, dialog + kDarkRadio));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::Click(window, dialog + kOkButton));
+
+    // The program quits and its companion starts it again once it has gone.
+    QVERIFY2(first->WaitForExit() == 0, first->StandardError().right(3000).constData());
+    const qint64 old_pid = first->Pid();
+    RestartedInstance second;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            second.pid = LockHolder(home);
+            return Running(second.pid) && second.pid != old_pid
+                && ReadFile(home.Log()).count(CMain::kLogStartupMime) == 2;
+        },
+        30000));
+    QCOMPARE(home.Setting("app_theme_color").toString(), QString("false"));
+
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
+    window = ProgramWindow::WaitShown(second.pid);
+    QVERIFY(!window.isEmpty());
+    QVERIFY(ProgramWindow::WaitColour(window, blank, QColor("#222222")));
+
+    QVERIFY(second.End());
+    QCOMPARE(HistoryTexts(home.HistoryFile()).mid(0, 3), (QStringList{"third copy", "second copy", "first copy"}));
+}
+
+QTEST_MAIN(TestSettingsJourney)
+#include "tst_settingsjourney.moc"
