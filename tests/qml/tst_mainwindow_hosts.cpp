@@ -1,27 +1,14 @@
 #include "dataSync/syncpeerprocess.h"
 #include "mainwindowdriver.h"
 
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QSignalSpy>
 
 namespace {
 
 // Two machines on this one, each under an address of its own so the window
-// tells them apart: 127.0.0.1, and this machine's own IPv4 address, which the
-// kernel also routes through the loopback device. (A second 127.x address will
-// not do: a peer's connections back to us would still come from 127.0.0.1, and
-// file transfers check the sender's address.)
+// tells them apart: 127.0.0.1 and 127.0.0.2, both on the loopback device.
 const QString kHostA = QStringLiteral("127.0.0.1");
-
-QString OwnAddress()
-{
-    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-            return address.toString();
-    }
-    return QString();
-}
+const QString kHostB = QStringLiteral("127.0.0.2");
 
 } // namespace
 
@@ -44,7 +31,6 @@ private:
     CConnector& Connector() { return m.app.Main().Connector(); }
 
     MainWindowDriver m;
-    const QString kHostB = OwnAddress();
     SyncPeer a{"pwd-a"};
     SyncPeer b{"pwd-b"};
 };
@@ -64,8 +50,6 @@ bool TestMainWindowHosts::Dial(SyncPeer& peer, const QString& ip)
 
 void TestMainWindowHosts::initTestCase()
 {
-    if (kHostB.isEmpty())
-        QSKIP("this machine has no IPv4 address besides loopback for a second peer");
     QVERIFY(m.app.Start());
     QVERIFY(a.Start());
     QVERIFY(b.Start());
