@@ -50,7 +50,7 @@ public:
     {
         QObject::connect(&m_xprop, &QProcess::readyReadStandardOutput, [this] { Read(); });
         m_xprop.start("xprop", {"-root", "-spy", "_NET_CLIENT_LIST"});
-        m_ready = m_xprop.waitForStarted() && QTest::qWaitFor([this] { return m_changes > 0; }, 5000);
+        m_ready = m_xprop.waitForStarted() && WaitFor([this] { return m_changes > 0; }, 5000);
     }
     ~ClientList()
     {
@@ -62,7 +62,7 @@ public:
     WId WaitNew(const QSet<WId>& before, double* at)
     {
         WId found = 0;
-        const bool listed = QTest::qWaitFor(
+        const bool listed = WaitFor(
             [&] {
                 for (WId w : qAsConst(m_windows)) {
                     if (!before.contains(w)) {
@@ -78,7 +78,7 @@ public:
     }
     bool WaitGone(WId window)
     {
-        return QTest::qWaitFor([&] { return !m_windows.contains(window); }, kTimeoutMs);
+        return WaitFor([&] { return !m_windows.contains(window); }, kTimeoutMs);
     }
     QSet<WId> Windows() const { return m_windows; }
     bool Ready() const { return m_ready; }

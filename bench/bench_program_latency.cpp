@@ -70,7 +70,7 @@ Figures Measure(const QString& tag, const std::function<void(const QString&)>& b
         g_arrived_ms = -1;
         g_clock.start();
         owner = Write(text);
-        if (QTest::qWaitFor([] { return g_arrived_ms >= 0; }, kTimeoutMs))
+        if (WaitFor([] { return g_arrived_ms >= 0; }, kTimeoutMs))
             ms.push_back(g_arrived_ms);
         else
             ++*missed;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class ProgramHome;
@@ -17,6 +18,12 @@ struct Figures
     int count = 0;
 };
 Figures Summarise(std::vector<double> ms);
+
+// Runs the event loop until done() holds, looking at least every millisecond;
+// false after timeout_ms. Unlike QTest::qWaitFor, which sleeps 10 ms between
+// its passes, it leaves no event waiting, so a time stamped where an event is
+// handled is the time it arrived.
+bool WaitFor(const std::function<bool()>& done, int timeout_ms);
 
 // Writes a history of `items` items, newest first, `pictures` of them pictures
 // (each stored as its PNG, as the program stores them), into a program home.
