@@ -226,7 +226,7 @@ void CentreOnPointerScreen(QWindow* wnd)
 
 bool COSMac::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == main_wnd && ev->type() == QEvent::Close) {
+    if (main_wnd && obj == main_wnd && ev->type() == QEvent::Close) {
         main_wnd->hide();
         return true;
     }

@@ -73,7 +73,7 @@ private:
     unsigned long last_app = 0;
     quint64 paste_serial = 0;
     bool paste_pending = false;
-    QWindow* main_wnd = nullptr;
+    QPointer<QWindow> main_wnd;
     QPointer<QWindow> quick_paste_wnd;
     MacPlatformClipboard* m_clipboard = nullptr;
     CDarkModePortal* m_dark_mode = nullptr;
