@@ -8,6 +8,7 @@
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
+#include "support/xclip.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -36,27 +37,11 @@ QByteArray Clipboard(const QString& type = QString())
     return ToolOutput("xclip", args);
 }
 
-// An xclip that still owns the clipboard ends with the test's hold on it.
-struct Xclip : QProcess
+// A copy in another program: xclip owns the clipboard until the next copy, and
+// an xclip that still owns it ends with the test's hold on it.
+std::unique_ptr<XclipOwner> CopyWithXclip(const QByteArray& data, const QString& type = "UTF8_STRING")
 {
-    ~Xclip() override
-    {
-        kill();
-        waitForFinished();
-    }
-};
-
-// A copy in another program: xclip owns the clipboard until the next copy.
-std::unique_ptr<Xclip> CopyWithXclip(const QByteArray& data, const QString& type = "UTF8_STRING")
-{
-    auto xclip = std::make_unique<Xclip>();
-    xclip->setStandardOutputFile(QProcess::nullDevice());
-    xclip->setStandardErrorFile(QProcess::nullDevice());
-    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i"});
-    if (!xclip->waitForStarted())
-        return nullptr;
-    xclip->write(data);
-    xclip->closeWriteChannel();
+    auto xclip = StartXclip(data, type);
     QTest::qWait(kBetweenCopiesMs);
     return xclip;
 }
@@ -155,7 +140,7 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::IsEmbeddedInTray(), 10000);
     QVERIFY(Listening(port));
 
-    std::vector<std::unique_ptr<Xclip>> copies;
+    std::vector<std::unique_ptr<XclipOwner>> copies;
     copies.push_back(CopyWithXclip("first copy"));
     const QByteArray png = PngOf(Qt::darkCyan);
     copies.push_back(CopyWithXclip(png, "image/png"));

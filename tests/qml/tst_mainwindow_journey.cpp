@@ -1,7 +1,8 @@
-#include "clipboard/ccilpboardlistmodel.h"
 #include "support/app/runningapp.h"
+#include "support/app/textrows.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
+#include "support/xclip.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -20,26 +21,10 @@ constexpr int kBetweenCopiesMs = 900;
 // The current row's marker: Material's pink, the light theme's accent.
 const QColor kAccent("#e91e63");
 
-// An xclip that owns the clipboard until the next copy, ended with the test's hold on it.
-struct Xclip : QProcess
+// The xclip owns the clipboard until the next copy, ended with the test's hold on it.
+std::unique_ptr<XclipOwner> CopyWithXclip(const QString& text)
 {
-    ~Xclip() override
-    {
-        kill();
-        waitForFinished();
-    }
-};
-
-std::unique_ptr<Xclip> CopyWithXclip(const QString& text)
-{
-    auto xclip = std::make_unique<Xclip>();
-    xclip->setStandardOutputFile(QProcess::nullDevice());
-    xclip->setStandardErrorFile(QProcess::nullDevice());
-    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
-    if (!xclip->waitForStarted())
-        return nullptr;
-    xclip->write(text.toUtf8());
-    xclip->closeWriteChannel();
+    auto xclip = StartXclip(text.toUtf8());
     QTest::qWait(kBetweenCopiesMs);
     return xclip;
 }
@@ -93,16 +78,6 @@ QString TrayIconWindow()
     return QString();
 }
 
-QStringList HistoryTexts(const QString& file)
-{
-    CCilpboardListModel model;
-    model.RestoreFromFile(file);
-    QStringList texts;
-    for (int i = 0; i < model.rowCount(); ++i)
-        texts << model.getPlain(i);
-    return texts;
-}
-
 } // namespace
 
 // The main window as a user meets it: the real program under openbox and a
@@ -133,7 +108,7 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::IsEmbeddedInTray(), 10000);
 
-    std::vector<std::unique_ptr<Xclip>> copies;
+    std::vector<std::unique_ptr<XclipOwner>> copies;
     for (const QString text : {"alpha note", "beta recipe", "gamma note", "delta recipe", "epsilon list"})
         copies.push_back(CopyWithXclip(text));
     QTRY_COMPARE(Clipboard(), QString("epsilon list"));
