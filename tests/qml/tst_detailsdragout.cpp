@@ -1,5 +1,6 @@
 #include "mainwindowdriver.h"
 
+#include "foundation/common.h"
 #include "support/app/testdesktop.h"
 
 #include <QCryptographicHash>
@@ -143,7 +144,7 @@ QString PixelsMd5(const QImage& image)
 
 CBData TextRow(const QString& text)
 {
-    return MainWindowDriver::TextRows({text}).first();
+    return TextRows({text}).first();
 }
 
 CBData PictureRow(const QImage& image)

@@ -21,12 +21,17 @@ QVector<CBData> TextRows(const QStringList& texts, bool pin, int favourites)
     return rows;
 }
 
+QStringList Plains(const CCilpboardListModel& model)
+{
+    QStringList texts;
+    for (const CBData& d : model.Rows())
+        texts << d.plain;
+    return texts;
+}
+
 QStringList HistoryTexts(const QString& file)
 {
     CCilpboardListModel model;
     model.RestoreFromFile(file);
-    QStringList texts;
-    for (int i = 0; i < model.rowCount(); ++i)
-        texts << model.getPlain(i);
-    return texts;
+    return Plains(model);
 }

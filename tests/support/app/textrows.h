@@ -2,6 +2,8 @@
 
 #include "clipboard/cbdata.h"
 
+class CCilpboardListModel;
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -10,5 +12,7 @@
 // the pin list, and favourites gives a favourite number to its first rows.
 QVector<CBData> TextRows(const QStringList& texts, bool pin = false, int favourites = 0);
 
+// The plain texts of a list's rows, the ones a search hides included.
+QStringList Plains(const CCilpboardListModel& model);
 // The plain texts of a history file the program wrote, newest first.
 QStringList HistoryTexts(const QString& file);
