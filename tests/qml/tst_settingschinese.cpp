@@ -73,7 +73,6 @@ private slots:
 private:
     // The texts of the open dialog of a loader that are not Chinese.
     QStringList NotChinese(const QString& loader);
-    void TypeInto(const QString& field, const QString& text);
 
     DialogDriver m;
     // Listens where the Connection dialog dials; connected from connection() on.
@@ -117,14 +116,6 @@ QStringList TestSettingsChinese::NotChinese(const QString& loader)
             foreign << text;
     }
     return foreign;
-}
-
-void TestSettingsChinese::TypeInto(const QString& field, const QString& text)
-{
-    QVERIFY(m.FocusItem(field));
-    m.Key(Qt::Key_A, Qt::ControlModifier);
-    m.Key(Qt::Key_Backspace);
-    m.Type(text);
 }
 
 void TestSettingsChinese::settings()
@@ -172,8 +163,8 @@ void TestSettingsChinese::connection()
     QTRY_VERIFY(m.Property("config_remote", "visible").toBool());
     QVERIFY(m.WaitItemSettled("config_remote"));
     QCOMPARE(NotChinese("loader_config"), QStringList());
-    TypeInto("ip_field", "127.0.0.2");
-    TypeInto("pwd_field", "wrong");
+    m.TypeInto("ip_field", "127.0.0.2");
+    m.TypeInto("pwd_field", "wrong");
     QVERIFY(m.ClickItem("btn_connect"));
     QCOMPARE(m.Property("connecting_text", "text").toString(), QString::fromUtf8("正在连接"));
     QCOMPARE(NotChinese("loader_config"), QStringList());
@@ -182,7 +173,7 @@ void TestSettingsChinese::connection()
     QVERIFY(m.ClickItem("btn_config"));
 
     // The address of a connected host again: the connector's reason, translated.
-    TypeInto("pwd_field", "peer-pwd");
+    m.TypeInto("pwd_field", "peer-pwd");
     QVERIFY(m.ClickItem("btn_connect"));
     QVERIFY(m.Closed("loader_config"));
     CConnector& connector = m.app.Main().Connector();
