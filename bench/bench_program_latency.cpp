@@ -66,10 +66,8 @@ int main(int argc, char** argv)
     // The program's own messages would go to its log; here they would only bury the figures.
     QLoggingCategory::setFilterRules("default.debug=false");
     TestDesktop desktop;
-    if (!desktop.Start()) {
-        std::printf("no window manager or tray host\n");
+    if (!StartDesktop(desktop))
         return 1;
-    }
     int missed = 0;
     Figures own;
     {
