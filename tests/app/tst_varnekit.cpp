@@ -82,27 +82,6 @@ bool Listening(quint16 port)
     return socket.waitForConnected(3000);
 }
 
-// A shown window of the process of this window type (_NET_WM_WINDOW_TYPE_...).
-bool ShowsWindowOfType(qint64 pid, const QString& type)
-{
-    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
-        if (TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
-            return true;
-    }
-    return false;
-}
-
-// A shown window of the process with this size (the quick-paste window is 500 x 600).
-bool ShowsWindowOfSize(qint64 pid, const QSize& size)
-{
-    const QString geometry = QString("-geometry %1x%2").arg(size.width()).arg(size.height());
-    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
-        if (QString::fromUtf8(ToolOutput("xwininfo", {"-id", window})).contains(geometry))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // The program as a user runs it: a window manager, a tray, a private HOME,
@@ -186,7 +165,8 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
 
     // The quick-paste window made, then quitting: a clean end.
     QVERIFY(QProcess::execute("xdotool", {"key", "ctrl+shift+v"}) == 0);
-    QTRY_VERIFY(ShowsWindowOfSize(second->Pid(), QSize(500, 600)));
+    // The quick-paste window is 500 x 600.
+    QTRY_VERIFY(!TestDesktop::VisibleWindowOfSize(second->Pid(), QSize(500, 600)).isEmpty());
     QCOMPARE(second->Terminate(), 0);
     QVERIFY2(!second->StandardError().contains("ERROR: AddressSanitizer"), second->StandardError().constData());
 
@@ -221,7 +201,7 @@ void TestVarnekit::unknownLanguageFallsBackToEnglishAndSaysSo()
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QVERIFY(ReadFile(home.Log()).contains(Translation_Ini::kLogLoadFailed));
     // The tray's balloon "Update translation failed".
-    QTRY_VERIFY_WITH_TIMEOUT(ShowsWindowOfType(program.Pid(), "TOOLTIP"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestDesktop::VisibleWindowOfType(program.Pid(), "TOOLTIP").isEmpty(), 10000);
     QTRY_VERIFY(Clipboard("text/html").contains("<h1>Usage:</h1>"));
     QCOMPARE(program.Terminate(), 0);
     QCOMPARE(home.Setting("app_i18n").toString(), QString());

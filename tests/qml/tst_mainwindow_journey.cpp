@@ -1,14 +1,11 @@
+#include "programwindow.h"
 #include "support/app/runningapp.h"
 #include "support/app/textrows.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/xclip.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -29,11 +26,6 @@ std::unique_ptr<XclipOwner> CopyWithXclip(const QString& text)
     return xclip;
 }
 
-bool Xdotool(const QStringList& args)
-{
-    return QProcess::execute("xdotool", args) == 0;
-}
-
 QString Clipboard()
 {
     return QString::fromUtf8(ToolOutput("xclip", {"-selection", "clipboard", "-o"}));
@@ -50,16 +42,10 @@ QString ShownMainWindow(qint64 pid)
     return QString();
 }
 
-// What the window shows now, as the X server has it.
-QImage Capture(const QString& window)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong())).toImage();
-}
-
 // Whether the given list row carries the current row's marker, the accent bar at its left edge.
 bool RowIsCurrent(const QString& window, int row)
 {
-    const QImage shown = Capture(window);
+    const QImage shown = ProgramWindow::Grab(window);
     const int y = 52 + 48 * row + 24;
     return !shown.isNull() && y < shown.height() && shown.pixelColor(1, y) == kAccent;
 }
@@ -115,32 +101,32 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
 
     // The hot key shows the window with the newest item current.
     QVERIFY(ShownMainWindow(program.Pid()).isEmpty());
-    QVERIFY(Xdotool({"key", "ctrl+shift+c"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
     QString window;
     QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 
     // Search, go down to the first match, over to the list and take it.
-    QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
-    QVERIFY(Xdotool({"type", "--delay", "40", "recipe"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
+    QVERIFY(ProgramWindow::Xdotool({"type", "--delay", "40", "recipe"}));
     // The search field has the focus: the list shows no marker.
     QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
-    QVERIFY(Xdotool({"key", "Down"}));
-    QVERIFY(Xdotool({"key", "Tab"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Down"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Tab"}));
     // Rows that do not match take no room: the first match is drawn in the first place.
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
-    QVERIFY(Xdotool({"key", "space"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "space"}));
     QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("delta recipe"), 15000);
 
     // Esc hides it; the tray menu's "Show clipboard" brings it back, on the newest item.
-    QVERIFY(Xdotool({"key", "Escape"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Escape"}));
     QTRY_VERIFY_WITH_TIMEOUT(ShownMainWindow(program.Pid()).isEmpty(), 15000);
     const QString icon = TrayIconWindow();
     QVERIFY(!icon.isEmpty());
     const int shown = TestDesktop::VisibleWindowsOf(program.Pid()).size();
-    QVERIFY(Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
+    QVERIFY(ProgramWindow::Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::VisibleWindowsOf(program.Pid()).size() > shown, 15000);
-    QVERIFY(Xdotool({"key", "Down", "Return"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Down", "Return"}));
     QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 

@@ -74,6 +74,25 @@ QStringList TestDesktop::VisibleWindowsOf(qint64 pid)
     return Lines(ToolOutput("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}));
 }
 
+QString TestDesktop::VisibleWindowOfType(qint64 pid, const QString& type)
+{
+    for (const QString& window : VisibleWindowsOf(pid)) {
+        if (WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
+            return window;
+    }
+    return QString();
+}
+
+QString TestDesktop::VisibleWindowOfSize(qint64 pid, const QSize& size)
+{
+    const QString geometry = QString("-geometry %1x%2").arg(size.width()).arg(size.height());
+    for (const QString& window : VisibleWindowsOf(pid)) {
+        if (QString::fromUtf8(ToolOutput("xwininfo", {"-id", window})).contains(geometry))
+            return window;
+    }
+    return QString();
+}
+
 QString TestDesktop::WindowProperty(const QString& window, const QString& property)
 {
     const QString line = QString::fromUtf8(ToolOutput("xprop", {"-id", window, property})).trimmed();
