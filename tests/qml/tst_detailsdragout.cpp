@@ -2,6 +2,7 @@
 
 #include "foundation/common.h"
 #include "support/app/testdesktop.h"
+#include "support/endprocess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,14 +25,7 @@ namespace {
 class DropTarget
 {
 public:
-    ~DropTarget()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    ~DropTarget() { EndByClosingInput(m_process); }
 
     bool Start(const QRect& wanted)
     {

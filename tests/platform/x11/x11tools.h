@@ -3,6 +3,7 @@
 // Small helpers for tests that drive the real X server with the desktop's own
 // tools, each in a process of its own.
 
+#include "support/endprocess.h"
 #include "support/xclip.h"
 
 #include <QProcess>
@@ -32,18 +33,6 @@ inline QString ReadSelection(const QString& selection = "clipboard")
     QByteArray out;
     RunTool("xclip", {"-selection", selection, "-o"}, &out);
     return QString::fromUtf8(out);
-}
-
-// Ends a helper program the way it expects: its standard input closes.
-inline void EndByClosingInput(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 inline void StopProcess(QProcess* process)

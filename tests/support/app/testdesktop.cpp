@@ -1,19 +1,10 @@
 #include "support/app/testdesktop.h"
 
+#include "support/endprocess.h"
+
 #include <QTest>
 
 namespace {
-
-void End(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
 
 QStringList Lines(const QByteArray& out)
 {
@@ -38,8 +29,8 @@ QByteArray ToolOutput(const QString& program, const QStringList& args, int timeo
 
 TestDesktop::~TestDesktop()
 {
-    End(m_tray_host);
-    End(m_window_manager);
+    EndByTerminating(m_tray_host);
+    EndByTerminating(m_window_manager);
 }
 
 bool TestDesktop::Start()
