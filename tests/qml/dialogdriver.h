@@ -102,7 +102,7 @@ public:
     {
         QQuickItem* item = Item(name);
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QPointF centre = Centre(item);
         QWheelEvent event(centre, Window()->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, 120 * notches),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(Window(), &event);

@@ -74,13 +74,18 @@ public:
             QTest::keyClick(static_cast<QWindow*>(Window()), c.toLatin1());
     }
 
+    // An item's middle, in the window.
+    static QPointF Centre(const QQuickItem* item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+
     // Clicks an item (a row, a button of a dialog) in its middle.
     void Click(QObject* object)
     {
         auto* item = qobject_cast<QQuickItem*>(object);
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(static_cast<QWindow*>(Window()), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::mouseClick(static_cast<QWindow*>(Window()), Qt::LeftButton, Qt::NoModifier, Centre(item).toPoint());
     }
 
     QImage Grab() const { return Window()->grabWindow(); }

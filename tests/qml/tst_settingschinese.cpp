@@ -206,7 +206,7 @@ void TestSettingsChinese::downloadAndHosts()
     QTest::mouseMove(m.Window(), host->mapToScene(QPointF(host->width() / 2, 10)).toPoint());
     QTRY_VERIFY(close_glyph->property("visible").toBool());
     auto* glyph = qobject_cast<QQuickItem*>(close_glyph);
-    QTest::mouseMove(m.Window(), glyph->mapToScene(QPointF(glyph->width() / 2, glyph->height() / 2)).toPoint());
+    QTest::mouseMove(m.Window(), m.Centre(glyph).toPoint());
     QTRY_COMPARE(m.Property("btn_1", "tooltip_str_pre").toString(), QString::fromUtf8("断开连接 "));
 
     const QString saving = QDir::temp().filePath("report.txt");
