@@ -130,9 +130,7 @@ void TestSettingsChinese::settings()
     QCOMPARE(m.Property("btn_ok", "text").toString(), QString::fromUtf8("重新启动"));
     QCOMPARE(NotChinese("loader_settings"), QStringList());
 
-    QVERIFY(m.ClickItem("tab_clipboard"));
-    QTRY_VERIFY(m.Property("wnd_stack", "visible").toBool());
-    QVERIFY(m.WaitItemSettled("wnd_stack"));
+    QVERIFY(m.ShowTab("tab_clipboard", "wnd_stack"));
     QCOMPARE(NotChinese("loader_settings"), QStringList());
     m.Wheel("wnd_stack", -5);
     QVERIFY(m.ClickItem("btn_keyboard"));
@@ -159,9 +157,7 @@ void TestSettingsChinese::connection()
     QVERIFY(m.Property("pwd_hint", "visible").toBool());
     QCOMPARE(NotChinese("loader_config"), QStringList());
 
-    QVERIFY(m.ClickItem("tab_connect"));
-    QTRY_VERIFY(m.Property("config_remote", "visible").toBool());
-    QVERIFY(m.WaitItemSettled("config_remote"));
+    QVERIFY(m.ShowTab("tab_connect", "config_remote"));
     QCOMPARE(NotChinese("loader_config"), QStringList());
     m.TypeInto("ip_field", "127.0.0.2");
     m.TypeInto("pwd_field", "wrong");
