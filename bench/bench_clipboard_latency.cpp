@@ -9,12 +9,12 @@
 #include "foundation/csingleton.h"
 #include "platform/x11/cosmac.h"
 #include "support/privatehome.h"
+#include "support/xclip.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(500, &loop, &QEventLoop::quit);
     loop.exec();
 
-    std::vector<std::unique_ptr<QProcess>> owners;
+    std::vector<std::unique_ptr<XclipOwner>> owners;
     std::vector<double> bare;
     std::vector<double> recorded;
     int missed = 0;
@@ -95,14 +95,8 @@ int main(int argc, char** argv)
         loop.exec();
         expected = QString("bench write %1").arg(i);
         bareMs = historyMs = -1;
-        auto xclip = std::make_unique<QProcess>();
-        xclip->setStandardOutputFile(QProcess::nullDevice());
-        xclip->setStandardErrorFile(QProcess::nullDevice());
         clock.start();
-        xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
-        xclip->write(expected.toUtf8());
-        xclip->closeWriteChannel();
-        owners.push_back(std::move(xclip));
+        owners.push_back(StartXclip(expected.toUtf8()));
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -115,10 +109,7 @@ int main(int argc, char** argv)
         bare.push_back(bareMs);
         recorded.push_back(historyMs);
     }
-    for (auto& owner : owners) {
-        owner->kill();
-        owner->waitForFinished(2000);
-    }
+    owners.clear();
 
     const Figures b = Summarise(bare);
     const Figures h = Summarise(recorded);

@@ -40,10 +40,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TestDesktop desktop;
-    if (!desktop.Start()) {
-        std::printf("no window manager or tray host\n");
+    if (!StartDesktop(desktop))
         return 1;
-    }
     std::printf("idle, %d items (%d pictures):\n", kItems, kPictures);
 
     ProgramHome home;

@@ -269,10 +269,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     g_clock.start();
     TestDesktop desktop;
-    if (!desktop.Start()) {
-        std::printf("no window manager or tray host\n");
+    if (!StartDesktop(desktop))
         return 1;
-    }
     ClientList clients;
     if (!clients.Ready()) {
         std::printf("the window manager's list of windows cannot be followed\n");

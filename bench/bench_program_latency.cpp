@@ -10,6 +10,7 @@
 #include "foundation/csingleton.h"
 #include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
+#include "support/xclip.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,27 +25,6 @@ namespace {
 
 constexpr int kWrites = 50;
 constexpr int kTimeoutMs = 3000;
-
-struct Xclip : QProcess
-{
-    ~Xclip() override
-    {
-        kill();
-        waitForFinished();
-    }
-};
-
-// Starts an xclip write of text; it owns the clipboard until the next write.
-std::unique_ptr<Xclip> Write(const QString& text)
-{
-    auto xclip = std::make_unique<Xclip>();
-    xclip->setStandardOutputFile(QProcess::nullDevice());
-    xclip->setStandardErrorFile(QProcess::nullDevice());
-    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
-    xclip->write(text.toUtf8());
-    xclip->closeWriteChannel();
-    return xclip;
-}
 
 // The clock of the current write, and when it arrived (-1: not yet). Arrival
 // is taken where the event is handled, not when the benchmark next looks.
@@ -61,7 +41,7 @@ void Arrived()
 Figures Measure(const QString& tag, const std::function<void(const QString&)>& before, int* missed)
 {
     std::vector<double> ms;
-    std::unique_ptr<Xclip> owner;
+    std::unique_ptr<XclipOwner> owner;
     for (int i = 0; i < kWrites; ++i) {
         // A user's copy falls anywhere in a poll interval.
         QTest::qWait(200 + int(QRandomGenerator::global()->bounded(300)));
@@ -69,7 +49,7 @@ Figures Measure(const QString& tag, const std::function<void(const QString&)>& b
         before(text);
         g_arrived_ms = -1;
         g_clock.start();
-        owner = Write(text);
+        owner = StartXclip(text.toUtf8());
         if (WaitFor([] { return g_arrived_ms >= 0; }, kTimeoutMs))
             ms.push_back(g_arrived_ms);
         else
@@ -86,10 +66,8 @@ int main(int argc, char** argv)
     // The program's own messages would go to its log; here they would only bury the figures.
     QLoggingCategory::setFilterRules("default.debug=false");
     TestDesktop desktop;
-    if (!desktop.Start()) {
-        std::printf("no window manager or tray host\n");
+    if (!StartDesktop(desktop))
         return 1;
-    }
     int missed = 0;
     Figures own;
     {

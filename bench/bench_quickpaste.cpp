@@ -261,10 +261,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TestDesktop desktop;
-    if (!desktop.Start()) {
-        std::printf("no window manager or tray host\n");
+    if (!StartDesktop(desktop))
         return 1;
-    }
     PasteTargetProcess target;
     if (!target.Start(TEST_PROGRAM_DIR "/pastetarget")
         || !Xdotool({"windowmove", "--sync", QString::number(target.Window()), "0", "800"})

@@ -27,10 +27,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TestDesktop desktop;
-    if (!desktop.Start()) {
-        std::printf("no window manager or tray host\n");
+    if (!StartDesktop(desktop))
         return 1;
-    }
 
     ProgramHome home;
     FillHistory(home, kItems, kPictures);

@@ -4,6 +4,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cpictureencoder.h"
 #include "foundation/common.h"
+#include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <unistd.h>
 
 Figures Summarise(std::vector<double> ms)
@@ -46,6 +48,14 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms)
     look.start(1);
     loop.exec();
     return done();
+}
+
+bool StartDesktop(TestDesktop& desktop)
+{
+    if (desktop.Start())
+        return true;
+    std::printf("no window manager or tray host\n");
+    return false;
 }
 
 QByteArray PictureBytes(int n)

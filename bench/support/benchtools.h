@@ -9,6 +9,7 @@
 #include <vector>
 
 class ProgramHome;
+class TestDesktop;
 
 // Median and worst of a series of milliseconds.
 struct Figures
@@ -24,6 +25,10 @@ Figures Summarise(std::vector<double> ms);
 // its passes, it leaves no event waiting, so a time stamped where an event is
 // handled is the time it arrived.
 bool WaitFor(const std::function<bool()>& done, int timeout_ms);
+
+// Starts the tests' desktop (a window manager and a tray host) that a benchmark
+// runs on; prints why when it could not.
+bool StartDesktop(TestDesktop& desktop);
 
 // Writes a history of `items` items, newest first, `pictures` of them pictures
 // (each stored as its PNG, as the program stores them), into a program home.

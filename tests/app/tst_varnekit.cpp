@@ -8,6 +8,7 @@
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
+#include "support/xclip.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -36,27 +37,11 @@ QByteArray Clipboard(const QString& type = QString())
     return ToolOutput("xclip", args);
 }
 
-// An xclip that still owns the clipboard ends with the test's hold on it.
-struct Xclip : QProcess
+// A copy in another program: xclip owns the clipboard until the next copy, and
+// an xclip that still owns it ends with the test's hold on it.
+std::unique_ptr<XclipOwner> CopyWithXclip(const QByteArray& data, const QString& type = "UTF8_STRING")
 {
-    ~Xclip() override
-    {
-        kill();
-        waitForFinished();
-    }
-};
-
-// A copy in another program: xclip owns the clipboard until the next copy.
-std::unique_ptr<Xclip> CopyWithXclip(const QByteArray& data, const QString& type = "UTF8_STRING")
-{
-    auto xclip = std::make_unique<Xclip>();
-    xclip->setStandardOutputFile(QProcess::nullDevice());
-    xclip->setStandardErrorFile(QProcess::nullDevice());
-    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i"});
-    if (!xclip->waitForStarted())
-        return nullptr;
-    xclip->write(data);
-    xclip->closeWriteChannel();
+    auto xclip = StartXclip(data, type);
     QTest::qWait(kBetweenCopiesMs);
     return xclip;
 }
@@ -97,27 +82,6 @@ bool Listening(quint16 port)
     return socket.waitForConnected(3000);
 }
 
-// A shown window of the process of this window type (_NET_WM_WINDOW_TYPE_...).
-bool ShowsWindowOfType(qint64 pid, const QString& type)
-{
-    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
-        if (TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
-            return true;
-    }
-    return false;
-}
-
-// A shown window of the process with this size (the quick-paste window is 500 x 600).
-bool ShowsWindowOfSize(qint64 pid, const QSize& size)
-{
-    const QString geometry = QString("-geometry %1x%2").arg(size.width()).arg(size.height());
-    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
-        if (QString::fromUtf8(ToolOutput("xwininfo", {"-id", window})).contains(geometry))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // The program as a user runs it: a window manager, a tray, a private HOME,
@@ -155,7 +119,7 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::IsEmbeddedInTray(), 10000);
     QVERIFY(Listening(port));
 
-    std::vector<std::unique_ptr<Xclip>> copies;
+    std::vector<std::unique_ptr<XclipOwner>> copies;
     copies.push_back(CopyWithXclip("first copy"));
     const QByteArray png = PngOf(Qt::darkCyan);
     copies.push_back(CopyWithXclip(png, "image/png"));
@@ -201,7 +165,8 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
 
     // The quick-paste window made, then quitting: a clean end.
     QVERIFY(QProcess::execute("xdotool", {"key", "ctrl+shift+v"}) == 0);
-    QTRY_VERIFY(ShowsWindowOfSize(second->Pid(), QSize(500, 600)));
+    // The quick-paste window is 500 x 600.
+    QTRY_VERIFY(!TestDesktop::VisibleWindowOfSize(second->Pid(), QSize(500, 600)).isEmpty());
     QCOMPARE(second->Terminate(), 0);
     QVERIFY2(!second->StandardError().contains("ERROR: AddressSanitizer"), second->StandardError().constData());
 
@@ -236,7 +201,7 @@ void TestVarnekit::unknownLanguageFallsBackToEnglishAndSaysSo()
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QVERIFY(ReadFile(home.Log()).contains(Translation_Ini::kLogLoadFailed));
     // The tray's balloon "Update translation failed".
-    QTRY_VERIFY_WITH_TIMEOUT(ShowsWindowOfType(program.Pid(), "TOOLTIP"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestDesktop::VisibleWindowOfType(program.Pid(), "TOOLTIP").isEmpty(), 10000);
     QTRY_VERIFY(Clipboard("text/html").contains("<h1>Usage:</h1>"));
     QCOMPARE(program.Terminate(), 0);
     QCOMPARE(home.Setting("app_i18n").toString(), QString());

@@ -13,6 +13,16 @@
 class DialogDriver : public MainWindowDriver
 {
 public:
+    // Opens a dialog with its Ctrl shortcut, as long as the main window has the
+    // keyboard; false when the dialog did not open.
+    bool OpenWithShortcut(Qt::Key key, const QString& loader)
+    {
+        if (!Window()->isActive())
+            return false;
+        Key(key, Qt::ControlModifier);
+        return OpenedDialog(loader) != nullptr;
+    }
+
     // The dialog a loader of the main window holds once it has opened, or null.
     QObject* OpenedDialog(const QString& loader)
     {
@@ -80,12 +90,19 @@ public:
         return true;
     }
 
+    // Clicks a tab of an open dialog and waits until its page has slid in.
+    bool ShowTab(const QString& tab, const QString& page)
+    {
+        return ClickItem(tab) && QTest::qWaitFor([&] { return Property(page, "visible").toBool(); })
+               && WaitItemSettled(page);
+    }
+
     // Turns the mouse wheel over an item, a notch at a time (negative: down).
     void Wheel(const QString& name, int notches)
     {
         QQuickItem* item = Item(name);
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QPointF centre = Centre(item);
         QWheelEvent event(centre, Window()->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, 120 * notches),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(Window(), &event);
@@ -99,6 +116,15 @@ public:
             return false;
         item->forceActiveFocus(Qt::MouseFocusReason);
         return item->hasActiveFocus();
+    }
+
+    // Replaces a field's text as a user types it.
+    void TypeInto(const QString& field, const QString& text)
+    {
+        QVERIFY(FocusItem(field));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Backspace);
+        Type(text);
     }
 
     // Keeps every text the views ask the main window to show as a toast. A toast

@@ -5,49 +5,15 @@
 // to the window, items found by objectName.
 
 #include "app/cmain.h"
-#include "clipboard/cbdata.h"
-#include "clipboard/cclipboardmanager.h"
-#include "foundation/common.h"
-#include "foundation/csingleton.h"
-#include "qmlbridge/cqmlhelper.h"
+#include "qmlwindowdriver.h"
 #include "support/app/runningapp.h"
 
-#include <QImage>
-#include <QQmlContext>
-#include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-
-class MainWindowDriver
+class MainWindowDriver : public QmlWindowDriver
 {
 public:
     RunningApp app;
 
-    CClipboardManager& Manager() const { return CSingleton<CClipboardManager>::Instance(); }
-    CCilpboardListModel& History() const { return Manager().m_model; }
-    CCilpboardListModel& Pins() const { return Manager().m_model_pin; }
-    CQmlHelper& Hub() const { return CSingleton<CQmlHelper>::Instance(); }
-    QQuickWindow* Window() const { return app.Window(); }
-
-    // Text items, newest first; favourites gives a favourite number to the first rows of a pin list.
-    static QVector<CBData> TextRows(const QStringList& texts, bool pin = false, int favourites = 0)
-    {
-        RegisterItemValueTypes();
-        QVector<CBData> rows;
-        for (const QString& text : texts) {
-            CBData d;
-            d.type = CBData::Text;
-            d.val = text;
-            d.plain = text;
-            d.md5 = GetMd5(d.val);
-            d.pin_status = pin;
-            if (pin && rows.size() < favourites)
-                d.fav_num = rows.size() + 1;
-            rows << d;
-        }
-        return rows;
-    }
+    QQuickWindow* Window() const override { return app.Window(); }
 
     // Replaces both lists; history rows whose text is also pinned carry the pin mark.
     void SetLists(const QStringList& history, const QStringList& pins = {}, int favourites = 0)
@@ -87,19 +53,12 @@ public:
         return ok;
     }
 
-    QVariant Eval(const QString& expression) const
-    {
-        QQmlExpression e(qmlContext(Window()), Window(), expression);
-        const QVariant value = e.evaluate();
-        if (e.hasError())
-            qWarning() << "expression failed:" << expression << e.error().toString();
-        return value;
-    }
-
     // The current list's current row, or -1.
     int CurrentRow() const { return Eval("lists_container.getCurList().currentIndex").toInt(); }
     QString CurrentList() const { return Eval("lists_container.getCurList().objectName").toString(); }
 
+    // The window's items, then the overlay's (popups and dialogs), which hang
+    // beside the content item.
     QObject* Find(const QString& name) const
     {
         if (QObject* found = FindIn(Window(), name))
@@ -107,53 +66,9 @@ public:
         return FindIn(Window()->contentItem()->parentItem(), name);
     }
 
-    static QObject* FindIn(QObject* root, const QString& name)
-    {
-        if (!root)
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QObject* child : root->children()) {
-            if (QObject* found = FindIn(child, name))
-                return found;
-        }
-        if (auto* item = qobject_cast<QQuickItem*>(root)) {
-            for (QQuickItem* child : item->childItems()) {
-                if (child->parent() != root) {
-                    if (QObject* found = FindIn(child, name))
-                        return found;
-                }
-            }
-        }
-        return nullptr;
-    }
-
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(static_cast<QWindow*>(Window()), key, modifiers);
-    }
-
-    // Types plain ASCII text, one key at a time.
-    void Type(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(static_cast<QWindow*>(Window()), c.toLatin1());
-    }
-
-    // Clicks an item (a button of a dialog, for example) in its middle.
-    void Click(QObject* object)
-    {
-        auto* item = qobject_cast<QQuickItem*>(object);
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(static_cast<QWindow*>(Window()), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-
     // Waits until no page change or push of the lists is animating.
     bool WaitListsIdle() const
     {
         return QTest::qWaitFor([this] { return !Eval("lists_container.isBusy()").toBool(); });
     }
-
-    QImage Grab() const { return Window()->grabWindow(); }
 };

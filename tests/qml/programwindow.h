@@ -21,11 +21,7 @@ namespace ProgramWindow {
 // tray icon; DIALOG: a file dialog), or "".
 inline QString Find(qint64 pid, const QString& type = "NORMAL")
 {
-    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
-        if (TestDesktop::WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
-            return window;
-    }
-    return QString();
+    return TestDesktop::VisibleWindowOfType(pid, type);
 }
 
 inline QString WaitShown(qint64 pid, const QString& type = "NORMAL", int timeout_ms = 15000)

@@ -6,25 +6,14 @@
 // of another process (tests/support/programs/pastetarget).
 
 #include "app/cmain.h"
-#include "clipboard/cbdata.h"
-#include "clipboard/cclipboardmanager.h"
-#include "foundation/common.h"
 #include "foundation/csettingshelper.h"
-#include "foundation/csingleton.h"
-#include "qmlbridge/cqmlhelper.h"
 #include "qmlbridge/cquickpasteview.h"
+#include "qmlwindowdriver.h"
 #include "support/app/runningapp.h"
-#include "support/app/testdesktop.h"
 #include "support/pastetargetprocess.h"
 
-#include <QImage>
 #include <QProcess>
-#include <QQmlContext>
-#include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QScreen>
-#include <QTest>
 
 // Records the warnings of the QML engines (both windows') while it lives.
 class QmlWarningLog
@@ -47,7 +36,7 @@ private:
     static inline QStringList s_warnings;
 };
 
-class QuickPasteDriver
+class QuickPasteDriver : public QmlWindowDriver
 {
 public:
     QmlWarningLog qml_warnings;
@@ -61,31 +50,11 @@ public:
         return desktop.Start() && app.Start(settings) && target.Start(TEST_PROGRAM_DIR "/pastetarget");
     }
 
-    CClipboardManager& Manager() const { return CSingleton<CClipboardManager>::Instance(); }
-    CCilpboardListModel& History() const { return Manager().m_model; }
-    CCilpboardListModel& Pins() const { return Manager().m_model_pin; }
-    CQmlHelper& Hub() const { return CSingleton<CQmlHelper>::Instance(); }
     CSettingsHelper& Settings() const { return CSingleton<CSettingsHelper>::Instance(); }
-    QQuickWindow* Window() const
+    QQuickWindow* Window() const override
     {
         CQuickPasteView* controller = app.Main().QuickPaste();
         return controller ? controller->Window() : nullptr;
-    }
-
-    static QVector<CBData> TextRows(const QStringList& texts, bool pin = false)
-    {
-        RegisterItemValueTypes();
-        QVector<CBData> rows;
-        for (const QString& text : texts) {
-            CBData d;
-            d.type = CBData::Text;
-            d.val = text;
-            d.plain = text;
-            d.md5 = GetMd5(d.val);
-            d.pin_status = pin;
-            rows << d;
-        }
-        return rows;
     }
 
     // Replaces both lists (newest first) and puts the newest history text on the clipboard.
@@ -135,37 +104,7 @@ public:
                && QTest::qWaitFor([&] { return XclipText() == clipboard_after; });
     }
 
-    QVariant Eval(const QString& expression) const
-    {
-        QQmlExpression e(qmlContext(Window()), Window(), expression);
-        const QVariant value = e.evaluate();
-        if (e.hasError())
-            qWarning() << "expression failed:" << expression << e.error().toString();
-        return value;
-    }
-
     QObject* Find(const QString& name) const { return FindIn(Window()->contentItem(), name); }
-
-    static QObject* FindIn(QObject* root, const QString& name)
-    {
-        if (!root)
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QObject* child : root->children()) {
-            if (QObject* found = FindIn(child, name))
-                return found;
-        }
-        if (auto* item = qobject_cast<QQuickItem*>(root)) {
-            for (QQuickItem* child : item->childItems()) {
-                if (child->parent() != root) {
-                    if (QObject* found = FindIn(child, name))
-                        return found;
-                }
-            }
-        }
-        return nullptr;
-    }
 
     // The label drawn on a row of a list ("view" or "view_pin"), scrolled into sight.
     QString LabelText(const QString& list, int row) const
@@ -177,24 +116,6 @@ public:
             return label != nullptr;
         });
         return drawn ? label->property("text").toString() : QString("<no label>");
-    }
-
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(static_cast<QWindow*>(Window()), key, modifiers);
-    }
-
-    // Types plain ASCII text into whatever has the focus, one key at a time.
-    void Type(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(static_cast<QWindow*>(Window()), c.toLatin1());
-    }
-
-    void Click(QQuickItem* item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(static_cast<QWindow*>(Window()), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
     // The list shown now ("view" or "view_pin").
@@ -211,14 +132,5 @@ public:
         });
     }
 
-    // The clipboard as another program sees it; this process may own it and
-    // keeps answering while xclip asks.
-    static QString XclipText()
-    {
-        return QString::fromUtf8(ToolOutput("xclip", {"-selection", "clipboard", "-o"}, 5000));
-    }
-
     static bool PressKeys(const QString& keys) { return QProcess::execute("xdotool", {"key", keys}) == 0; }
-
-    QImage Grab() const { return Window()->grabWindow(); }
 };

@@ -93,7 +93,6 @@ private:
     bool OpenConnection();
     bool OpenConnectTab();
     int Page() { return m.Property("config_remote", "currentIndex").toInt(); }
-    void TypeInto(const QString& field, const QString& text);
     // Dials the peer through the dialog and waits until its list is in.
     void ConnectThroughDialog(const QString& pwd);
     CConnector& Connector() { return m.app.Main().Connector(); }
@@ -144,34 +143,19 @@ void TestDataSync::cleanupTestCase()
 
 bool TestDataSync::OpenConnection()
 {
-    if (!m.Window()->isActive())
-        return false;
-    m.Key(Qt::Key_N, Qt::ControlModifier);
-    return m.OpenedDialog("loader_config") != nullptr;
+    return m.OpenWithShortcut(Qt::Key_N, "loader_config");
 }
 
 bool TestDataSync::OpenConnectTab()
 {
-    if (!OpenConnection() || !m.ClickItem("tab_connect")
-        || !QTest::qWaitFor([this] { return m.Property("config_remote", "visible").toBool(); }))
-        return false;
-    // The page slides in.
-    return m.WaitItemSettled("config_remote");
-}
-
-void TestDataSync::TypeInto(const QString& field, const QString& text)
-{
-    QVERIFY(m.FocusItem(field));
-    m.Key(Qt::Key_A, Qt::ControlModifier);
-    m.Key(Qt::Key_Backspace);
-    m.Type(text);
+    return OpenConnection() && m.ShowTab("tab_connect", "config_remote");
 }
 
 void TestDataSync::ConnectThroughDialog(const QString& pwd)
 {
     QVERIFY(OpenConnectTab());
-    TypeInto("ip_field", kPeerAddress);
-    TypeInto("pwd_field", pwd);
+    m.TypeInto("ip_field", kPeerAddress);
+    m.TypeInto("pwd_field", pwd);
     QVERIFY(m.ClickItem("btn_connect"));
     QVERIFY2(m.Closed("loader_config"), qPrintable(m.Property("fail_text", "text").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 1 && Connector().isInit(0), 15000);
@@ -196,7 +180,7 @@ void TestDataSync::localPage()
     QCOMPARE(m.Property("input_pwd", "placeholderText").toString(), QString("Password, optional"));
     QVERIFY(!m.Property("pwd_hint", "visible").toBool());
 
-    TypeInto("input_pwd", password);
+    m.TypeInto("input_pwd", password);
     QCOMPARE(m.Property("pwd_hint", "visible").toBool(), password.isEmpty());
     QCOMPARE(m.Property("pwd_hint", "text").toString(), QString("Without a password no one can connect."));
     // Dots, until the eye button shows it.
@@ -241,7 +225,7 @@ void TestDataSync::addressValidator()
     QFETCH(QString, held);
     QFETCH(bool, accepted);
     QVERIFY(OpenConnectTab());
-    TypeInto("ip_field", typed);
+    m.TypeInto("ip_field", typed);
     QCOMPARE(m.Property("ip_field", "text").toString(), held);
     QCOMPARE(m.Property("config_remote", "ip_addr").toString(), accepted ? held : QString());
     QCOMPARE(m.Property("btn_connect", "enabled").toBool(), accepted);
@@ -259,8 +243,8 @@ void TestDataSync::wrongPasswordThenRightOne()
     SyncPeer peer("peer-pwd");
     QVERIFY(StartDialledPeer(peer));
     QVERIFY(OpenConnectTab());
-    TypeInto("ip_field", kPeerAddress);
-    TypeInto("pwd_field", "wrong");
+    m.TypeInto("ip_field", kPeerAddress);
+    m.TypeInto("pwd_field", "wrong");
     QVERIFY(m.ClickItem("btn_connect"));
     QTRY_COMPARE_WITH_TIMEOUT(Page(), 2, 10000);
     QCOMPARE(m.Property("fail_text", "text").toString(), QString("Password incorrect."));
@@ -275,7 +259,7 @@ void TestDataSync::wrongPasswordThenRightOne()
     QVERIFY(m.Property("config_tabs", "visible").toBool());
     QCOMPARE(Connector().getHostsCount(), 0);
 
-    TypeInto("pwd_field", "peer-pwd");
+    m.TypeInto("pwd_field", "peer-pwd");
     QVERIFY(m.ClickItem("btn_connect"));
     QVERIFY(m.Closed("loader_config"));
     QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 1 && Connector().isInit(0), 15000);
@@ -295,7 +279,7 @@ void TestDataSync::wrongPasswordThenRightOne()
 void TestDataSync::silentAddressCanBeCancelled()
 {
     QVERIFY(OpenConnectTab());
-    TypeInto("ip_field", "127.0.0.3");
+    m.TypeInto("ip_field", "127.0.0.3");
     QVERIFY(m.ClickItem("btn_connect"));
     QCOMPARE(Page(), 1);
     QCOMPARE(m.Property("connecting_text", "text").toString(), QString("Connecting"));

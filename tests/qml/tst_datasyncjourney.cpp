@@ -3,6 +3,7 @@
 #include "foundation/common.h"
 #include "programwindow.h"
 #include "support/app/runningapp.h"
+#include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
 
@@ -90,16 +91,6 @@ QString WritePeerHistory(const ProgramHome& home, const QString& file)
          Item(CBData::Text, QString("peer text older"), "peer text older", GetMd5(QString("peer text older")))});
     model.Save2FileHelper(home.HistoryFile());
     return picture_md5;
-}
-
-QStringList HistoryTexts(const QString& file)
-{
-    CCilpboardListModel model;
-    model.RestoreFromFile(file);
-    QStringList texts;
-    for (int i = 0; i < model.rowCount(); ++i)
-        texts << model.getPlain(i);
-    return texts;
 }
 
 QByteArray Clipboard()

@@ -1,6 +1,8 @@
 #include "mainwindowdriver.h"
 
+#include "foundation/common.h"
 #include "support/app/testdesktop.h"
+#include "support/endprocess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,14 +25,7 @@ namespace {
 class DropTarget
 {
 public:
-    ~DropTarget()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    ~DropTarget() { EndByClosingInput(m_process); }
 
     bool Start(const QRect& wanted)
     {
@@ -143,7 +138,7 @@ QString PixelsMd5(const QImage& image)
 
 CBData TextRow(const QString& text)
 {
-    return MainWindowDriver::TextRows({text}).first();
+    return TextRows({text}).first();
 }
 
 CBData PictureRow(const QImage& image)

@@ -2,6 +2,7 @@
 #include "mainwindowdriver.h"
 
 #include "dataSync/cconnector.h"
+#include "foundation/common.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "mainwindowdriver.h"
 
+#include "foundation/common.h"
 #include "support/testfiles.h"
 
 #include <QColor>

@@ -6,24 +6,9 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QSignalSpy>
 
 namespace {
-
-// The clipboard as another program sees it. This process may own the
-// clipboard, so it keeps answering X requests while xclip asks.
-QString XclipText()
-{
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-o"});
-    if (!QTest::qWaitFor([&xclip] { return xclip.state() == QProcess::NotRunning; }, 5000)) {
-        xclip.kill();
-        xclip.waitForFinished(1000);
-        return QString();
-    }
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
 
 QStringList VisibleRows(const CCilpboardListModel& model)
 {
@@ -32,14 +17,6 @@ QStringList VisibleRows(const CCilpboardListModel& model)
         if (d.is_visible)
             rows << d.plain;
     }
-    return rows;
-}
-
-QStringList Plains(const CCilpboardListModel& model)
-{
-    QStringList rows;
-    for (const CBData& d : model.Rows())
-        rows << d.plain;
     return rows;
 }
 
@@ -210,7 +187,7 @@ void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
 {
     m.SetLists({"one", "two", "three", "four"});
     m.Manager().syncModel2Clipboard();
-    QTRY_COMPARE(XclipText(), QString("one"));
+    QTRY_COMPARE(m.XclipText(), QString("one"));
     QVERIFY(m.ShowFresh());
 
     m.Key(Qt::Key_Down);
@@ -218,7 +195,7 @@ void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
     QCOMPARE(m.CurrentRow(), 2);
     m.Key(Qt::Key_Space);
     QCOMPARE(Plains(m.History()), (QStringList{"three", "one", "two", "four"}));
-    QTRY_COMPARE(XclipText(), QString("three"));
+    QTRY_COMPARE(m.XclipText(), QString("three"));
     QTRY_COMPARE(m.CurrentRow(), 0);
     // The program's own write is not recorded again.
     QTest::qWait(400);
@@ -234,7 +211,7 @@ void TestMainWindow::spaceOnPinCopiesItToTheHistory()
     m.Key(Qt::Key_Space);
     QCOMPARE(Plains(m.History()), (QStringList{"pinned text", "one", "two"}));
     QVERIFY(m.History().isPinned(0));
-    QTRY_COMPARE(XclipText(), QString("pinned text"));
+    QTRY_COMPARE(m.XclipText(), QString("pinned text"));
 }
 
 void TestMainWindow::returnPinsAndUnpinsHistoryRow()
@@ -264,7 +241,7 @@ void TestMainWindow::deleteKeepsClipboardUnlessTopRow()
     QFETCH(QString, clipboard);
     m.SetLists({"one", "two", "three"});
     m.Manager().syncModel2Clipboard();
-    QTRY_COMPARE(XclipText(), QString("one"));
+    QTRY_COMPARE(m.XclipText(), QString("one"));
     QVERIFY(m.ShowFresh());
     for (int i = 0; i < row; ++i)
         m.Key(Qt::Key_Down);
@@ -273,7 +250,7 @@ void TestMainWindow::deleteKeepsClipboardUnlessTopRow()
     m.Key(Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(m.History().rowCount(), 2);
     QVERIFY(!Plains(m.History()).contains(row == 0 ? "one" : "three"));
-    QTRY_COMPARE(XclipText(), clipboard);
+    QTRY_COMPARE(m.XclipText(), clipboard);
     QTest::qWait(300);
     QCOMPARE(written.isEmpty(), row != 0);
     QCOMPARE(m.History().rowCount(), 2);
@@ -394,13 +371,13 @@ void TestMainWindow::leftAndRightOverLocalLists()
 void TestMainWindow::ctrlIShowsTheCounts()
 {
     m.SetLists({"one", "two", "three"});
-    CBData html = MainWindowDriver::TextRows({"<b>bold</b>"}).first();
+    CBData html = TextRows({"<b>bold</b>"}).first();
     html.type = CBData::Html;
     html.plain = "bold";
-    CBData colour = MainWindowDriver::TextRows({"#ff0000"}).first();
+    CBData colour = TextRows({"#ff0000"}).first();
     colour.type = CBData::Color;
     colour.val = QColor("#ff0000");
-    CBData picture = MainWindowDriver::TextRows({"picture"}).first();
+    CBData picture = TextRows({"picture"}).first();
     picture.type = CBData::Image;
     // A picture row shows its picture in the preview: the file is there, as for a recorded one.
     QImage pixels(4, 4, QImage::Format_RGB32);

@@ -1,13 +1,11 @@
-#include "clipboard/ccilpboardlistmodel.h"
+#include "programwindow.h"
 #include "support/app/runningapp.h"
+#include "support/app/textrows.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
+#include "support/xclip.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -20,33 +18,12 @@ constexpr int kBetweenCopiesMs = 900;
 // The current row's marker: Material's pink, the light theme's accent.
 const QColor kAccent("#e91e63");
 
-// An xclip that owns the clipboard until the next copy, ended with the test's hold on it.
-struct Xclip : QProcess
+// The xclip owns the clipboard until the next copy, ended with the test's hold on it.
+std::unique_ptr<XclipOwner> CopyWithXclip(const QString& text)
 {
-    ~Xclip() override
-    {
-        kill();
-        waitForFinished();
-    }
-};
-
-std::unique_ptr<Xclip> CopyWithXclip(const QString& text)
-{
-    auto xclip = std::make_unique<Xclip>();
-    xclip->setStandardOutputFile(QProcess::nullDevice());
-    xclip->setStandardErrorFile(QProcess::nullDevice());
-    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
-    if (!xclip->waitForStarted())
-        return nullptr;
-    xclip->write(text.toUtf8());
-    xclip->closeWriteChannel();
+    auto xclip = StartXclip(text.toUtf8());
     QTest::qWait(kBetweenCopiesMs);
     return xclip;
-}
-
-bool Xdotool(const QStringList& args)
-{
-    return QProcess::execute("xdotool", args) == 0;
 }
 
 QString Clipboard()
@@ -65,16 +42,10 @@ QString ShownMainWindow(qint64 pid)
     return QString();
 }
 
-// What the window shows now, as the X server has it.
-QImage Capture(const QString& window)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong())).toImage();
-}
-
 // Whether the given list row carries the current row's marker, the accent bar at its left edge.
 bool RowIsCurrent(const QString& window, int row)
 {
-    const QImage shown = Capture(window);
+    const QImage shown = ProgramWindow::Grab(window);
     const int y = 52 + 48 * row + 24;
     return !shown.isNull() && y < shown.height() && shown.pixelColor(1, y) == kAccent;
 }
@@ -91,16 +62,6 @@ QString TrayIconWindow()
         }
     }
     return QString();
-}
-
-QStringList HistoryTexts(const QString& file)
-{
-    CCilpboardListModel model;
-    model.RestoreFromFile(file);
-    QStringList texts;
-    for (int i = 0; i < model.rowCount(); ++i)
-        texts << model.getPlain(i);
-    return texts;
 }
 
 } // namespace
@@ -133,39 +94,39 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::IsEmbeddedInTray(), 10000);
 
-    std::vector<std::unique_ptr<Xclip>> copies;
+    std::vector<std::unique_ptr<XclipOwner>> copies;
     for (const QString text : {"alpha note", "beta recipe", "gamma note", "delta recipe", "epsilon list"})
         copies.push_back(CopyWithXclip(text));
     QTRY_COMPARE(Clipboard(), QString("epsilon list"));
 
     // The hot key shows the window with the newest item current.
     QVERIFY(ShownMainWindow(program.Pid()).isEmpty());
-    QVERIFY(Xdotool({"key", "ctrl+shift+c"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
     QString window;
     QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 
     // Search, go down to the first match, over to the list and take it.
-    QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
-    QVERIFY(Xdotool({"type", "--delay", "40", "recipe"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
+    QVERIFY(ProgramWindow::Xdotool({"type", "--delay", "40", "recipe"}));
     // The search field has the focus: the list shows no marker.
     QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
-    QVERIFY(Xdotool({"key", "Down"}));
-    QVERIFY(Xdotool({"key", "Tab"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Down"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Tab"}));
     // Rows that do not match take no room: the first match is drawn in the first place.
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
-    QVERIFY(Xdotool({"key", "space"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "space"}));
     QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("delta recipe"), 15000);
 
     // Esc hides it; the tray menu's "Show clipboard" brings it back, on the newest item.
-    QVERIFY(Xdotool({"key", "Escape"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Escape"}));
     QTRY_VERIFY_WITH_TIMEOUT(ShownMainWindow(program.Pid()).isEmpty(), 15000);
     const QString icon = TrayIconWindow();
     QVERIFY(!icon.isEmpty());
     const int shown = TestDesktop::VisibleWindowsOf(program.Pid()).size();
-    QVERIFY(Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
+    QVERIFY(ProgramWindow::Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::VisibleWindowsOf(program.Pid()).size() > shown, 15000);
-    QVERIFY(Xdotool({"key", "Down", "Return"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Down", "Return"}));
     QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 

@@ -14,14 +14,6 @@ QStringList Fruits(int count)
     return texts;
 }
 
-QStringList Plains(const CCilpboardListModel& model)
-{
-    QStringList rows;
-    for (const CBData& d : model.Rows())
-        rows << d.plain;
-    return rows;
-}
-
 } // namespace
 
 // The quick-paste window as the program shows it: the real controller, the

@@ -47,16 +47,8 @@ private:
     QByteArray m_output;
 };
 
-// The shown window of the process of that size (the quick-paste window is 500 x 600); "" when none.
-QString ShownWindowOfSize(qint64 pid, const QSize& size)
-{
-    const QString geometry = QString("-geometry %1x%2").arg(size.width()).arg(size.height());
-    for (const QString& window : TestDesktop::VisibleWindowsOf(pid)) {
-        if (QString::fromUtf8(ToolOutput("xwininfo", {"-id", window})).contains(geometry))
-            return window;
-    }
-    return QString();
-}
+// The quick-paste window is 500 x 600.
+const QSize kQuickPasteSize(500, 600);
 
 QString ActiveWindow()
 {
@@ -125,14 +117,14 @@ void TestQuickPasteJourney::cleanupTestCase()
 void TestQuickPasteJourney::OpenFromTarget()
 {
     // Left open by a step that failed: the hot key hides it.
-    if (!ShownWindowOfSize(m_program->Pid(), QSize(500, 600)).isEmpty()) {
+    if (!TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty()) {
         QVERIFY(Keys({"ctrl+shift+v"}));
-        QTRY_VERIFY(ShownWindowOfSize(m_program->Pid(), QSize(500, 600)).isEmpty());
+        QTRY_VERIFY(TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty());
     }
     QVERIFY(m_target.Activate());
     QTRY_COMPARE(ActiveWindow(), QString::number(m_target.Window()));
     QVERIFY(Keys({"ctrl+shift+v"}));
-    QTRY_VERIFY(!(m_window = ShownWindowOfSize(m_program->Pid(), QSize(500, 600))).isEmpty());
+    QTRY_VERIFY(!(m_window = TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize)).isEmpty());
     // Keys typed now go to the window.
     QTRY_COMPARE(ActiveWindow(), m_window);
 }
@@ -140,7 +132,7 @@ void TestQuickPasteJourney::OpenFromTarget()
 void TestQuickPasteJourney::ExpectLanded(const QString& text)
 {
     QVERIFY2(m_target.Receives(text), qPrintable(m_target.Text()));
-    QTRY_VERIFY(ShownWindowOfSize(m_program->Pid(), QSize(500, 600)).isEmpty());
+    QTRY_VERIFY(TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty());
     QTRY_COMPARE(QuickPasteDriver::XclipText(), m_copies.first());
 }
 

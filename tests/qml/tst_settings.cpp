@@ -98,19 +98,12 @@ void TestSettings::cleanupTestCase()
 
 bool TestSettings::OpenSettings()
 {
-    if (!m.Window()->isActive())
-        return false;
-    m.Key(Qt::Key_Comma, Qt::ControlModifier);
-    return m.OpenedDialog("loader_settings") != nullptr;
+    return m.OpenWithShortcut(Qt::Key_Comma, "loader_settings");
 }
 
 bool TestSettings::OpenClipboardTab()
 {
-    if (!OpenSettings() || !m.ClickItem("tab_clipboard")
-        || !QTest::qWaitFor([this] { return m.Property("wnd_stack", "visible").toBool(); }))
-        return false;
-    // The page slides in.
-    return m.WaitItemSettled("wnd_stack");
+    return OpenSettings() && m.ShowTab("tab_clipboard", "wnd_stack");
 }
 
 bool TestSettings::CloseWith(const QString& button)

@@ -73,7 +73,6 @@ private slots:
 private:
     // The texts of the open dialog of a loader that are not Chinese.
     QStringList NotChinese(const QString& loader);
-    void TypeInto(const QString& field, const QString& text);
 
     DialogDriver m;
     // Listens where the Connection dialog dials; connected from connection() on.
@@ -119,14 +118,6 @@ QStringList TestSettingsChinese::NotChinese(const QString& loader)
     return foreign;
 }
 
-void TestSettingsChinese::TypeInto(const QString& field, const QString& text)
-{
-    QVERIFY(m.FocusItem(field));
-    m.Key(Qt::Key_A, Qt::ControlModifier);
-    m.Key(Qt::Key_Backspace);
-    m.Type(text);
-}
-
 void TestSettingsChinese::settings()
 {
     m.Key(Qt::Key_Comma, Qt::ControlModifier);
@@ -139,9 +130,7 @@ void TestSettingsChinese::settings()
     QCOMPARE(m.Property("btn_ok", "text").toString(), QString::fromUtf8("重新启动"));
     QCOMPARE(NotChinese("loader_settings"), QStringList());
 
-    QVERIFY(m.ClickItem("tab_clipboard"));
-    QTRY_VERIFY(m.Property("wnd_stack", "visible").toBool());
-    QVERIFY(m.WaitItemSettled("wnd_stack"));
+    QVERIFY(m.ShowTab("tab_clipboard", "wnd_stack"));
     QCOMPARE(NotChinese("loader_settings"), QStringList());
     m.Wheel("wnd_stack", -5);
     QVERIFY(m.ClickItem("btn_keyboard"));
@@ -168,12 +157,10 @@ void TestSettingsChinese::connection()
     QVERIFY(m.Property("pwd_hint", "visible").toBool());
     QCOMPARE(NotChinese("loader_config"), QStringList());
 
-    QVERIFY(m.ClickItem("tab_connect"));
-    QTRY_VERIFY(m.Property("config_remote", "visible").toBool());
-    QVERIFY(m.WaitItemSettled("config_remote"));
+    QVERIFY(m.ShowTab("tab_connect", "config_remote"));
     QCOMPARE(NotChinese("loader_config"), QStringList());
-    TypeInto("ip_field", "127.0.0.2");
-    TypeInto("pwd_field", "wrong");
+    m.TypeInto("ip_field", "127.0.0.2");
+    m.TypeInto("pwd_field", "wrong");
     QVERIFY(m.ClickItem("btn_connect"));
     QCOMPARE(m.Property("connecting_text", "text").toString(), QString::fromUtf8("正在连接"));
     QCOMPARE(NotChinese("loader_config"), QStringList());
@@ -182,7 +169,7 @@ void TestSettingsChinese::connection()
     QVERIFY(m.ClickItem("btn_config"));
 
     // The address of a connected host again: the connector's reason, translated.
-    TypeInto("pwd_field", "peer-pwd");
+    m.TypeInto("pwd_field", "peer-pwd");
     QVERIFY(m.ClickItem("btn_connect"));
     QVERIFY(m.Closed("loader_config"));
     CConnector& connector = m.app.Main().Connector();
@@ -215,7 +202,7 @@ void TestSettingsChinese::downloadAndHosts()
     QTest::mouseMove(m.Window(), host->mapToScene(QPointF(host->width() / 2, 10)).toPoint());
     QTRY_VERIFY(close_glyph->property("visible").toBool());
     auto* glyph = qobject_cast<QQuickItem*>(close_glyph);
-    QTest::mouseMove(m.Window(), glyph->mapToScene(QPointF(glyph->width() / 2, glyph->height() / 2)).toPoint());
+    QTest::mouseMove(m.Window(), m.Centre(glyph).toPoint());
     QTRY_COMPARE(m.Property("btn_1", "tooltip_str_pre").toString(), QString::fromUtf8("断开连接 "));
 
     const QString saving = QDir::temp().filePath("report.txt");

@@ -1,9 +1,10 @@
 #include "app/cmain.h"
-#include "clipboard/ccilpboardlistmodel.h"
 #include "programwindow.h"
 #include "support/app/runningapp.h"
+#include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
+#include "support/xclip.h"
 
 #include <QFile>
 #include <QTest>
@@ -21,37 +22,11 @@ const QSize kSettingsSize(550, 380);
 const QPoint kDarkRadio(181, 113);
 const QPoint kOkButton(504, 353);
 
-struct Xclip : QProcess
+std::unique_ptr<XclipOwner> Copy(const QByteArray& text)
 {
-    ~Xclip() override
-    {
-        kill();
-        waitForFinished();
-    }
-};
-
-std::unique_ptr<Xclip> Copy(const QByteArray& text)
-{
-    auto xclip = std::make_unique<Xclip>();
-    xclip->setStandardOutputFile(QProcess::nullDevice());
-    xclip->setStandardErrorFile(QProcess::nullDevice());
-    xclip->start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
-    if (!xclip->waitForStarted())
-        return nullptr;
-    xclip->write(text);
-    xclip->closeWriteChannel();
+    auto xclip = StartXclip(text);
     QTest::qWait(kBetweenCopiesMs);
     return xclip;
-}
-
-QStringList HistoryTexts(const QString& file)
-{
-    CCilpboardListModel model;
-    model.RestoreFromFile(file);
-    QStringList texts;
-    for (int i = 0; i < model.rowCount(); ++i)
-        texts << model.getPlain(i);
-    return texts;
 }
 
 // The instance that holds the program's lock in a home (the one the companion started).
@@ -110,7 +85,7 @@ void TestSettingsJourney::darkThemeAfterRestart()
     home.SetSetting("app_theme_color", true);
     auto first = std::make_unique<VarnekitProcess>(home);
     QVERIFY2(first->WaitReady(), first->StandardError().constData());
-    std::vector<std::unique_ptr<Xclip>> copies;
+    std::vector<std::unique_ptr<XclipOwner>> copies;
     for (const QByteArray text : {"first copy", "second copy", "third copy"})
         copies.push_back(Copy(text));
 

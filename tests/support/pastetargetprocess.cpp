@@ -1,17 +1,12 @@
 #include "support/pastetargetprocess.h"
 
+#include "support/endprocess.h"
+
 #include <QTest>
 
 PasteTargetProcess::~PasteTargetProcess()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    // It ends when its input closes.
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    EndByClosingInput(m_process);
 }
 
 bool PasteTargetProcess::Start(const QString& program)

@@ -55,7 +55,7 @@ void TestMacPlatformClipboard::primarySelectionIsNoChange()
     settle();
     spy.clear();
 
-    auto xclip = StartXclip("selected text", "primary");
+    auto xclip = StartXclip("selected text", QString(), "primary");
     QVERIFY(xclip);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QString("selected text"));
     settle();
@@ -128,7 +128,7 @@ void TestMacPlatformClipboard::quickCopiesAreEachRecorded()
     const QStringList texts{"quick 1", "quick 2", "quick 3", "quick 4", "quick 5"};
     std::vector<std::unique_ptr<QProcess>> owners;
     for (const QString& text : texts) {
-        owners.push_back(StartXclip(text));
+        owners.push_back(StartXclip(text.toUtf8()));
         QVERIFY(owners.back());
         // The next copy comes 40 ms after this one is on the clipboard, however
         // long the program took to start.

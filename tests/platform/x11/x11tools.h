@@ -3,27 +3,13 @@
 // Small helpers for tests that drive the real X server with the desktop's own
 // tools, each in a process of its own.
 
+#include "support/endprocess.h"
+#include "support/xclip.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
-
-#include <memory>
-
-// Starts xclip as the owner of a selection with the given text; it stays the
-// owner (in the foreground, so the test can end it) until another takes over.
-inline std::unique_ptr<QProcess> StartXclip(const QString& text, const QString& selection = "clipboard")
-{
-    auto xclip = std::make_unique<QProcess>();
-    xclip->setStandardOutputFile(QProcess::nullDevice());
-    xclip->setStandardErrorFile(QProcess::nullDevice());
-    xclip->start("xclip", {"-quiet", "-selection", selection, "-i"});
-    if (!xclip->waitForStarted())
-        return nullptr;
-    xclip->write(text.toUtf8());
-    xclip->closeWriteChannel();
-    return xclip;
-}
 
 // Runs a tool to its end while our event loop keeps running, so this process
 // can answer the tool when it owns the selection; true when it exited with 0.
@@ -47,18 +33,6 @@ inline QString ReadSelection(const QString& selection = "clipboard")
     QByteArray out;
     RunTool("xclip", {"-selection", selection, "-o"}, &out);
     return QString::fromUtf8(out);
-}
-
-// Ends a helper program the way it expects: its standard input closes.
-inline void EndByClosingInput(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 inline void StopProcess(QProcess* process)

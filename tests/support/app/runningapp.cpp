@@ -8,6 +8,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/x11/cosmac.h"
+#include "support/app/textrows.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -78,20 +79,9 @@ QQmlContext* RunningApp::Context() const
 
 void RunningApp::WriteTextHistory(const QStringList& texts, bool pin)
 {
-    RegisterItemValueTypes();
-    QVector<CBData> rows;
-    for (const QString& text : texts) {
-        CBData d;
-        d.type = CBData::Text;
-        d.val = text;
-        d.plain = text;
-        d.md5 = GetMd5(d.val);
-        d.pin_status = pin;
-        rows << d;
-    }
     CCilpboardListModel model;
     model.setPin(pin);
-    model.initData(rows);
+    model.initData(TextRows(texts, pin));
     QDir().mkpath(HistoryFolderPath(pin));
     model.Save2FileHelper(HistoryFilePath(pin));
 }

@@ -1,19 +1,10 @@
 #include "support/app/testdesktop.h"
 
+#include "support/endprocess.h"
+
 #include <QTest>
 
 namespace {
-
-void End(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
 
 QStringList Lines(const QByteArray& out)
 {
@@ -38,8 +29,8 @@ QByteArray ToolOutput(const QString& program, const QStringList& args, int timeo
 
 TestDesktop::~TestDesktop()
 {
-    End(m_tray_host);
-    End(m_window_manager);
+    EndByTerminating(m_tray_host);
+    EndByTerminating(m_window_manager);
 }
 
 bool TestDesktop::Start()
@@ -72,6 +63,25 @@ bool TestDesktop::IsEmbeddedInTray(const QString& window_class)
 QStringList TestDesktop::VisibleWindowsOf(qint64 pid)
 {
     return Lines(ToolOutput("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}));
+}
+
+QString TestDesktop::VisibleWindowOfType(qint64 pid, const QString& type)
+{
+    for (const QString& window : VisibleWindowsOf(pid)) {
+        if (WindowProperty(window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_" + type))
+            return window;
+    }
+    return QString();
+}
+
+QString TestDesktop::VisibleWindowOfSize(qint64 pid, const QSize& size)
+{
+    const QString geometry = QString("-geometry %1x%2").arg(size.width()).arg(size.height());
+    for (const QString& window : VisibleWindowsOf(pid)) {
+        if (QString::fromUtf8(ToolOutput("xwininfo", {"-id", window})).contains(geometry))
+            return window;
+    }
+    return QString();
 }
 
 QString TestDesktop::WindowProperty(const QString& window, const QString& property)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,11 @@ public:
     static bool IsEmbeddedInTray(const QString& window_class = "Varnekit");
     // The shown windows of a process, as xdotool finds them.
     static QStringList VisibleWindowsOf(qint64 pid);
+    // A shown window of the process of that window type (NORMAL: a main window,
+    // DIALOG, TOOLTIP, ...: _NET_WM_WINDOW_TYPE_<type>), or "".
+    static QString VisibleWindowOfType(qint64 pid, const QString& type = "NORMAL");
+    // A shown window of the process of that size, or "".
+    static QString VisibleWindowOfSize(qint64 pid, const QSize& size);
     // A window's property as xprop prints it ("" when unset).
     static QString WindowProperty(const QString& window, const QString& property);
 

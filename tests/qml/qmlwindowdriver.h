@@ -1,0 +1,99 @@
+#pragma once
+
+// What the drivers of the real views share: the program's models and hub as the
+// running controller has them, items found by objectName, expressions evaluated
+// in the window's QML context, keys and clicks sent to the window.
+
+#include "clipboard/cclipboardmanager.h"
+#include "foundation/csingleton.h"
+#include "qmlbridge/cqmlhelper.h"
+#include "support/app/testdesktop.h"
+#include "support/app/textrows.h"
+
+#include <QImage>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+class QmlWindowDriver
+{
+public:
+    virtual ~QmlWindowDriver() = default;
+
+    // The window driven; null while it is not made.
+    virtual QQuickWindow* Window() const = 0;
+
+    CClipboardManager& Manager() const { return CSingleton<CClipboardManager>::Instance(); }
+    CCilpboardListModel& History() const { return Manager().m_model; }
+    CCilpboardListModel& Pins() const { return Manager().m_model_pin; }
+    CQmlHelper& Hub() const { return CSingleton<CQmlHelper>::Instance(); }
+
+    QVariant Eval(const QString& expression) const
+    {
+        QQmlExpression e(qmlContext(Window()), Window(), expression);
+        const QVariant value = e.evaluate();
+        if (e.hasError())
+            qWarning() << "expression failed:" << expression << e.error().toString();
+        return value;
+    }
+
+    // Searches the object tree and the visual tree, where items of a view that
+    // another object owns (a delegate, a loaded page) hang.
+    static QObject* FindIn(QObject* root, const QString& name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QObject* child : root->children()) {
+            if (QObject* found = FindIn(child, name))
+                return found;
+        }
+        if (auto* item = qobject_cast<QQuickItem*>(root)) {
+            for (QQuickItem* child : item->childItems()) {
+                if (child->parent() != root) {
+                    if (QObject* found = FindIn(child, name))
+                        return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(static_cast<QWindow*>(Window()), key, modifiers);
+    }
+
+    // Types plain ASCII text into whatever has the focus, one key at a time.
+    void Type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(static_cast<QWindow*>(Window()), c.toLatin1());
+    }
+
+    // An item's middle, in the window.
+    static QPointF Centre(const QQuickItem* item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+
+    // Clicks an item (a row, a button of a dialog) in its middle.
+    void Click(QObject* object)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        QVERIFY(item);
+        QTest::mouseClick(static_cast<QWindow*>(Window()), Qt::LeftButton, Qt::NoModifier, Centre(item).toPoint());
+    }
+
+    QImage Grab() const { return Window()->grabWindow(); }
+
+    // The clipboard as another program sees it; this process may own it and
+    // keeps answering while xclip asks.
+    static QString XclipText()
+    {
+        return QString::fromUtf8(ToolOutput("xclip", {"-selection", "clipboard", "-o"}, 5000));
+    }
+};

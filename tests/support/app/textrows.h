@@ -1,0 +1,18 @@
+#pragma once
+
+#include "clipboard/cbdata.h"
+
+class CCilpboardListModel;
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Text items as the program keeps them, newest first: pin marks them as rows of
+// the pin list, and favourites gives a favourite number to its first rows.
+QVector<CBData> TextRows(const QStringList& texts, bool pin = false, int favourites = 0);
+
+// The plain texts of a list's rows, the ones a search hides included.
+QStringList Plains(const CCilpboardListModel& model);
+// The plain texts of a history file the program wrote, newest first.
+QStringList HistoryTexts(const QString& file);
