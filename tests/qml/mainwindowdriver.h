@@ -28,6 +28,20 @@ public:
         Pins().SortDataFavor();
     }
 
+    // The history holds rows and nothing is pinned; the window shown fresh on them.
+    bool ShowRows(const QVector<CBData>& rows)
+    {
+        History().clear();
+        History().initData(rows);
+        Pins().clear();
+        if (!ShowFresh())
+            return false;
+        // Showing asks for the first row once more on the next turn of the event
+        // loop: let that pass before the keys come.
+        QCoreApplication::processEvents();
+        return true;
+    }
+
     // Hidden or shown, the window starts over on the history with empty searches.
     bool ShowFresh()
     {

@@ -198,12 +198,7 @@ void TestDetailsDragOut::cleanupTestCase()
 
 void TestDetailsDragOut::ShowHistory(const QVector<CBData>& rows)
 {
-    m.History().clear();
-    m.History().initData(rows);
-    m.Pins().clear();
-    QVERIFY(m.ShowFresh());
-    // Showing asks for the first row once more on the next turn of the event loop.
-    QCoreApplication::processEvents();
+    QVERIFY(m.ShowRows(rows));
     QTRY_VERIFY(RowItem(rows.size() - 1));
     QVERIFY(!m.Window()->geometry().contains(m_target.Centre()));
 }

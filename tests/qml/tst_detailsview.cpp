@@ -141,13 +141,7 @@ void TestDetailsView::cleanupTestCase()
 
 void TestDetailsView::ShowHistory(const QVector<CBData>& rows)
 {
-    m.History().clear();
-    m.History().initData(rows);
-    m.Pins().clear();
-    QVERIFY(m.ShowFresh());
-    // Showing asks for the first row once more on the next turn of the event loop:
-    // let that pass before the keys come.
-    QCoreApplication::processEvents();
+    QVERIFY(m.ShowRows(rows));
     QTRY_VERIFY(Page() && Page()->property("md5").toString() == rows.first().md5);
 }
 
