@@ -89,9 +89,9 @@ bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out)
     return stream.status() == QDataStream::Ok;
 }
 
-// Qt stores the spec byte into the colour as it reads it, so a byte out of range
-// would already be a QColor::Spec no enumerator names: it is checked first, and
-// only then does Qt read the bytes.
+// Qt stores the colour-model byte into the colour as it reads it, so a byte out
+// of range would already be a QColor::Spec no enumerator names: it is checked
+// first, and only then does Qt read the bytes.
 bool CHistoryFile::ReadColor(QDataStream& stream, QVariant& out)
 {
     // The spec byte, then alpha, red, green, blue and padding as 16-bit numbers.

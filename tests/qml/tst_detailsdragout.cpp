@@ -141,18 +141,6 @@ CBData TextRow(const QString& text)
     return TextRows({text}).first();
 }
 
-CBData PictureRow(const QImage& image)
-{
-    CBData d;
-    d.type = CBData::Image;
-    d.md5 = GetMd5(QVariant(image));
-    d.val = d.md5;
-    d.plain = "Image";
-    QDir().mkpath(HistoryFolderPath(false));
-    image.save(ItemPicturePath(d.md5), "PNG");
-    return d;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(CBData)

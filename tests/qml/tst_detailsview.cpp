@@ -56,7 +56,7 @@ CBData FilesItem(const QStringList& paths)
     return Item(CBData::Urls, QVariant::fromValue(urls), paths.join(", "));
 }
 
-// A picture item as the recorder keeps it: its PNG in the history folder, named by its identity.
+// A picture item of a given size, marked in one corner.
 CBData PictureItem(const QSize& size, const QColor& colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -65,14 +65,7 @@ CBData PictureItem(const QSize& size, const QColor& colour)
     for (int y = 0; y < size.height() / 4; ++y)
         for (int x = 0; x < size.width() / 4; ++x)
             image.setPixelColor(x, y, Qt::white);
-    CBData d;
-    d.type = CBData::Image;
-    d.md5 = GetMd5(QVariant(image));
-    d.val = d.md5;
-    d.plain = "Image";
-    QDir().mkpath(HistoryFolderPath(false));
-    image.save(ItemPicturePath(d.md5), "PNG");
-    return d;
+    return PictureRow(image);
 }
 
 // A file of the test's own home, made with some bytes.

@@ -3,6 +3,20 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 
+#include <QDir>
+
+CBData PictureRow(const QImage& image)
+{
+    CBData d;
+    d.type = CBData::Image;
+    d.md5 = GetMd5(QVariant(image));
+    d.val = d.md5;
+    d.plain = "Image";
+    QDir().mkpath(HistoryFolderPath(false));
+    image.save(ItemPicturePath(d.md5), "PNG");
+    return d;
+}
+
 QVector<CBData> TextRows(const QStringList& texts, bool pin, int favourites)
 {
     RegisterItemValueTypes();

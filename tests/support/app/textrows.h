@@ -4,6 +4,7 @@
 
 class CCilpboardListModel;
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,6 +12,8 @@ class CCilpboardListModel;
 // Text items as the program keeps them, newest first: pin marks them as rows of
 // the pin list, and favourites gives a favourite number to its first rows.
 QVector<CBData> TextRows(const QStringList& texts, bool pin = false, int favourites = 0);
+// A picture item as the recorder keeps it: its PNG in the history folder, named by its identity.
+CBData PictureRow(const QImage& image);
 
 // The plain texts of a list's rows, the ones a search hides included.
 QStringList Plains(const CCilpboardListModel& model);
