@@ -103,6 +103,26 @@ inline bool WaitSettled(const QString& window, int quiet_ms = 400, int timeout_m
         timeout_ms);
 }
 
+// Waits until something other than the background is drawn in the area: a
+// control that shows once the program has handled what came before (a loaded
+// machine may not have started redrawing when the window first looks settled).
+inline bool WaitDrawn(const QString& window, const QRect& area, const QColor& background, int timeout_ms = 15000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QImage now = Grab(window).copy(area);
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x) {
+                    const QColor seen = now.pixelColor(x, y);
+                    if (qAbs(seen.red() - background.red()) > 48 || qAbs(seen.green() - background.green()) > 48
+                        || qAbs(seen.blue() - background.blue()) > 48)
+                        return true;
+                }
+            return false;
+        },
+        timeout_ms);
+}
+
 // Where a dialog of that size sits: centred in the window, as the main window places its dialogs.
 inline QPoint DialogOrigin(const QString& window, const QSize& dialog)
 {

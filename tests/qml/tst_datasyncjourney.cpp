@@ -185,10 +185,12 @@ void TestDataSyncJourney::connectCopyAndDisconnect()
     QVERIFY(ProgramWindow::WaitSettled(window));
     // The file row: its preview's download button saves the file where the save dialog says.
     QVERIFY(ProgramWindow::Keys(window, {"Down", "Down"}));
+    const QPoint download_button(size.width() - kDownloadButtonFromRight, kPreviewFilePath.y());
+    QVERIFY(ProgramWindow::WaitDrawn(window, QRect(download_button - QPoint(9, 9), QSize(18, 18)), list_background));
     QVERIFY(ProgramWindow::WaitSettled(window));
     QVERIFY(ProgramWindow::Click(window, kPreviewFilePath));
     QVERIFY(ProgramWindow::WaitSettled(window));
-    QVERIFY(ProgramWindow::Click(window, QPoint(size.width() - kDownloadButtonFromRight, kPreviewFilePath.y())));
+    QVERIFY(ProgramWindow::Click(window, download_button));
     const QString save_dialog = ProgramWindow::WaitShown(program.Pid(), "DIALOG");
     QVERIFY(!save_dialog.isEmpty());
     QVERIFY(ProgramWindow::WaitSettled(save_dialog));
