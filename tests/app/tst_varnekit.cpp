@@ -166,7 +166,8 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     // The quick-paste window made, then quitting: a clean end.
     QVERIFY(QProcess::execute("xdotool", {"key", "ctrl+shift+v"}) == 0);
     // The quick-paste window is 500 x 600.
-    QTRY_VERIFY(!TestDesktop::VisibleWindowOfSize(second->Pid(), QSize(500, 600)).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!TestDesktop::VisibleWindowOfSize(second->Pid(), QSize(500, 600)).isEmpty(),
+                             TestDesktop::kFirstShowTimeoutMs);
     QCOMPARE(second->Terminate(), 0);
     QVERIFY2(!second->StandardError().contains("ERROR: AddressSanitizer"), second->StandardError().constData());
 

@@ -103,7 +103,8 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
     QVERIFY(ShownMainWindow(program.Pid()).isEmpty());
     QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
     QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(),
+                             TestDesktop::kFirstShowTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 
     // Search, go down to the first match, over to the list and take it.
@@ -127,7 +128,8 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
     QVERIFY(ProgramWindow::Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::VisibleWindowsOf(program.Pid()).size() > shown, 15000);
     QVERIFY(ProgramWindow::Xdotool({"key", "Down", "Return"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(),
+                             TestDesktop::kFirstShowTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 
     // The chosen item is at the top of the history the program keeps.

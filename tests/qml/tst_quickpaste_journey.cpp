@@ -124,7 +124,8 @@ void TestQuickPasteJourney::OpenFromTarget()
     QVERIFY(m_target.Activate());
     QTRY_COMPARE(ActiveWindow(), QString::number(m_target.Window()));
     QVERIFY(Keys({"ctrl+shift+v"}));
-    QTRY_VERIFY(!(m_window = TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize)).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize)).isEmpty(),
+                             TestDesktop::kFirstShowTimeoutMs);
     // Keys typed now go to the window.
     QTRY_COMPARE(ActiveWindow(), m_window);
 }

@@ -10,6 +10,11 @@
 class TestDesktop
 {
 public:
+    // How long a window may take to show the first time: its first frame draws
+    // with software OpenGL, which a machine under the whole suite's load (and
+    // the sanitizers) can take seconds over.
+    static constexpr int kFirstShowTimeoutMs = 20000;
+
     TestDesktop() = default;
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
