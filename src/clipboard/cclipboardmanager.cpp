@@ -290,7 +290,10 @@ void CClipboardManager::RemoveUnusedPictures()
             return;
         }
     }
-    QDir folder(HistoryFolderPath(false));
+    const QString folder_path = HistoryFolderPath(false);
+    if (folder_path.isEmpty())
+        return;
+    QDir folder(folder_path);
     QSet<QString> used{QStringLiteral("history")};
     for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
         for (const CBData& d : model->Rows())

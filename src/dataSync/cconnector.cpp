@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
@@ -48,12 +47,19 @@ CConnector::CConnector(QObject* parent)
     // What peers sent belongs to their connection: nothing of it outlives the run.
     const QString peers = GetAppCacheFolderPath("peers");
     if (!peers.isEmpty())
-        QDir(peers).removeRecursively();
+        RemoveFolderRecursively(peers);
 }
 
 CConnector::~CConnector()
 {
     m_hosts.RmAll();
+}
+
+void CConnector::RemovePeerFolder(const QString& ip)
+{
+    const QString folder = GetPeerFolderPath(ip);
+    if (!folder.isEmpty())
+        RemoveFolderRecursively(folder);
 }
 
 void CConnector::StartServer(ushort port)
@@ -190,7 +196,7 @@ void CConnector::onDisconnected()
             // Nor does it outlive the peer.
             if (getHostsIndex(ip) == -1) {
                 m_historyReads.remove(ip);
-                QDir(GetPeerFolderPath(ip)).removeRecursively();
+                RemovePeerFolder(ip);
             }
         } else {
             // A socket that never logged in has no record to release it.

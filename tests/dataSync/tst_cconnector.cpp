@@ -3,6 +3,7 @@
 #include "support/testfiles.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSysInfo>
@@ -32,6 +33,7 @@ private slots:
     void dialledAtAnotherOwnAddress();
     void disconnectClearsBothSides_data();
     void disconnectClearsBothSides();
+    void peerLeavingWhileItsFolderIsALink();
     void loginIsRefused_data();
     void loginIsRefused();
     void thirdMachineIsRefused();
@@ -175,6 +177,28 @@ void TestCConnector::disconnectClearsBothSides()
     QTRY_VERIFY_WITH_TIMEOUT(b.Hosts().isEmpty(), 15000);
     // What the peer sent goes with it.
     QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
+}
+
+// The peer's folder was swapped for a link (it can no longer be had as a private
+// folder): nothing is removed, neither where it leads nor the folder a was started in.
+void TestCConnector::peerLeavingWhileItsFolderIsALink()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(a.Start());
+    QVERIFY(b.Start());
+    QVERIFY(Connect(a, b, "pwd-b"));
+    const QString folder = a.cache + "/peers/" + kLoopback;
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile(elsewhere.filePath("kept")).open(QIODevice::WriteOnly));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile::link(elsewhere.path(), folder));
+
+    b.Send({"close", kLoopback});
+    QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
+    QVERIFY(a.Quit());
+    QVERIFY(QFileInfo::exists(elsewhere.filePath("kept")));
+    QVERIFY(QFileInfo::exists(a.StartFolder() + "/own file"));
 }
 
 void TestCConnector::loginIsRefused_data()

@@ -15,6 +15,8 @@ public:
     ProgramHome();
 
     QString Path() const { return m_dir.path(); }
+    // The folder the program is started in (as a user's own folder: it holds a file).
+    QString StartFolder() const;
     QString Ini() const;
     QString Cache() const;
     QString Log() const;
@@ -39,7 +41,8 @@ public:
     VarnekitProcess(const VarnekitProcess&) = delete;
     VarnekitProcess& operator=(const VarnekitProcess&) = delete;
 
-    // Waits until its start-up has finished (the deferred step logged); false when it ended or took too long.
+    // Waits until its start-up has finished (the deferred step logged, to its log file or,
+    // without one, to its standard output); false when it ended or took too long.
     bool WaitReady(int timeout_ms = 30000);
     // SIGTERM, as a session's end sends it; the exit code, or -1 when it did not end normally.
     int Terminate();
@@ -47,6 +50,9 @@ public:
     int WaitForExit(int timeout_ms = 30000);
     qint64 Pid() const { return m_process.processId(); }
     QByteArray StandardError();
+    QByteArray StandardOutput();
+    // Ends it at once, as a crash or a power cut would (SIGKILL).
+    void Kill();
 
 private:
     const ProgramHome& m_home;
@@ -54,4 +60,5 @@ private:
     int m_log_offset;
     QProcess m_process;
     QByteArray m_stderr;
+    QByteArray m_stdout;
 };
