@@ -50,9 +50,15 @@ CConnector::CConnector(QObject* parent)
         RemoveFolderRecursively(peers);
 }
 
+// What the peers sent goes with the program too, not only when they leave.
 CConnector::~CConnector()
 {
+    QStringList peers;
+    for (const HostInfo* host : qAsConst(m_hosts))
+        peers << host->ip;
     m_hosts.RmAll();
+    for (const QString& ip : qAsConst(peers))
+        RemovePeerFolder(ip);
 }
 
 void CConnector::RemovePeerFolder(const QString& ip)

@@ -34,6 +34,7 @@ private slots:
     void disconnectClearsBothSides_data();
     void disconnectClearsBothSides();
     void peerLeavingWhileItsFolderIsALink();
+    void peerFilesGoAtQuit();
     void loginIsRefused_data();
     void loginIsRefused();
     void thirdMachineIsRefused();
@@ -199,6 +200,19 @@ void TestCConnector::peerLeavingWhileItsFolderIsALink()
     QVERIFY(a.Quit());
     QVERIFY(QFileInfo::exists(elsewhere.filePath("kept")));
     QVERIFY(QFileInfo::exists(a.StartFolder() + "/own file"));
+}
+
+void TestCConnector::peerFilesGoAtQuit()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(a.Start());
+    QVERIFY(b.Start());
+    QVERIFY(Connect(a, b, "pwd-b"));
+    QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
+    QVERIFY(a.Quit());
+    QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
+    QVERIFY(QFileInfo::exists(a.cache + "/clipboard"));
 }
 
 void TestCConnector::loginIsRefused_data()
