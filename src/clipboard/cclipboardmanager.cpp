@@ -273,7 +273,7 @@ void CClipboardManager::save2File()
     FinishPendingRecords();
     for (bool pin : {false, true}) {
         CCilpboardListModel& model = pin ? m_model_pin : m_model;
-        model.Save2FileHelper(HistoryFilePath(pin));
+        model.saveCurData();
         qDebug() << "save" << HistoryFilePath(pin);
     }
     RemoveUnusedPictures();
