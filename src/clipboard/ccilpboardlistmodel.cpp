@@ -2,10 +2,10 @@
 
 #include "clipboard/chistoryfile.h"
 #include "clipboard/itemmime.h"
+#include "clipboard/unreadablehistory.h"
 #include "foundation/common.h"
 
 #include <QDataStream>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -506,8 +506,8 @@ void CCilpboardListModel::KeepUnreadableFile(QFile& file)
     if (!is_local)
         return;
     file.close();
-    const QString kept = file.fileName() + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz");
-    if (QFile::rename(file.fileName(), kept))
+    const QString kept = PutAsideUnreadableHistory(file.fileName());
+    if (!kept.isEmpty())
         qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)" << "unreadable history kept as"
                    << kept;
     else

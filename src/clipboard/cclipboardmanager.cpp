@@ -4,6 +4,7 @@
 #include "clipboard/cpictureencoder.h"
 #include "clipboard/itemmime.h"
 #include "clipboard/itemtext.h"
+#include "clipboard/unreadablehistory.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -279,29 +280,22 @@ void CClipboardManager::save2File()
     RemoveUnusedPictures();
 }
 
-// While an unreadable history or pin list is kept for the user, the pictures
-// it may name are kept too.
+// The pictures an unreadable history or pin list put aside for the user may name
+// are kept too.
 void CClipboardManager::RemoveUnusedPictures()
 {
-    for (bool pin : {false, true}) {
-        const QDir kept(HistoryFolderPath(pin));
-        if (!kept.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
-            qDebug() << "unused pictures kept: an unreadable history is kept in" << kept.path();
-            return;
-        }
-    }
-    const QString folder_path = HistoryFolderPath(false);
-    if (folder_path.isEmpty())
+    const QString folder = HistoryFolderPath(false);
+    if (folder.isEmpty())
         return;
-    QDir folder(folder_path);
     QSet<QString> used{QStringLiteral("history")};
     for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
         for (const CBData& d : model->Rows())
             used.insert(d.md5);
     }
-    const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::NoSort);
+    const QSet<QString> spared = PicturesOfPutAsideHistories();
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::NoSort);
     for (const QFileInfo& file : files) {
-        if (!used.contains(file.baseName()))
+        if (!used.contains(file.baseName()) && !spared.contains(file.fileName()))
             QFile::remove(file.absoluteFilePath());
     }
 }

@@ -102,6 +102,8 @@ private slots:
     void copyPinItem2Main();
     void syncModel2Clipboard();
     void save2FileRemovesUnusedFiles();
+    void picturesOfAnUnreadableHistorySpared_data();
+    void picturesOfAnUnreadableHistorySpared();
     void restoreMarksPinnedRows();
     void copyRemoteItem2Main();
     void picturesKeepTheOrderOfCopies();
@@ -626,6 +628,65 @@ void TestClipboardManager::save2FileRemovesUnusedFiles()
     }
     manager->save2File();
     QVERIFY(!QFile::exists(folder + blue + ".png"));
+}
+
+void TestClipboardManager::picturesOfAnUnreadableHistorySpared_data()
+{
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<bool>("listed"); // false: put aside by an earlier version, without a list
+    QTest::newRow("history") << false << true;
+    QTest::newRow("pin list") << true << true;
+    QTest::newRow("history put aside without a list") << false << false;
+}
+
+// The pictures there were when a damaged file was put aside stay, as its items may
+// name them; pictures that came later and went out of use go as usual.
+void TestClipboardManager::picturesOfAnUnreadableHistorySpared()
+{
+    QFETCH(bool, pin);
+    QFETCH(bool, listed);
+    const QString folder = HistoryFolderPath(false);
+    const auto copy_picture = [this](QColor color) {
+        auto* mime = new QMimeData;
+        mime->setImageData(Picture(color));
+        Copy(mime);
+        manager->FinishPendingRecords();
+        return manager->m_model.getMd5(0) + ".png";
+    };
+    const QStringList before{copy_picture(Qt::red), copy_picture(Qt::green)};
+    manager->pinItem(0);
+    manager->save2File();
+
+    QVERIFY(WriteFile(HistoryFilePath(pin), "not a history"));
+    manager->m_model.clear();
+    manager->m_model_pin.clear();
+    manager->restoreFromFile();
+    manager->FinishPendingRecords();
+    const QString kept_folder = HistoryFolderPath(pin);
+    const QStringList kept = QDir(kept_folder).entryList({"history.unreadable-*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    if (!listed)
+        QVERIFY(QFile::remove(kept_folder + "." + kept.first() + ".pictures"));
+    manager->m_model.clear();
+    manager->m_model_pin.clear();
+    manager->save2File();
+
+    const QString later = copy_picture(Qt::blue);
+    const QString used = copy_picture(Qt::yellow);
+    manager->m_model.removeAt(1);
+    manager->save2File();
+    for (const QString& picture : before)
+        QVERIFY2(QFile::exists(folder + picture), qPrintable(picture));
+    QVERIFY(QFile::exists(folder + used));
+    QVERIFY(!QFile::exists(folder + later));
+
+    // Once the user has dealt with the file, its pictures go like any others.
+    QVERIFY(QFile::remove(kept_folder + kept.first()));
+    manager->save2File();
+    for (const QString& picture : before)
+        QVERIFY2(!QFile::exists(folder + picture), qPrintable(picture));
+    QVERIFY(QFile::exists(folder + used));
+    QCOMPARE(QDir(kept_folder).entryList({"*unreadable*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestClipboardManager::restoreMarksPinnedRows()
