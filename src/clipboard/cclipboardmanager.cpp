@@ -34,6 +34,14 @@ bool TakeMark(QMimeData* mime, const char* mark)
     return true;
 }
 
+// Password managers mark a copied password so that clipboard managers leave it out:
+// it is never recorded, so it is neither saved nor offered to peers.
+bool IsMarkedSecret(const QMimeData* mime)
+{
+    static const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    return mime->hasFormat(hint) && mime->data(hint) == "secret";
+}
+
 // A peer's file item names paths on the peer's disk. Here it is only their text, so
 // it can neither be pasted as a local file nor be offered back to peers as one.
 CBData LocalCopyOfPeerItem(const CBData& peer)
@@ -74,6 +82,10 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
         return;
     if (TakeMark(mime, "_internal_filter_")) {
         CheckGo2FirstRow(mime);
+        return;
+    }
+    if (IsMarkedSecret(mime)) {
+        qDebug() << kLogSecretNotRecorded;
         return;
     }
     auto entry = std::make_shared<PendingRecord>();

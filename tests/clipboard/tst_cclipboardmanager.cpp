@@ -5,10 +5,13 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/endprocess.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
+#include "support/xclip.h"
 
 #include <QClipboard>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -64,6 +67,16 @@ QImage Noise(int w, int h)
     return img;
 }
 
+// Every message the program writes while a test looks, passed on as well.
+QStringList g_messages;
+QtMessageHandler g_next_handler = nullptr;
+
+void RecordMessage(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    g_messages << msg;
+    g_next_handler(type, context, msg);
+}
+
 QImage Picture(QColor color)
 {
     QImage img(64, 48, QImage::Format_ARGB32);
@@ -92,6 +105,7 @@ private slots:
     void settingBelowOneKeepsOneRow_data();
     void settingBelowOneKeepsOneRow();
     void copyFromAnotherProgram();
+    void passwordManagerSecretNotRecorded();
     void contentFromItem();
     void pinAndUnpinFromBothLists();
     void deleteAllPinsClearsPinMarks();
@@ -355,6 +369,42 @@ void TestClipboardManager::copyFromAnotherProgram()
     QTRY_COMPARE(manager->m_model.rowCount(), 1);
     QCOMPARE(manager->m_model.getPlain(0), QString("from xclip"));
     QCOMPARE(manager->m_model.getType(0), 4);
+}
+
+// A password manager's copy stays on the clipboard for the user to paste, and the
+// program keeps nothing of it: no row, no byte in the history file, no log.
+void TestClipboardManager::passwordManagerSecretNotRecorded()
+{
+    const QString secret = "pw-7Hq2 the user's secret";
+    g_messages.clear();
+    g_next_handler = qInstallMessageHandler(RecordMessage);
+    QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+    QProcess password_manager;
+    password_manager.start(TEST_PROGRAM_DIR "/secretcopy", {secret});
+    QVERIFY(password_manager.waitForReadyRead(10000));
+    QTRY_VERIFY(changed.count() > 0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), secret);
+    QCOMPARE(manager->m_model.rowCount(), 0);
+
+    const auto xclip = StartXclip("an ordinary copy");
+    QTRY_COMPARE(manager->m_model.rowCount(), 1);
+    QCOMPARE(manager->m_model.getPlain(0), QString("an ordinary copy"));
+    manager->save2File();
+    qInstallMessageHandler(g_next_handler);
+    EndByClosingInput(password_manager);
+
+    const QByteArray saved = ReadFile(HistoryFilePath(false));
+    QVERIFY(!saved.isEmpty());
+    QByteArray streamed; // as the file stores a text: its length, then UTF-16
+    {
+        QDataStream stream(&streamed, QIODevice::WriteOnly);
+        stream << secret;
+    }
+    QVERIFY(!saved.contains(streamed.mid(4)));
+    QVERIFY(!saved.contains(secret.toUtf8()));
+    QVERIFY(!saved.contains(secret.left(8).toUtf8()));
+    QVERIFY(!g_messages.join('\n').contains("7Hq2"));
+    QVERIFY(g_messages.contains(CClipboardManager::kLogSecretNotRecorded));
 }
 
 void TestClipboardManager::contentFromItem()
