@@ -197,9 +197,12 @@ CBData CClipboardManager::GetCBDataFromMime(const QMimeData* mime)
     } else if (mime->hasImage()) {
         d = FromImage(mime);
     } else if (mime->hasHtml()) {
+        // Rich text offered without its plain text still gets a row that reads and searches.
         d.type = CBData::Html;
         d.val = mime->html();
         d.plain = mime->text();
+        if (d.plain.isEmpty())
+            d.plain = PlainTextOfHtml(mime->html());
     } else if (mime->hasColor()) {
         d.type = CBData::Color;
         d.val = mime->colorData();

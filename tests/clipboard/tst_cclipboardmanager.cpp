@@ -162,7 +162,13 @@ void TestClipboardManager::recordsByKind_data()
     QTest::newRow("web link") << "urls" << "https://example.org/x|file:///tmp/a" << "https://example.org/x" << 4
                               << "https://example.org/x";
     QTest::newRow("html") << "html" << "<b>bold</b>" << "bold" << 1 << "bold";
-    QTest::newRow("html without text") << "html" << "<b>bold</b>" << "" << -1 << "";
+    // Rich text offered without a text beside it reads as the text of its HTML.
+    QTest::newRow("html without text") << "html"
+                                       << "<p><b>bold</b> &amp; <i>more</i></p>"
+                                       << "" << 1 << "bold & more";
+    QTest::newRow("html with nothing to read") << "html"
+                                               << "<p> <b></b></p>"
+                                               << "" << -1 << "";
     QTest::newRow("colour data") << "color" << "#00ff00" << "green" << 3 << "green";
     QTest::newRow("colour text") << "text" << "#a0b0c0" << "" << 3 << "#a0b0c0";
     QTest::newRow("absolute path with blanks") << "text" << "  " + tmp + " \n" << "" << 0 << "  " + tmp + " \n";
