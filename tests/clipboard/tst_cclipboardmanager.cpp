@@ -127,6 +127,9 @@ private slots:
     void corruptPictureFromAnotherProgram();
 
 private:
+    // Copies a picture and waits until it is recorded; its identity.
+    QString CopyPicture(QColor color);
+
     QScopedPointer<COSDummy> os;
     QScopedPointer<CClipboardManager> manager;
     QScopedPointer<QTemporaryDir> dir;
@@ -147,6 +150,15 @@ void TestClipboardManager::cleanup()
 {
     manager.reset();
     os.reset();
+}
+
+QString TestClipboardManager::CopyPicture(QColor color)
+{
+    auto* mime = new QMimeData;
+    mime->setImageData(Picture(color));
+    Copy(mime);
+    manager->FinishPendingRecords();
+    return manager->m_model.getMd5(0);
 }
 
 void TestClipboardManager::recordsByKind_data()
@@ -646,15 +658,9 @@ void TestClipboardManager::syncModel2Clipboard()
 void TestClipboardManager::save2FileRemovesUnusedFiles()
 {
     const QString folder = HistoryFolderPath(false);
-    const auto copy_picture = [this](QColor color) {
-        auto* mime = new QMimeData;
-        mime->setImageData(Picture(color));
-        Copy(mime);
-        manager->FinishPendingRecords();
-    };
-    copy_picture(Qt::red);
-    copy_picture(Qt::green);
-    copy_picture(Qt::blue);
+    CopyPicture(Qt::red);
+    CopyPicture(Qt::green);
+    CopyPicture(Qt::blue);
     const QString red = manager->m_model.getMd5(2);
     const QString green = manager->m_model.getMd5(1);
     const QString blue = manager->m_model.getMd5(0);
@@ -702,14 +708,7 @@ void TestClipboardManager::picturesOfAnUnreadableHistorySpared()
     QFETCH(bool, pin);
     QFETCH(bool, listed);
     const QString folder = HistoryFolderPath(false);
-    const auto copy_picture = [this](QColor color) {
-        auto* mime = new QMimeData;
-        mime->setImageData(Picture(color));
-        Copy(mime);
-        manager->FinishPendingRecords();
-        return manager->m_model.getMd5(0) + ".png";
-    };
-    const QStringList before{copy_picture(Qt::red), copy_picture(Qt::green)};
+    const QStringList before{CopyPicture(Qt::red) + ".png", CopyPicture(Qt::green) + ".png"};
     manager->pinItem(0);
     manager->save2File();
 
@@ -727,8 +726,8 @@ void TestClipboardManager::picturesOfAnUnreadableHistorySpared()
     manager->m_model_pin.clear();
     manager->save2File();
 
-    const QString later = copy_picture(Qt::blue);
-    const QString used = copy_picture(Qt::yellow);
+    const QString later = CopyPicture(Qt::blue) + ".png";
+    const QString used = CopyPicture(Qt::yellow) + ".png";
     manager->m_model.removeAt(1);
     manager->save2File();
     for (const QString& picture : before)

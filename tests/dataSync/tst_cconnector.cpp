@@ -43,6 +43,8 @@ private slots:
 private:
     // a dials b with b's password and both wait for the other's history.
     bool Connect(SyncPeer& a, SyncPeer& b, const QString& pwd);
+    // Both start, then a dials b.
+    bool StartConnected(SyncPeer& a, SyncPeer& b);
 };
 
 bool TestCConnector::Connect(SyncPeer& a, SyncPeer& b, const QString& pwd)
@@ -52,6 +54,11 @@ bool TestCConnector::Connect(SyncPeer& a, SyncPeer& b, const QString& pwd)
         return false;
     return QTest::qWaitFor([&] { return a.Hosts() == QStringList{ReadyHost()}; }, 15000)
         && QTest::qWaitFor([&] { return b.Hosts() == QStringList{ReadyHost()}; }, 15000);
+}
+
+bool TestCConnector::StartConnected(SyncPeer& a, SyncPeer& b)
+{
+    return a.Start() && b.Start() && Connect(a, b, "pwd-b");
 }
 
 void TestCConnector::handshakeShowsEachOthersHistory()
@@ -169,9 +176,7 @@ void TestCConnector::disconnectClearsBothSides()
     QFETCH(bool, dialledSideCloses);
     SyncPeer a("pwd-a");
     SyncPeer b("pwd-b");
-    QVERIFY(a.Start());
-    QVERIFY(b.Start());
-    QVERIFY(Connect(a, b, "pwd-b"));
+    QVERIFY(StartConnected(a, b));
     QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
     (dialledSideCloses ? b : a).Send({"close", kLoopback});
     QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
@@ -186,9 +191,7 @@ void TestCConnector::peerLeavingWhileItsFolderIsALink()
 {
     SyncPeer a("pwd-a");
     SyncPeer b("pwd-b");
-    QVERIFY(a.Start());
-    QVERIFY(b.Start());
-    QVERIFY(Connect(a, b, "pwd-b"));
+    QVERIFY(StartConnected(a, b));
     const QString folder = a.cache + "/peers/" + kLoopback;
     QTemporaryDir elsewhere;
     QVERIFY(QFile(elsewhere.filePath("kept")).open(QIODevice::WriteOnly));
@@ -206,9 +209,7 @@ void TestCConnector::peerFilesGoAtQuit()
 {
     SyncPeer a("pwd-a");
     SyncPeer b("pwd-b");
-    QVERIFY(a.Start());
-    QVERIFY(b.Start());
-    QVERIFY(Connect(a, b, "pwd-b"));
+    QVERIFY(StartConnected(a, b));
     QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
     QVERIFY(a.Quit());
     QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
