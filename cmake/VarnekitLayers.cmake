@@ -11,11 +11,17 @@ function(varnekit_warnings target)
 endfunction()
 
 # Before anything compiles, the includes are checked against the layers: a
-# lower folder naming a header of a higher one fails the build.
-add_custom_target(varnekit_layer_check
+# lower folder naming a header of a higher one fails the build. The check runs
+# again only when a source or the script changed, so a build with nothing to do does nothing.
+file(GLOB_RECURSE VARNEKIT_LAYER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/*.h)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layer_check.stamp
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-layers ${PROJECT_SOURCE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/layer_check.stamp
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/check-layers ${VARNEKIT_LAYER_SOURCES}
   COMMENT "Checking that includes point down the layers"
   VERBATIM)
+add_custom_target(varnekit_layer_check DEPENDS ${CMAKE_BINARY_DIR}/layer_check.stamp)
 
 # varnekit_layer(<target> <folder under src/> [EXCLUDE <file>...] LINKS <what it builds on>...)
 function(varnekit_layer target folder)

@@ -170,6 +170,41 @@ Memory MemoryOf(qint64 pid)
     return total;
 }
 
+namespace {
+
+void AddSwitchesOfThreads(qint64 pid, QHash<qint64, qint64>* switches)
+{
+    const QString tasks = QString("/proc/%1/task").arg(pid);
+    for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + "/" + thread + "/status");
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                switches->insert(thread.toLongLong(), line.mid(line.indexOf(':') + 1).trimmed().toLongLong());
+        }
+    }
+}
+
+} // namespace
+
+QHash<qint64, qint64> SwitchesOf(qint64 pid)
+{
+    QHash<qint64, qint64> switches;
+    AddSwitchesOfThreads(pid, &switches);
+    for (qint64 child : ChildrenOf(pid))
+        AddSwitchesOfThreads(child, &switches);
+    return switches;
+}
+
+qint64 WakeUps(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after)
+{
+    qint64 total = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        total += it.value() - before.value(it.key(), 0);
+    return total;
+}
+
 QString CopyqPeer::NewHome()
 {
     static QTemporaryDir homes;

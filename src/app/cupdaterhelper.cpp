@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDomDocument>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -192,8 +193,11 @@ QByteArray CUpdaterHelper::GetARemoteFileContexts(const QString& url)
     }
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // While a network manager lives, Qt looks at the network interfaces every
+    // 10 s; one for this download alone lets the idle program sleep.
+    QNetworkAccessManager network;
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        m_network.get(request), [](QNetworkReply* r) { r->deleteLater(); });
+        network.get(request), [](QNetworkReply* r) { r->deleteLater(); });
 
     QByteArray body;
     bool too_large = false;

@@ -173,6 +173,12 @@ bool Exec(int argc, char** argv, int& ret)
     return restart;
 }
 
+void PreferX11Platform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 QString OwnProgramPath(const char* argv0)
 {
     const QString self = QFileInfo("/proc/self/exe").symLinkTarget();

@@ -9,6 +9,10 @@ constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
 // The program's last record: this text, then the event loop's exit code.
 constexpr char kLogExit[] = "exit";
 
+// Chooses Qt's X11 platform unless the user named one in QT_QPA_PLATFORM: in a
+// Wayland session the program then runs through XWayland, where it can reach
+// the clipboard and the keyboard. Before the application object is made.
+void PreferX11Platform();
 // Runs the application; stores the event loop's exit code in ret and returns
 // true when a restart was requested.
 bool Exec(int argc, char** argv, int& ret);

@@ -22,6 +22,14 @@ void CClipboardAbstract::setMimeData(QMimeData* mime, bool roll2top)
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 
+void CClipboardAbstract::setSelectionMimeData(QMimeData* mime)
+{
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Selection);
+    else
+        delete mime;
+}
+
 void CClipboardAbstract::setText(const QString& text, bool roll2top)
 {
     auto* mime = new QMimeData;

@@ -354,6 +354,8 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
     const bool onClipboard =
         model == &history ? index == 0 : history.rowCount() > 0 && model->getMd5(index) == history.getMd5(0);
     m_quick_paste_running = true;
+    // The paste key stroke makes terminals paste PRIMARY, other programs the clipboard.
+    OSServices()->GetClipboard()->setSelectionMimeData(GetMimeFromCBData(model->Rows().at(index)));
     if (onClipboard) {
         OSServices()->Paste();
         m_quick_paste_running = false;

@@ -140,6 +140,8 @@ void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow()
 
     QTRY_COMPARE(target.texts(), QStringList{text});
     waitForNewestOnClipboard();
+    // What terminals paste stays the pasted item.
+    QCOMPARE(ReadSelection("primary"), text);
     QTest::qWait(600);
     // Row 0 (or its pin) is pasted as it is: nothing written, nothing restored.
     QCOMPARE(changes.count(), text == history.getPlain(0) ? 0 : 2);
