@@ -351,8 +351,12 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
     if (m_quick_paste_running || !model || index < 0 || index >= model->rowCount())
         return;
     CCilpboardListModel& history = CSingleton<CClipboardManager>::Instance().m_model;
+    // The newest item is pasted as it stands, unless the program that copied it has
+    // quit since and taken the clipboard's content with it.
+    const QMimeData* current = OSServices()->GetClipboard()->mimeData();
     const bool onClipboard =
-        model == &history ? index == 0 : history.rowCount() > 0 && model->getMd5(index) == history.getMd5(0);
+        current && !current->formats().isEmpty()
+        && (model == &history ? index == 0 : history.rowCount() > 0 && model->getMd5(index) == history.getMd5(0));
     m_quick_paste_running = true;
     // The paste key stroke makes terminals paste PRIMARY, other programs the clipboard.
     OSServices()->GetClipboard()->setSelectionMimeData(GetMimeFromCBData(model->Rows().at(index)));
