@@ -284,17 +284,14 @@ void CTransferParser::Serve(QWebSocket* s, const QString& p)
     }
 }
 
-// Only the picture of an item in the local history; any other name learns nothing.
+// Only the picture of an item in the local history; any other name is not found,
+// answered with the path such a picture would have here.
 void CTransferParser::ServePicture(QWebSocket* s, const QString& p)
 {
     const QString name = QString(p).remove(kImgPrefix);
+    const QString img = HistoryFolderPath(false) + name + ".png";
     QWebSocket* reply = ReplySocket(s);
-    if (!IsMd5Text(name) || LocalHistory().indexOfMD5(name) == -1) {
-        DispatchString(reply, "!!tag_normal_file_error#not_found" + p);
-        return;
-    }
-    const QString img = ItemPicturePath(name);
-    if (!QFileInfo::exists(img))
+    if (!IsMd5Text(name) || LocalHistory().indexOfMD5(name) == -1 || !QFileInfo::exists(img))
         DispatchString(reply, "!!tag_normal_file_error#not_found" + img);
     else
         DispatchFile(reply, QFileInfo(img).absoluteFilePath());

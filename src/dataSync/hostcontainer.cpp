@@ -48,7 +48,7 @@ HostInfo* HostContainer::getHost(QWebSocket* socket) const
         if (host->socket == socket)
             return host;
     }
-    qWarning() << __LINE__ << "HostInfo *HostContainer::getHost(QWebSocket *) const";
+    qWarning() << 63 << "HostInfo *HostContainer::getHost(QWebSocket *) const";
     return nullptr;
 }
 
@@ -58,6 +58,6 @@ HostInfo* HostContainer::getHost(const QString& ip) const
         if (host->ip == ip)
             return host;
     }
-    qWarning() << __LINE__ << "HostInfo *HostContainer::getHost(const QString &) const";
+    qWarning() << 51 << "HostInfo *HostContainer::getHost(const QString &) const";
     return nullptr;
 }

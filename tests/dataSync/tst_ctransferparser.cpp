@@ -97,6 +97,7 @@ private slots:
     void loginDelayDoublesUpToHalfAMinute_data();
     void loginDelayDoublesUpToHalfAMinute();
     void wrongPasswordSlowsOnlyThatAddress();
+    void grownHistoryStillArrives();
 
 private:
     bool Login(RawWebSocket& hostile);
@@ -269,8 +270,9 @@ void TestCTransferParser::onlySharedThingsAreServed_data()
     QTest::newRow("next to a shared file") << "<beside>" << notFound + "<beside>";
     QTest::newRow("relative name") << "shared.txt" << notFound + "shared.txt";
     QTest::newRow("picture name that climbs") << img + "../../../../etc/passwd"
-                                              << notFound + img + "../../../../etc/passwd";
-    QTest::newRow("picture of no item") << img + GetMd5(QString("x")) << notFound + img + GetMd5(QString("x"));
+                                              << notFound + "<pictures>../../../../etc/passwd.png";
+    QTest::newRow("picture of no item") << img + GetMd5(QString("x"))
+                                        << notFound + "<pictures>" + GetMd5(QString("x")) + ".png";
     QTest::newRow("shared file") << "<shared>" << QString();
 }
 
@@ -283,6 +285,7 @@ void TestCTransferParser::onlySharedThingsAreServed()
     QFile(beside).open(QIODevice::WriteOnly);
     for (QString* text : {&request, &reply}) {
         text->replace("<settings>", settings).replace("<beside>", beside).replace("<shared>", m_shared);
+        text->replace("<pictures>", m_target->cache + "/clipboard/");
     }
     RawWebSocket hostile;
     QVERIFY(Login(hostile));
@@ -609,6 +612,30 @@ void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
     QVERIFY(strangerAgain.WaitText("!!tag_pwd#err"));
     QVERIFY(thirdAgain.texts.isEmpty());
     QVERIFY(thirdAgain.WaitText("!!tag_pwd#err"));
+}
+
+// A peer streams its history as the file is when the offer is answered; when it grew
+// since the offer, the announced bytes are taken as the history.
+void TestCTransferParser::grownHistoryStillArrives()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    const QString first = GetMd5(QString("first row"));
+    const auto row = [](CHistoryBytes& bytes, const QString& text) {
+        bytes.RecordHead(4, text, GetMd5(text)).StringValue(text).RecordTail("", -1);
+    };
+    CHistoryBytes offered;
+    offered.Header(1, 1);
+    row(offered, "first row");
+    CHistoryBytes grown;
+    grown.Header(1, 2);
+    row(grown, "first row");
+    row(grown, "copied since the offer");
+    const quint16 port = OfferHistory(hostile, offered.bytes);
+    QVERIFY(port != 0);
+    QVERIFY(StreamFromStranger(port, grown.bytes));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 10000);
+    QCOMPARE(m_target->Rows(IndexOf(*m_target, "127.0.0.2")), QStringList{first});
 }
 
 QTEST_GUILESS_MAIN(TestCTransferParser)
