@@ -10,6 +10,7 @@
 #include "foundation/csingleton.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,11 @@ namespace {
 const QString kImgPrefix = QStringLiteral("/_*tag_file_img*/_");
 const QString kSaveSeparator = QStringLiteral("**##!!");
 constexpr int kMaxHostNameLength = 255;
+
+qint64 NowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
 
 // The tag of a frame without its argument, which may hold a password.
 QString TagOf(const QString& cmd)
@@ -152,7 +158,7 @@ void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
                    << s->peerAddress().toString();
         return;
     }
-    const int delay = TransferLimits::LoginDelayMs(m_failedLogins.value(session->ip));
+    const int delay = m_backoff.DelayMs(session->ip, NowMs());
     if (delay == 0) {
         CheckPassword(s, cmd);
         return;
@@ -177,14 +183,12 @@ void CTransferParser::CheckPassword(QWebSocket* s, const QString& cmd)
     const QString ip = s->peerAddress().toString();
     if (local.isEmpty() || pwd != local) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << ip;
-        if (!m_failedLogins.contains(ip) && m_failedLogins.size() >= TransferLimits::kMaxRememberedAddresses)
-            m_failedLogins.erase(m_failedLogins.begin());
-        ++m_failedLogins[ip];
+        m_backoff.Failed(ip, NowMs());
         DispatchString(s, "!!tag_pwd#err");
         RefuseLogin(s);
         return;
     }
-    m_failedLogins.remove(ip);
+    m_backoff.Succeeded(ip);
     if (m_hosts->size() >= TransferLimits::kMaxPeers) {
         DispatchString(s, "??tag_connection_err#");
         RefuseLogin(s);

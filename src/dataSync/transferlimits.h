@@ -10,12 +10,15 @@ constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
 // A peer that has not logged in by then is dropped.
 constexpr int kLoginTimeoutMs = 10000;
 // Logged-in peers held at once, and inbound sockets that may wait for their login beside
-// them, in all and from one address, so that one host cannot keep the others out.
+// them, in all and from one address: a few hosts keeping idle sockets open cannot keep
+// the others out.
 constexpr int kMaxPeers = 2;
-constexpr int kMaxPendingLogins = 4;
+constexpr int kMaxPendingLogins = 32;
 constexpr int kMaxPendingLoginsPerAddress = 2;
-// Addresses whose wrong passwords are remembered; past this the oldest is forgotten.
+// Addresses whose wrong passwords are remembered; past this the stalest is forgotten.
 constexpr int kMaxRememberedAddresses = 4096;
+// An address's wrong passwords are forgotten this long after the last one.
+constexpr qint64 kLoginFailureMemoryMs = 10 * 60 * 1000;
 // A peer's history is restored whole, so a larger one is refused; so is a larger picture.
 // A file the user asked for is bounded only by the free space where it goes.
 constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
@@ -30,15 +33,17 @@ constexpr int kMaxHistoryRetries = 3;
 constexpr int kStreamIdleTimeoutMs = 30000;
 
 // How long an address's next login waits after its failures-th wrong password in a
-// row: none before the first, then 1 s doubling up to 30 s. Guessing gets slow, a
-// mistyped password costs a second.
-inline int LoginDelayMs(int failures)
+// row: none before the first, then 1 s doubling up to 8 s. Guessing gets slow, a
+// mistyped password costs a second, and a dialler (which waits 10 s for its login)
+// is always answered.
+constexpr int LoginDelayMs(int failures)
 {
     if (failures <= 0)
         return 0;
-    const int shift = qMin(failures - 1, 5);
-    return qMin(1000 << shift, 30000);
+    const int shift = qMin(failures - 1, 3);
+    return qMin(1000 << shift, 8000);
 }
+static_assert(LoginDelayMs(1 << 30) < kLoginTimeoutMs, "a held login must be answered before the dialler gives up");
 
 inline void LimitIncoming(QWebSocket* socket)
 {

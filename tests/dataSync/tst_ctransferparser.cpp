@@ -94,9 +94,10 @@ private slots:
     void oneHostCannotLockOthersOut();
     void historyOfferStreamsWhatItAnnounced();
     void peerHistoryStopsAtTenThousandRows();
-    void loginDelayDoublesUpToHalfAMinute_data();
-    void loginDelayDoublesUpToHalfAMinute();
+    void loginDelayDoublesUpToEightSeconds_data();
+    void loginDelayDoublesUpToEightSeconds();
     void wrongPasswordSlowsOnlyThatAddress();
+    void waitingSocketsOfTwoHostsLeaveRoomForAThird();
     void grownHistoryStillArrives();
 
 private:
@@ -561,19 +562,20 @@ void TestCTransferParser::oneHostCannotLockOthersOut()
     QVERIFY(!idle[0].closed && !idle[1].closed);
 }
 
-void TestCTransferParser::loginDelayDoublesUpToHalfAMinute_data()
+void TestCTransferParser::loginDelayDoublesUpToEightSeconds_data()
 {
     QTest::addColumn<int>("failures");
     QTest::addColumn<int>("delayMs");
     QTest::newRow("none") << 0 << 0;
     QTest::newRow("one") << 1 << 1000;
     QTest::newRow("two") << 2 << 2000;
-    QTest::newRow("five") << 5 << 16000;
-    QTest::newRow("six") << 6 << 30000;
-    QTest::newRow("many") << 1000 << 30000;
+    QTest::newRow("three") << 3 << 4000;
+    QTest::newRow("five") << 5 << 8000;
+    QTest::newRow("six") << 6 << 8000;
+    QTest::newRow("many") << 1000 << 8000;
 }
 
-void TestCTransferParser::loginDelayDoublesUpToHalfAMinute()
+void TestCTransferParser::loginDelayDoublesUpToEightSeconds()
 {
     QFETCH(int, failures);
     QFETCH(int, delayMs);
@@ -612,6 +614,44 @@ void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
     QVERIFY(strangerAgain.WaitText("!!tag_pwd#err"));
     QVERIFY(thirdAgain.texts.isEmpty());
     QVERIFY(thirdAgain.WaitText("!!tag_pwd#err"));
+}
+
+// Sockets waiting for their login are bounded per address, not by a few in all: two
+// hosts keeping sockets open, idle or held back after wrong passwords, leave a third
+// room to log in. A held socket that closes gives its room back at once.
+void TestCTransferParser::waitingSocketsOfTwoHostsLeaveRoomForAThird()
+{
+    // Three wrong passwords from the stranger: its next logins wait 4 s.
+    for (int i = 0; i < 3; ++i) {
+        RawWebSocket guess;
+        QVERIFY(guess.Open(kStranger, m_target->port));
+        guess.SendText("??tag_pwd#wrong");
+        QVERIFY(guess.WaitText("!!tag_pwd#err"));
+    }
+    RawWebSocket held[2];
+    RawWebSocket idle[2];
+    for (RawWebSocket& socket : held) {
+        QVERIFY(socket.Open(kStranger, m_target->port));
+        socket.SendText("??tag_pwd#wrong");
+    }
+    for (RawWebSocket& socket : idle)
+        QVERIFY(socket.Open(QHostAddress("127.0.0.4"), m_target->port));
+    RawWebSocket third;
+    QVERIFY(third.Open(QHostAddress("127.0.0.3"), m_target->port));
+    third.SendText("??tag_pwd#secret");
+    QVERIFY(third.WaitText("!!tag_pwd#ok"));
+
+    // The third leaves room for another peer; the target sees the held sockets go
+    // before it sees the third go.
+    for (RawWebSocket& socket : held)
+        socket.Abort();
+    third.Abort();
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    RawWebSocket again;
+    QVERIFY(again.Open(kStranger, m_target->port));
+    again.SendText("??tag_pwd#wrong");
+    QVERIFY2(again.WaitText("!!tag_pwd#err"), qPrintable(again.texts.join(",") + (again.closed ? " closed" : "")));
+    QVERIFY(!again.texts.contains("??tag_connection_err#"));
 }
 
 // A peer streams its history as the file is when the offer is answered; when it grew
