@@ -56,6 +56,21 @@ bool IsSharedPath(const QString& path)
     return false;
 }
 
+// A reply names at most what a path can be: a peer's long request is not echoed whole,
+// and no character is cut in two.
+QString CutToPathLength(const QString& path)
+{
+    if (path.size() * 3 <= TransferLimits::kMaxRequestPathBytes)
+        return path;
+    const QByteArray bytes = path.toUtf8();
+    if (bytes.size() <= TransferLimits::kMaxRequestPathBytes)
+        return path;
+    int end = TransferLimits::kMaxRequestPathBytes;
+    while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(bytes.constData(), end);
+}
+
 } // namespace
 
 CTransferParser::CTransferParser(HostContainer* hosts, QObject* parent)
@@ -77,7 +92,7 @@ void CTransferParser::DispatchString(QString ip, QString cmd)
 
 void CTransferParser::DispatchString(QWebSocket* s, QString cmd)
 {
-    s->sendTextMessage(cmd);
+    SendText(s, cmd);
 }
 
 void CTransferParser::DispatchFile(QString ip, QString filepath)
@@ -120,7 +135,7 @@ void CTransferParser::onTextReceived(QString cmd)
         qWarning() << __LINE__ << Q_FUNC_INFO;
         return;
     }
-    if (!Admits(s, cmd))
+    if (!Admits(s, cmd) || IsBacklogged(s))
         return;
     if (cmd.startsWith("??"))
         OnRequest(s, cmd);
@@ -279,7 +294,7 @@ void CTransferParser::Serve(QWebSocket* s, const QString& p)
         if (snapshot.isEmpty() || QFileInfo(snapshot).size() == 0)
             DispatchString(s, "!!tag_normal_file_error#not_found" + QString("history"));
         else
-            DispatchFile(s, snapshot);
+            SendOffer(s, snapshot, true);
         DropUnusedSnapshot(snapshot);
     } else if (p.startsWith(kImgPrefix)) {
         ServePicture(s, p);
@@ -296,7 +311,7 @@ void CTransferParser::ServePicture(QWebSocket* s, const QString& p)
     const QString img = HistoryFolderPath(false) + name + ".png";
     QWebSocket* reply = ReplySocket(s);
     if (!IsMd5Text(name) || LocalHistory().indexOfMD5(name) == -1 || !QFileInfo::exists(img))
-        DispatchString(reply, "!!tag_normal_file_error#not_found" + img);
+        DispatchString(reply, "!!tag_normal_file_error#not_found" + CutToPathLength(img));
     else
         DispatchFile(reply, QFileInfo(img).absoluteFilePath());
 }
@@ -307,6 +322,11 @@ void CTransferParser::ServeFile(QWebSocket* s, const QString& p)
 {
     const QString f = p.split(kSaveSeparator, Qt::KeepEmptyParts).first();
     QWebSocket* reply = ReplySocket(s);
+    const QString named = CutToPathLength(f);
+    if (named != f) {
+        DispatchString(reply, "!!tag_normal_file_error#not_found" + named);
+        return;
+    }
     const QFileInfo info(f);
     if (!IsSharedPath(f) || !info.exists())
         DispatchString(reply, "!!tag_normal_file_error#not_found" + f);

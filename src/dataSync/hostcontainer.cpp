@@ -1,6 +1,7 @@
 #include "dataSync/hostcontainer.h"
 
 #include "clipboard/ccilpboardlistmodel.h"
+#include "foundation/freedmemory.h"
 
 #include <QDebug>
 #include <QWebSocket>
@@ -34,6 +35,7 @@ void HostContainer::Rm(QWebSocket* socket)
     host->socket->deleteLater();
     removeAll(host);
     delete host;
+    ReturnFreedMemory();
 }
 
 void HostContainer::RmAll()

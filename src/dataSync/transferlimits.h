@@ -25,11 +25,28 @@ constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 // Rows read from a peer's history: far above what the settings let a history hold (300).
 constexpr int kMaxPeerHistoryRows = 10000;
+// File addresses in all the rows of a peer's history: each takes far more memory than
+// its few bytes in the file.
+constexpr int kMaxPeerHistoryAddresses = 100000;
+// A path named in a request, and the most of one a reply echoes: what a path can be.
+constexpr int kMaxRequestPathBytes = 4096;
+// Replies a peer leaves unread: past this nothing more is read from it or sent to it, and
+// if it is still so at the next keep-alive round it is dropped.
+constexpr qint64 kMaxUnsentBytes = 8LL * 1024 * 1024;
+// Logged-in peers are pinged this often; one that sends nothing (not even the answer to a
+// ping) for the second is dropped.
+constexpr int kPingIntervalMs = 30000;
+constexpr int kSilentPeerMs = 90000;
+// Offers a peer leaves unanswered on one connection, and of them offers of the history,
+// each holding a copy of it; past these the oldest are withdrawn. A history offer this
+// side makes on its own (after a change) withdraws every older one.
+constexpr int kMaxOpenOffers = 16;
+constexpr int kMaxOpenHistoryOffers = 4;
 // Readers plus senders running at once with one peer.
 constexpr int kMaxTransfersPerPeer = 4;
 // A history transfer that the peer reports as failed is asked for again at most this often.
 constexpr int kMaxHistoryRetries = 3;
-// A file stream that makes no progress for this long is given up.
+// A file stream, either end, that makes no progress for this long is given up.
 constexpr int kStreamIdleTimeoutMs = 30000;
 
 // How long an address's next login waits after its failures-th wrong password in a

@@ -7,6 +7,7 @@
 #include "support/privatehome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -17,8 +18,10 @@
 class SyncPeer
 {
 public:
-    explicit SyncPeer(const QString& pwd)
+    // With pingMs and silentMs, the peer's keep-alive runs at that pace instead of its own.
+    explicit SyncPeer(const QString& pwd, int pingMs = 0, int silentMs = 0)
         : m_pwd(pwd)
+        , m_keepAlive(pingMs > 0 ? QStringList{QString::number(pingMs), QString::number(silentMs)} : QStringList())
     {
         // The program's log is kept for the test and still shown with its output.
         QObject::connect(&m_proc, &QProcess::readyReadStandardError, [this] { ReadLog(); });
@@ -39,7 +42,7 @@ public:
         m_proc.setProcessEnvironment(PrivateProcessEnvironment(m_dir.path()));
         // The free port was only free when probed: another test may have taken it since.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
+            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_keepAlive);
             if (WaitFor({"ready"}).isEmpty())
                 return false;
             if (Take({"server-failed"}).isEmpty())
@@ -127,6 +130,18 @@ public:
     QString Root() const { return m_dir.path(); }
     // The program's process, for a test that stops it as a peer that hangs would.
     qint64 Pid() const { return m_proc.processId(); }
+    // A memory figure of the program ("VmRSS", "VmHWM" for its peak) in KiB, -1 if unknown.
+    qint64 MemoryKib(const QByteArray& field) const
+    {
+        QFile status(QString("/proc/%1/status").arg(Pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
+    }
 
     quint16 port = FreePort();
     QString temp;
@@ -170,6 +185,7 @@ private:
     }
 
     QString m_pwd;
+    QStringList m_keepAlive;
     QByteArray m_log;
     QTemporaryDir m_dir;
     QProcess m_proc;

@@ -41,6 +41,7 @@ private slots:
     void senderStreamsTheAnnouncedSize();
     void senderEndsWhenEitherSideStops_data();
     void senderEndsWhenEitherSideStops();
+    void senderGivesUpOnAStalledReader();
 
 private:
     // Starts a reader for size bytes into store, from 127.0.0.1.
@@ -351,6 +352,27 @@ void TestCTcpFileStream::senderEndsWhenEitherSideStops()
     }
     QTRY_VERIFY_WITH_TIMEOUT(sender.isNull() || sender->state() == QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(sent.count(), 0);
+}
+
+// A reader that stops taking bytes would keep the sender, and its place among the
+// transfers with that peer, for ever: the sender gives up after its idle limit.
+void TestCTcpFileStream::senderGivesUpOnAStalledReader()
+{
+    const QString source = m_dir->filePath("source.bin");
+    QVERIFY(WriteFile(source, Pattern(3 * CTcpFileSender::kChunkSize)));
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QPointer<CTcpFileSender> sender = new CTcpFileSender(source, "127.0.0.1", this);
+    sender->setIdleTimeout(200);
+    QSignalSpy sent(sender.data(), &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* stream = server.nextPendingConnection();
+    // Takes what fits in a small buffer and never reads it.
+    stream->setReadBufferSize(64 * 1024);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isNull(), 10000);
+    QCOMPARE(sent.count(), 0);
+    QVERIFY(stream->bytesAvailable() < 3 * CTcpFileSender::kChunkSize);
 }
 
 QTEST_GUILESS_MAIN(TestCTcpFileStream)
