@@ -39,7 +39,14 @@ public:
 
     bool Start()
     {
-        m_proc.setProcessEnvironment(PrivateProcessEnvironment(m_dir.path()));
+        QProcessEnvironment env = PrivateProcessEnvironment(m_dir.path());
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer holds freed memory back (256 MiB by default): tests that bound the
+        // peer's memory would count it as the peer's.
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? asan : asan + ':') + "quarantine_size_mb=1");
+#endif
+        m_proc.setProcessEnvironment(env);
         // The free port was only free when probed: another test may have taken it since.
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_keepAlive);
