@@ -123,10 +123,6 @@
         <translation>正在准备</translation>
     </message>
     <message>
-        <source>The peer sent more than it announced.</source>
-        <translation>对方发送的数据超出了事先声明的大小。</translation>
-    </message>
-    <message>
         <source>The server can only support two clients.</source>
         <translation>服务器最多只能接入两个客户端。</translation>
     </message>

@@ -458,7 +458,8 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
     return true;
 }
 
-CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& file, QVector<CBData>& out, int max_rows)
+CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& file, QVector<CBData>& out,
+                                                                      HistoryReadBounds bounds)
 {
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_6);
@@ -470,11 +471,11 @@ CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& fil
         return HistoryRead::Unreadable;
     }
     if (version == CHistoryFile::kVersion) {
-        RestoreFromFile4_1_1(stream, out, max_rows);
+        RestoreFromFile4_1_1(stream, out, bounds);
     } else if (version == 0) {
         qDebug() << "data version: 1.0" << file.pos();
         file.seek(0);
-        RestoreFromFile4Unknown(stream, out, max_rows);
+        RestoreFromFile4Unknown(stream, out, bounds);
     } else {
         qWarning() << 605 << kLogRestoreFunction << "data version: larger";
         return HistoryRead::Unreadable;
@@ -486,19 +487,19 @@ CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& fil
     return HistoryRead::Ok;
 }
 
-void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, int max_rows)
+void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
 {
     qint32 count = 0;
     stream >> count;
-    CHistoryFile::ReadRecords(stream, true, out, max_rows);
+    CHistoryFile::ReadRecords(stream, true, out, bounds);
 }
 
-void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, int max_rows)
+void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
 {
     quint32 magic = 0;
     qint32 count = 0;
     stream >> magic >> count;
-    CHistoryFile::ReadRecords(stream, false, out, max_rows);
+    CHistoryFile::ReadRecords(stream, false, out, bounds);
 }
 
 void CCilpboardListModel::KeepUnreadableFile(QFile& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipboard/cbdata.h"
+#include "clipboard/chistoryfile.h"
 
 #include <QAbstractListModel>
 #include <QRegExp>
@@ -109,14 +110,15 @@ public:
     // Waits until every save started in the background is on disk.
     void FinishBackgroundSaves();
     bool RestoreFromFile(const QString& path);
-    static void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, int max_rows = -1);
-    static void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, int max_rows = -1);
+    static void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds = {});
+    static void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds = {});
 
     enum class HistoryRead { Ok, Damaged, Unreadable };
     // Reads the rows of an open history file without touching any model, so that any
-    // thread may run it: at most max_rows rows (-1: all). Damaged keeps the rows before
-    // the damage; Unreadable (not a history file, or a newer layout) gives none.
-    static HistoryRead ReadHistoryFile(QFile& file, QVector<CBData>& out, int max_rows = -1);
+    // thread may run it, within bounds. Damaged keeps the rows before the damage (or
+    // before what passes the bounds); Unreadable (not a history file, or a newer layout)
+    // gives none.
+    static HistoryRead ReadHistoryFile(QFile& file, QVector<CBData>& out, HistoryReadBounds bounds = {});
 
 signals:
     void last_favor_numChanged();

@@ -1,6 +1,7 @@
 #include "clipboard/cpictureencoder.h"
 
 #include "foundation/common.h"
+#include "foundation/freedmemory.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -158,9 +159,7 @@ CBData CPictureEncoder::Record(QByteArray encoded, QImage img, const QString& fo
     }
     const CBData d = Record(img, folder);
     img = QImage();
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    ReturnFreedMemory();
     return d;
 }
 

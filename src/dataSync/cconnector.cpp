@@ -6,6 +6,7 @@
 #include "dataSync/ctcpfilesender.h"
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
+#include "foundation/freedmemory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -279,7 +280,8 @@ void CConnector::OnFileReceived(const QString& path, const QString& ip)
         QVector<CBData> rows;
         QFile file(path);
         const bool ok = file.open(QIODevice::ReadOnly)
-            && CCilpboardListModel::ReadHistoryFile(file, rows, TransferLimits::kMaxPeerHistoryRows)
+            && CCilpboardListModel::ReadHistoryFile(
+                   file, rows, {TransferLimits::kMaxPeerHistoryRows, TransferLimits::kMaxPeerHistoryAddresses})
                 != CCilpboardListModel::HistoryRead::Unreadable;
         QMetaObject::invokeMethod(
             this, [this, path, ip, read, ok, rows] { OnHistoryRead(path, ip, read, ok, rows); },
@@ -295,6 +297,8 @@ void CConnector::OnHistoryRead(const QString& path, const QString& ip, quint64 r
         if (HostInfo* host = m_hosts.getHost(ip)) {
             host->model->initData(rows);
             host->historyReceived = host->historyReceived || ok;
+            // The rows it replaced were read on the worker, into a heap of its own.
+            ReturnFreedMemory();
         }
         emit sigUpdateConnection();
     }

@@ -26,6 +26,8 @@ public:
     ~CConnector() override;
 
     void SetupSocket(QWebSocket* socket, bool inbound);
+    // How often peers are pinged and how long one may stay silent (shorter in tests).
+    void SetKeepAlive(int pingMs, int silentMs) { m_parser.SetKeepAlive(pingMs, silentMs); }
 
 signals:
     void sigCancelConnect(QString ip);

@@ -7,9 +7,9 @@
 
 class QSocketNotifier;
 
-// Receives one file over a TCP connection of its own: exactly the announced number of
-// bytes, from the peer's address only, into a temporary file beside the store path
-// that replaces it when the stream is complete. The stream is read straight into one
+// Receives one file over a TCP connection of its own: the announced number of bytes
+// (a longer stream is cut there), from the peer's address only, into a temporary file
+// beside the store path that replaces it when the stream is complete. The stream is read straight into one
 // fixed buffer and written to the file, with no socket buffering in between.
 class CTcpFileReader : public QTcpServer
 {
@@ -40,6 +40,8 @@ protected:
 
 private:
     bool IsFromPeer(int stream) const;
+    // Writes the first bytes of the buffer to the file; false (and finished) on failure.
+    bool WriteAll(qint64 bytes);
     // Ends the transfer once: "" keeps the file, any other text discards it and reports it.
     void Finish(QString why);
     void CheckIdle();

@@ -37,6 +37,7 @@ private slots:
     void peerFilesGoAtQuit();
     void loginIsRefused_data();
     void loginIsRefused();
+    void rightPasswordAfterSixWrongIsAnsweredInTime();
     void thirdMachineIsRefused();
     void dialCanBeCancelled();
 
@@ -244,6 +245,22 @@ void TestCConnector::loginIsRefused()
             QVERIFY2(!b.Log().contains(pwd.toUtf8()), qPrintable(pwd));
         }
     }
+}
+
+// Each wrong password makes the next login from that address wait longer, but never as
+// long as a dialler waits for its login (10 s): after six wrong ones the right one still
+// connects.
+void TestCConnector::rightPasswordAfterSixWrongIsAnsweredInTime()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(a.Start());
+    QVERIFY(b.Start());
+    for (int i = 0; i < 6; ++i) {
+        a.Send({"dial", kLoopback, QString::number(b.port), "pwd-x"});
+        QCOMPARE(a.WaitFor({"connect-result"}), (QStringList{"connect-result", "0", "Password incorrect."}));
+    }
+    QVERIFY(Connect(a, b, "pwd-b"));
 }
 
 // b holds two peers (one it dialled, one that dialled it): a third is turned away.

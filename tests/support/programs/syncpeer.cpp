@@ -2,7 +2,7 @@
 // driven by tab-separated commands on stdin, reporting events on stdout.
 // Run it with its own HOME, XDG folders, temporary folder and port.
 //
-//   syncpeer <port> <password>
+//   syncpeer <port> <password> [<ping ms> <silent ms>]
 //
 // Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-file path |
 // add-image png | download-img ip md5 | download-file ip remote save |
@@ -151,6 +151,8 @@ int main(int argc, char** argv)
     ini.setIni("connect_local_pwd", args.at(2));
 
     CConnector connector;
+    if (args.size() >= 5)
+        connector.SetKeepAlive(args.at(3).toInt(), args.at(4).toInt());
     Report(connector);
     connector.StartServer(ushort(ini.getIni("connect_port").toInt()));
 
