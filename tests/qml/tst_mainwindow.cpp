@@ -47,12 +47,16 @@ private slots:
     void leftAndRightOverLocalLists();
     void ctrlIShowsTheCounts();
     void fiveToastsInARowLeaveFour();
+    void failedUpdateCheckToastOnlyWhenAsked_data();
+    void failedUpdateCheckToastOnlyWhenAsked();
     void hidingClosesDialogsThroughTheirClosePath();
     void closeKeyHidesAndHotKeyTogglesBack();
     void menuAndTrayEntriesOpenTheirDialogs();
 
 private:
     void OpenPins();
+    // The texts of the toasts on screen, newest first.
+    QStringList Toasts();
     QObject* Confirm() const;
 
     MainWindowDriver m;
@@ -419,6 +423,40 @@ void TestMainWindow::fiveToastsInARowLeaveFour()
     QCOMPARE(texts, (QStringList{"toast 5", "toast 4", "toast 3", "toast 2"}));
     // They go after their three seconds, and the manager with them.
     QTRY_VERIFY_WITH_TIMEOUT(!m.Find("toasts"), 8000);
+}
+
+QStringList TestMainWindow::Toasts()
+{
+    QObject* toasts = m.Find("toasts");
+    QStringList texts;
+    for (int i = 0; toasts && i < toasts->property("count").toInt(); ++i)
+        texts << m.Eval(QString("loader_toast.item.model.get(%1).text").arg(i)).toString();
+    return texts;
+}
+
+void TestMainWindow::failedUpdateCheckToastOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the automatic check") << false;
+    QTest::newRow("Check for updates") << true;
+}
+
+// A check that can't reach the feed (as on a machine without a network) tells
+// only the user who asked for it.
+void TestMainWindow::failedUpdateCheckToastOnlyWhenAsked()
+{
+    QFETCH(bool, asked);
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    CUpdaterHelper& updater = m.app.Main().Updater();
+    updater.SetFeedUrl(QString("http://127.0.0.1:%1/appcast.xml").arg(RunningApp::FreePort()));
+    QSignalSpy failed(&updater, &CUpdaterHelper::sigCheckFailed);
+    if (asked)
+        updater.updateSilentlyViaUser();
+    else
+        updater.updateSilently();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(Toasts().contains("Check for updates failed"), asked);
 }
 
 // Hiding the window closes an open dialog the way its own buttons would: the
