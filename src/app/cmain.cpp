@@ -180,6 +180,7 @@ void CMain::Init()
     context->setContextProperty("m_drag", new CDragHelper(this));
     context->setContextProperty("m_updater", &m_updater);
     context->setContextProperty("m_connector", &m_connector);
+    context->setContextProperty("m_tray", &m_tray);
     RegisterQmlTypes();
     m_engine.load(QUrl("qrc:/qml/main.qml"));
     if (QQuickWindow* window = MainWindow())

@@ -152,8 +152,8 @@ void TestCMain::viewsReadTheContext()
     QCOMPARE(Evaluate(m_app->Window(),
                       "[m_const.app_name, m_const.app_ver, m_model.rowCount(), m_ini.getIni('connect_port'),"
                       " typeof m_utilities, typeof m_cb, typeof m_model_pin, typeof m_updater,"
-                      " typeof m_connector].join(' ')"),
-             QString("Varnekit 1.5.1 2 %1 object object object object object").arg(m_app->Port()));
+                      " typeof m_connector, typeof m_tray].join(' ')"),
+             QString("Varnekit 1.5.1 2 %1 object object object object object object").arg(m_app->Port()));
 }
 
 // The tray entry and the hot key open the same window of one controller; its
@@ -173,8 +173,8 @@ void TestCMain::quickPasteWindowFromTrayAndHotKeys()
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(Evaluate(window,
                       "[typeof m_const, typeof m_cb, typeof m_model, typeof m_model_pin, typeof m_utilities,"
-                      " typeof m_ini, typeof m_drag, typeof m_updater, typeof m_connector].join(' ')"),
-             QString("object object object object object object undefined undefined undefined"));
+                      " typeof m_ini, typeof m_drag, typeof m_updater, typeof m_connector, typeof m_tray].join(' ')"),
+             QString("object object object object object object undefined undefined undefined undefined"));
 
     QVERIFY(PressKeys("ctrl+shift+v"));
     QTRY_VERIFY(!window->isVisible());
