@@ -14,6 +14,7 @@ namespace {
 // in the title row, and the fifth of its rows (Quit) once it is open.
 const QPoint kMenuButtonFromRight(26, 26);
 const QPoint kQuitRowFromRight(120, 268);
+const QColor kBackground("#fafafa");
 
 QPoint FromRight(const QString& window, const QPoint& offset)
 {
@@ -55,16 +56,18 @@ void TestNoTrayJourney::quitFromTheWindowsMenu()
     QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
     const QString window = ProgramWindow::WaitShown(program.Pid(), "NORMAL", TestDesktop::kFirstShowTimeoutMs);
     QVERIFY(!window.isEmpty());
+    // Drawn: the empty preview shows the light theme's background.
+    QVERIFY(ProgramWindow::WaitColour(window, QPoint(600, 400), kBackground, TestDesktop::kFirstShowTimeoutMs));
     QVERIFY(ProgramWindow::WaitSettled(window));
     QVERIFY(ProgramWindow::Click(window, FromRight(window, kMenuButtonFromRight)));
-    // The menu's Quit row is drawn where no row is while the menu is shut.
+    // The menu's Quit row is drawn where nothing is while the menu is shut.
     const QPoint quit = FromRight(window, kQuitRowFromRight);
-    QVERIFY(ProgramWindow::WaitDrawn(window, QRect(quit - QPoint(60, 12), QSize(60, 24)), QColor("#fafafa")));
+    QVERIFY(ProgramWindow::WaitDrawn(window, QRect(quit - QPoint(60, 12), QSize(60, 24)), kBackground));
     QVERIFY(ProgramWindow::WaitSettled(window));
     QVERIFY(ProgramWindow::Click(window, quit));
 
     // A clean end, with the copy kept.
-    QCOMPARE(program.WaitForExit(), 0);
+    QVERIFY2(program.WaitForExit() == 0, program.StandardError().right(3000).constData());
     QCOMPARE(HistoryTexts(home.HistoryFile()).value(0), QString("copied on a desktop without a tray"));
 }
 
