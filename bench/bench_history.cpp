@@ -1,5 +1,6 @@
-// Figures for the clipboard core: a history of 10,000 mixed items saved,
-// restored and filtered, and 3840x2160 pictures of three kinds recorded from the
+// Figures for the clipboard core: a history of 10,000 mixed items saved (and how
+// long the views wait while it saves itself after a change), restored and
+// filtered, and 3840x2160 pictures of three kinds recorded from the
 // clipboard (time to the row, longest event-loop stall, CPU time, peak memory),
 // each beside one bare PNG encode of the same picture.
 #include "clipboard/ccilpboardlistmodel.h"
@@ -245,6 +246,31 @@ void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& im
                 MemoryMiB("VmHWM:"), base_memory, MemoryMiB("VmRSS:"), img.sizeInBytes() / 1048576.0);
 }
 
+// The history saves itself a moment after a change, on a worker: how long the views
+// wait meanwhile, beside the time the write itself takes.
+void BenchAutomaticSave(const QVector<CBData>& rows)
+{
+    CCilpboardListModel history;
+    history.initData(rows);
+    history.saveCurData();
+    const QString file = HistoryFilePath(false);
+    QFile::remove(file);
+    CStallMeter stalls;
+    QElapsedTimer since_change;
+    since_change.start();
+    history.prepend(MixedItem(kItems));
+    while (!QFileInfo::exists(file))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double on_disk_ms = since_change.nsecsElapsed() / 1e6;
+    history.FinishBackgroundSaves();
+    QElapsedTimer write;
+    write.start();
+    history.Save2FileHelper(file);
+    std::printf("automatic save of %d items after a change: on disk after %.0f ms | longest event-loop stall %lld ms"
+                " | the same write on the event loop %.1f ms\n",
+                kItems + 1, on_disk_ms, stalls.longest, write.nsecsElapsed() / 1e6);
+}
+
 void BenchHistory(const QString& folder)
 {
     QVector<CBData> rows;
@@ -263,6 +289,7 @@ void BenchHistory(const QString& folder)
     const char* keys[] = {"a*e", "item 9", "zz", "file"};
     Report("filterText (one pass)", [&] { restored.filterText(keys[key++ % 4]); });
     Report("filterTextQuickPaste (one pass)", [&] { restored.filterTextQuickPaste(keys[key++ % 4]); });
+    BenchAutomaticSave(rows);
 }
 
 } // namespace

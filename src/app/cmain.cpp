@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QDir>
 #include <QKeySequence>
 #include <QMimeData>
 #include <QQmlContext>
@@ -145,7 +144,10 @@ CMain::~CMain()
 
 void CMain::Init()
 {
-    QDir(GetAppTempFolderPath()).removeRecursively();
+    // Without a private temporary folder there is nothing of ours to empty.
+    const QString temp = GetAppTempFolderPath();
+    if (!temp.isEmpty())
+        RemoveFolderRecursively(temp);
     qDebug() << "sys info" << QSysInfo::productType() << QSysInfo::productVersion();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     qDebug() << "clipboard data path" << cache + "/" + "clipboard/" + "history" << cache + "/" + "pin/" + "history";

@@ -1,8 +1,9 @@
 #include "clipboard/cclipboardabstract.h"
 
+#include "clipboard/itemtext.h"
+
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTextDocumentFragment>
 
 CClipboardAbstract::CClipboardAbstract(QObject* parent)
     : QObject(parent)
@@ -39,6 +40,6 @@ void CClipboardAbstract::setHtml(const QString& html, bool roll2top)
 {
     auto* mime = new QMimeData;
     mime->setHtml(html);
-    mime->setText(QTextDocumentFragment::fromHtml(html).toPlainText());
+    mime->setText(PlainTextOfHtml(html));
     setMimeData(mime, roll2top);
 }

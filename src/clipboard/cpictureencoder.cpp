@@ -119,10 +119,11 @@ CBData CPictureEncoder::Record(const QImage& img, const QString& folder)
     CBData d;
     d.type = CBData::Image;
     d.plain = QStringLiteral("Image");
-    if (img.isNull() || StreamPrefix().isEmpty()) {
+    // Without a folder the item is kept all the same, without its file.
+    if (img.isNull() || StreamPrefix().isEmpty() || folder.isEmpty()) {
         d.md5 = GetMd5(QVariant(img));
         d.val = d.md5;
-        if (!img.isNull())
+        if (!img.isNull() && !folder.isEmpty())
             img.save(folder + d.md5 + ".png", "PNG", -1);
         return d;
     }

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
@@ -48,12 +47,25 @@ CConnector::CConnector(QObject* parent)
     // What peers sent belongs to their connection: nothing of it outlives the run.
     const QString peers = GetAppCacheFolderPath("peers");
     if (!peers.isEmpty())
-        QDir(peers).removeRecursively();
+        RemoveFolderRecursively(peers);
 }
 
+// What the peers sent goes with the program too, not only when they leave.
 CConnector::~CConnector()
 {
+    QStringList peers;
+    for (const HostInfo* host : qAsConst(m_hosts))
+        peers << host->ip;
     m_hosts.RmAll();
+    for (const QString& ip : qAsConst(peers))
+        RemovePeerFolder(ip);
+}
+
+void CConnector::RemovePeerFolder(const QString& ip)
+{
+    const QString folder = GetPeerFolderPath(ip);
+    if (!folder.isEmpty())
+        RemoveFolderRecursively(folder);
 }
 
 void CConnector::StartServer(ushort port)
@@ -190,7 +202,7 @@ void CConnector::onDisconnected()
             // Nor does it outlive the peer.
             if (getHostsIndex(ip) == -1) {
                 m_historyReads.remove(ip);
-                QDir(GetPeerFolderPath(ip)).removeRecursively();
+                RemovePeerFolder(ip);
             }
         } else {
             // A socket that never logged in has no record to release it.

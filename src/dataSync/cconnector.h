@@ -75,6 +75,8 @@ private:
     void OnFileReceived(const QString& path, const QString& ip);
     // A peer's history file was read; only the latest one read for ip is shown.
     void OnHistoryRead(const QString& path, const QString& ip, quint64 read, bool ok, const QVector<CBData>& rows);
+    // Removes what a peer sent (its history, the pictures asked of it).
+    static void RemovePeerFolder(const QString& ip);
     // The record at index, or null for an index outside the table.
     HostInfo* HostAt(int index) const;
 

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -53,7 +52,7 @@ CTransferAbstract::CTransferAbstract(QObject* parent)
 CTransferAbstract::~CTransferAbstract()
 {
     for (auto it = m_snapshots.cbegin(); it != m_snapshots.cend(); ++it)
-        QDir(QFileInfo(it.key()).absolutePath()).removeRecursively();
+        RemoveFolderRecursively(QFileInfo(it.key()).absolutePath());
 }
 
 QString CTransferAbstract::MakeSnapshot(const QString& written)
@@ -89,7 +88,7 @@ void CTransferAbstract::DropUnusedSnapshot(const QString& snapshot)
     if (it == m_snapshots.end() || it.value() > 0)
         return;
     m_snapshots.erase(it);
-    QDir(QFileInfo(snapshot).absolutePath()).removeRecursively();
+    RemoveFolderRecursively(QFileInfo(snapshot).absolutePath());
 }
 
 void CTransferAbstract::ReleaseSnapshot(const QString& snapshot)

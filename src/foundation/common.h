@@ -20,6 +20,11 @@ QString GetAppCacheFolderPath(const QString& name = QString());
 // What peers send (their history, the pictures asked of them), one folder per peer
 // address, on disk: a large file must neither fill memory nor run out of room half-way.
 QString GetPeerFolderPath(const QString& ip);
+// The one way a folder is removed with everything in it: only the temporary folder, or a
+// folder inside it or inside the cache folder, reached without any link on the way below
+// them. Anything else (an empty or relative path above all: that is the current folder)
+// is refused and logged. True when the folder is gone (or never was).
+bool RemoveFolderRecursively(const QString& path);
 // Registers the stream operators of the payload types Qt leaves out (QList<QUrl>,
 // read with its count bounded by the bytes left); runs at load time, callable again.
 void RegisterStreamTypes();

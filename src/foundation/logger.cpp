@@ -42,6 +42,9 @@ std::shared_ptr<spdlog::logger> FallbackLogger(const std::string& why)
 
 std::shared_ptr<spdlog::logger> InitLoggerOnce()
 {
+    // Without a private folder for it the log goes to standard output.
+    if (LogPath().isEmpty())
+        return FallbackLogger("Failed opening the log file: no private folder for it");
     // The library would make a missing folder itself; the log goes only where
     // start-up prepared one, else to standard output.
     if (!QFileInfo(LogPath()).absoluteDir().exists())

@@ -7,6 +7,7 @@
 #include "support/privatehome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -37,6 +38,9 @@ public:
     bool Start()
     {
         m_proc.setProcessEnvironment(PrivateProcessEnvironment(m_dir.path()));
+        QDir(m_dir.path()).mkpath("start");
+        QFile(StartFolder() + "/own file").open(QIODevice::WriteOnly);
+        m_proc.setWorkingDirectory(StartFolder());
         // The free port was only free when probed: another test may have taken it since.
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
@@ -125,6 +129,14 @@ public:
 
     // The folder holding the peer's HOME, XDG folders and temporary folder.
     QString Root() const { return m_dir.path(); }
+    // The folder the program was started in (as a user's own folder: it holds a file).
+    QString StartFolder() const { return m_dir.path() + "/start"; }
+    // Quits the program and waits for its end.
+    bool Quit()
+    {
+        Send({"quit"});
+        return m_proc.waitForFinished(15000) && m_proc.exitCode() == 0;
+    }
     // The program's process, for a test that stops it as a peer that hangs would.
     qint64 Pid() const { return m_proc.processId(); }
 

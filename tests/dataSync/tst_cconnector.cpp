@@ -3,6 +3,7 @@
 #include "support/testfiles.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSysInfo>
@@ -32,6 +33,8 @@ private slots:
     void dialledAtAnotherOwnAddress();
     void disconnectClearsBothSides_data();
     void disconnectClearsBothSides();
+    void peerLeavingWhileItsFolderIsALink();
+    void peerFilesGoAtQuit();
     void loginIsRefused_data();
     void loginIsRefused();
     void thirdMachineIsRefused();
@@ -40,6 +43,8 @@ private slots:
 private:
     // a dials b with b's password and both wait for the other's history.
     bool Connect(SyncPeer& a, SyncPeer& b, const QString& pwd);
+    // Both start, then a dials b.
+    bool StartConnected(SyncPeer& a, SyncPeer& b);
 };
 
 bool TestCConnector::Connect(SyncPeer& a, SyncPeer& b, const QString& pwd)
@@ -49,6 +54,11 @@ bool TestCConnector::Connect(SyncPeer& a, SyncPeer& b, const QString& pwd)
         return false;
     return QTest::qWaitFor([&] { return a.Hosts() == QStringList{ReadyHost()}; }, 15000)
         && QTest::qWaitFor([&] { return b.Hosts() == QStringList{ReadyHost()}; }, 15000);
+}
+
+bool TestCConnector::StartConnected(SyncPeer& a, SyncPeer& b)
+{
+    return a.Start() && b.Start() && Connect(a, b, "pwd-b");
 }
 
 void TestCConnector::handshakeShowsEachOthersHistory()
@@ -166,15 +176,44 @@ void TestCConnector::disconnectClearsBothSides()
     QFETCH(bool, dialledSideCloses);
     SyncPeer a("pwd-a");
     SyncPeer b("pwd-b");
-    QVERIFY(a.Start());
-    QVERIFY(b.Start());
-    QVERIFY(Connect(a, b, "pwd-b"));
+    QVERIFY(StartConnected(a, b));
     QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
     (dialledSideCloses ? b : a).Send({"close", kLoopback});
     QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(b.Hosts().isEmpty(), 15000);
     // What the peer sent goes with it.
     QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
+}
+
+// The peer's folder was swapped for a link (it can no longer be had as a private
+// folder): nothing is removed, neither where it leads nor the folder a was started in.
+void TestCConnector::peerLeavingWhileItsFolderIsALink()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(StartConnected(a, b));
+    const QString folder = a.cache + "/peers/" + kLoopback;
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile(elsewhere.filePath("kept")).open(QIODevice::WriteOnly));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile::link(elsewhere.path(), folder));
+
+    b.Send({"close", kLoopback});
+    QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
+    QVERIFY(a.Quit());
+    QVERIFY(QFileInfo::exists(elsewhere.filePath("kept")));
+    QVERIFY(QFileInfo::exists(a.StartFolder() + "/own file"));
+}
+
+void TestCConnector::peerFilesGoAtQuit()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(StartConnected(a, b));
+    QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
+    QVERIFY(a.Quit());
+    QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
+    QVERIFY(QFileInfo::exists(a.cache + "/clipboard"));
 }
 
 void TestCConnector::loginIsRefused_data()

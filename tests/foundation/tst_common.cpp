@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,8 @@ private slots:
     void cacheFolderIsPrivate_data();
     void cacheFolderIsPrivate();
     void peerFolderIsOnDisk();
+    void folderRemoval_data();
+    void folderRemoval();
     void randomStr_data();
     void randomStr();
     void getElement_data();
@@ -337,6 +340,88 @@ void TestCommon::peerFolderIsOnDisk()
     VerifyPrivate(cache + "/peers");
     VerifyPrivate(path);
     QCOMPARE(GetPeerFolderPath(".."), QString());
+}
+
+void TestCommon::folderRemoval_data()
+{
+    // "~" is a folder of the user's own files (also the current folder), "temp" the
+    // program's temporary folder and "cache" its cache folder.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("empty: the current folder") << "" << false;
+    QTest::newRow("relative") << "inside" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("the user's folder") << "~" << false;
+    QTest::newRow("the cache folder itself") << "cache" << false;
+    QTest::newRow("out of the cache by ..") << "cache/../outside" << false;
+    QTest::newRow("out of temp by ..") << "temp/../outside" << false;
+    QTest::newRow("peer folder linking out") << "cache/peers/link-out" << false;
+    QTest::newRow("peer folder linking to the history") << "cache/peers/link-in" << false;
+    QTest::newRow("inside a linked folder") << "cache/peers/link-out/inside" << false;
+    QTest::newRow("a peer's folder") << "cache/peers/10.0.0.7" << true;
+    QTest::newRow("the temporary folder") << "temp" << true;
+    QTest::newRow("a temporary sub-folder") << "temp/offers/x" << true;
+    QTest::newRow("missing inside the cache") << "cache/peers/gone" << true;
+}
+
+// Only the program's own folders go; whatever else a path leads to stays, and the
+// refusal is logged.
+void TestCommon::folderRemoval()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, removed);
+    const QString cache = GetAppCacheFolderPath();
+    const QString temp = GetAppTempFolderPath();
+    QVERIFY(!cache.isEmpty() && !temp.isEmpty());
+    QTemporaryDir user;
+    QVERIFY(QDir().mkpath(user.filePath("inside")));
+    QFile(user.filePath("file")).open(QIODevice::WriteOnly);
+    QVERIFY(QDir::setCurrent(user.path()));
+    QStringList outside; // beside the cache and the temporary folder: not ours
+    for (const QString& root : {cache, temp}) {
+        outside << QDir::cleanPath(root + "../outside");
+        QVERIFY(QDir().mkpath(outside.last()));
+        QFile(outside.last() + "/file").open(QIODevice::WriteOnly);
+    }
+    const QString peers = GetAppCacheFolderPath("peers");
+    QFile::remove(peers + "link-out");
+    QFile::remove(peers + "link-in");
+    QVERIFY(QFile::link(user.path(), peers + "link-out"));
+    QVERIFY(QFile::link(cache + "clipboard", peers + "link-in"));
+    QVERIFY(QDir().mkpath(GetAppCacheFolderPath("clipboard") + "sub"));
+    const QString peer = GetPeerFolderPath("10.0.0.7");
+    QFile(peer + "history").open(QIODevice::WriteOnly);
+    QFile(GetAppTempFolderPath("offers/x") + "history").open(QIODevice::WriteOnly);
+
+    QString target = path;
+    if (target.startsWith("cache"))
+        target.replace(0, 5, cache.chopped(1));
+    else if (target.startsWith("temp"))
+        target.replace(0, 4, temp.chopped(1));
+    else if (target.startsWith('~'))
+        target.replace(0, 1, user.path());
+    if (!removed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to remove"));
+    QCOMPARE(RemoveFolderRecursively(target), removed);
+
+    // Nothing of the user's and nothing else of the program's went.
+    QVERIFY(QFileInfo::exists(user.filePath("file")));
+    QVERIFY(QFileInfo::exists(user.filePath("inside")));
+    for (const QString& folder : qAsConst(outside))
+        QVERIFY2(QFileInfo::exists(folder + "/file"), qPrintable(folder));
+    QVERIFY(QFileInfo::exists(cache + "clipboard/sub"));
+    QVERIFY(QFileInfo(peers + "link-out").isSymLink());
+    QVERIFY(QFileInfo(peers + "link-in").isSymLink());
+    QCOMPARE(QFileInfo::exists(peer + "history"), path != "cache/peers/10.0.0.7");
+    QCOMPARE(QFileInfo::exists(temp + "offers/x/history"), !(removed && path.startsWith("temp")));
+    if (removed)
+        QVERIFY(!QFileInfo::exists(target));
+
+    QVERIFY(QDir::setCurrent(QDir::rootPath()));
+    QFile::remove(peers + "link-out");
+    QFile::remove(peers + "link-in");
+    for (const QString& folder : qAsConst(outside))
+        QDir(folder).removeRecursively();
 }
 
 void TestCommon::randomStr_data()

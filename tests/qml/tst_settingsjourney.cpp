@@ -29,6 +29,7 @@ class TestSettingsJourney : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void darkThemeAfterRestart_data();
     void darkThemeAfterRestart();
 
 private:
@@ -40,12 +41,29 @@ void TestSettingsJourney::initTestCase()
     QVERIFY(m_desktop.Start());
 }
 
+void TestSettingsJourney::darkThemeAfterRestart_data()
+{
+    QTest::addColumn<int>("earlier"); // rows kept from earlier runs
+    QTest::addColumn<int>("maximum"); // the largest history stored in the settings (0: default)
+    QTest::newRow("a new history") << 0 << 0;
+    // More than the slider reaches: the history is trimmed only when the user asks.
+    QTest::newRow("a history of 9,999 rows") << 9996 << 10000;
+}
+
 void TestSettingsJourney::darkThemeAfterRestart()
 {
+    QFETCH(int, earlier);
+    QFETCH(int, maximum);
     ProgramHome home;
     home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     home.SetSetting("app_version", "1.5.1");
     home.SetSetting("app_theme_color", true);
+    if (maximum)
+        home.SetSetting("stack/stack_max_item_count", maximum);
+    QStringList texts{"third copy", "second copy", "first copy"};
+    for (int i = 0; i < earlier; ++i)
+        texts << QString("earlier copy %1").arg(i);
+    WriteListFile(home.HistoryFile(), TextRows(texts.mid(3)));
     auto first = std::make_unique<VarnekitProcess>(home);
     QVERIFY2(first->WaitReady(), first->StandardError().constData());
     std::vector<std::unique_ptr<XclipOwner>> copies;
@@ -76,7 +94,9 @@ void TestSettingsJourney::darkThemeAfterRestart()
     QVERIFY(ProgramWindow::WaitColour(window, blank, QColor("#222222")));
 
     QVERIFY(second.End());
-    QCOMPARE(HistoryTexts(home.HistoryFile()).mid(0, 3), (QStringList{"third copy", "second copy", "first copy"}));
+    QCOMPARE(HistoryTexts(home.HistoryFile()), texts);
+    if (maximum)
+        QCOMPARE(home.Setting("stack/stack_max_item_count").toInt(), maximum);
 }
 
 QTEST_MAIN(TestSettingsJourney)

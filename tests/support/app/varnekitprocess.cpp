@@ -14,6 +14,13 @@ ProgramHome::ProgramHome()
 {
     QDir(Path()).mkpath("runtime");
     QFile::setPermissions(Path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(Path()).mkpath("start");
+    QFile(StartFolder() + "/own file").open(QIODevice::WriteOnly);
+}
+
+QString ProgramHome::StartFolder() const
+{
+    return Path() + "/start";
 }
 
 QString ProgramHome::Ini() const
@@ -72,6 +79,7 @@ VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironm
     for (const QString& name : extra.keys())
         env.insert(name, extra.value(name));
     m_process.setProcessEnvironment(env);
+    m_process.setWorkingDirectory(home.StartFolder());
     m_process.start(program, QStringList());
     m_process.waitForStarted();
     m_pid = m_process.processId();
@@ -88,7 +96,8 @@ bool VarnekitProcess::WaitReady(int timeout_ms)
     return QTest::qWaitFor(
         [this] {
             return m_process.state() != QProcess::Running
-                   || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime);
+                   || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime)
+                   || StandardOutput().contains(CMain::kLogStartupMime);
         },
         timeout_ms)
            && m_process.state() == QProcess::Running;
@@ -118,6 +127,18 @@ QByteArray VarnekitProcess::StandardError()
 {
     m_stderr += m_process.readAllStandardError();
     return m_stderr;
+}
+
+QByteArray VarnekitProcess::StandardOutput()
+{
+    m_stdout += m_process.readAllStandardOutput();
+    return m_stdout;
+}
+
+void VarnekitProcess::Kill()
+{
+    m_process.kill();
+    m_process.waitForFinished();
 }
 
 bool IsRunning(qint64 pid)

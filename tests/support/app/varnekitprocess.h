@@ -15,6 +15,8 @@ public:
     ProgramHome();
 
     QString Path() const { return m_dir.path(); }
+    // The folder the program is started in (as a user's own folder: it holds a file).
+    QString StartFolder() const;
     QString Ini() const;
     QString Cache() const;
     QString Log() const;
@@ -43,7 +45,8 @@ public:
     VarnekitProcess(const VarnekitProcess&) = delete;
     VarnekitProcess& operator=(const VarnekitProcess&) = delete;
 
-    // Waits until its start-up has finished (the deferred step logged); false when it ended or took too long.
+    // Waits until its start-up has finished (the deferred step logged, to its log file or,
+    // without one, to its standard output); false when it ended or took too long.
     bool WaitReady(int timeout_ms = 30000);
     // SIGTERM, as a session's end sends it; the exit code, or -1 when it did not end normally.
     int Terminate();
@@ -52,6 +55,9 @@ public:
     // Its process id, also once it has ended.
     qint64 Pid() const { return m_pid; }
     QByteArray StandardError();
+    QByteArray StandardOutput();
+    // Ends it at once, as a crash or a power cut would (SIGKILL).
+    void Kill();
 
 private:
     const ProgramHome& m_home;
@@ -60,6 +66,7 @@ private:
     QProcess m_process;
     qint64 m_pid = 0;
     QByteArray m_stderr;
+    QByteArray m_stdout;
 };
 
 // True while the process runs; a zombie has ended already.
