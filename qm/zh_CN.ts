@@ -19,6 +19,12 @@
         <source>Homepage</source>
         <translation>主页</translation>
     </message>
+    <message>
+        <source>A decent stack
+A better clipboard manager</source>
+        <translation>一个得体的堆栈
+一个更好的剪贴板管理器</translation>
+    </message>
 </context>
 <context>
     <name>Connection</name>
@@ -109,10 +115,6 @@
     <message>
         <source>Password incorrect.</source>
         <translation>密码错误。</translation>
-    </message>
-    <message>
-        <source>Password, optional</source>
-        <translation>密码（可选）</translation>
     </message>
     <message>
         <source>Password:</source>
@@ -370,6 +372,10 @@
         <source>You&apos;re deleting all items.</source>
         <translation>你正在删除所有项目。</translation>
     </message>
+    <message>
+        <source>Image</source>
+        <translation>图片</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWnd</name>
@@ -606,10 +612,6 @@
         <translation>快速粘贴视图</translation>
     </message>
     <message>
-        <source>Quick paste window can be activated by pressing &quot;Ctrl+Alt+V&quot; by default</source>
-        <translation>默认按“Ctrl+Alt+V”即可打开快速粘贴窗口</translation>
-    </message>
-    <message>
         <source>Remote</source>
         <translation>远程</translation>
     </message>
@@ -620,10 +622,6 @@
     <message>
         <source>Setup the ip address and password</source>
         <translation>填写对方的 IP 地址和密码</translation>
-    </message>
-    <message>
-        <source>Try pressing &quot;Ctrl+Alt+C&quot; to activate main window.</source>
-        <translation>试试按下“Ctrl+Alt+C”打开主窗口。</translation>
     </message>
     <message>
         <source>Usage:</source>
@@ -640,6 +638,14 @@
     <message>
         <source>You can find me in &quot;About&quot; page.</source>
         <translation>你可以在“关于”页面找到我。</translation>
+    </message>
+    <message>
+        <source>Try pressing &quot;%1&quot; to activate main window.</source>
+        <translation>试试按下“%1”打开主窗口。</translation>
+    </message>
+    <message>
+        <source>Quick paste window can be activated by pressing &quot;%1&quot; by default</source>
+        <translation>默认按“%1”即可打开快速粘贴窗口</translation>
     </message>
 </context>
 </TS>

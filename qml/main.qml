@@ -686,8 +686,11 @@ ApplicationWindow {
         function onSigFoundUpdates(version_num, relnote_html) {
             loader_update.run(version_num, relnote_html)
         }
+        // The automatic check is the silent one: a machine without a network
+        // would otherwise hear of it at every start.
         function onSigCheckFailed() {
-            root.showToast(qsTranslate("UpdatesFoundDlg", "Check for updates failed"))
+            if (m_updater.is_user_required)
+                root.showToast(qsTranslate("UpdatesFoundDlg", "Check for updates failed"))
         }
         function onSigNoUpdates() {
             if (m_updater.is_user_required)

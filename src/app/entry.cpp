@@ -187,11 +187,8 @@ QString OwnProgramPath(const char* argv0)
 
 bool StartCompanion(const QString& programPath)
 {
-    QDir dir(programPath);
-    dir.cdUp();
-    dir.cdUp();
-    dir.cd("PlugIns");
+    const QString companion
+        = QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/" + VARNEKIT_COMPANION_FROM_PROGRAM);
     // An argument list, never a command line: the folder may hold blanks.
-    return QProcess::startDetached(dir.absoluteFilePath("VarnekitHelper"),
-                                   {QString::number(QCoreApplication::applicationPid())});
+    return QProcess::startDetached(companion, {QString::number(QCoreApplication::applicationPid())});
 }

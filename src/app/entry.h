@@ -24,6 +24,7 @@ void InitApp();
 void InitAppBeforeLog();
 // The running program's own file: argv[0] may be a bare name found through PATH.
 QString OwnProgramPath(const char* argv0);
-// Starts the restart companion ../PlugIns/VarnekitHelper seen from the program's
-// folder, handing it this process's id so that it waits for this process to end.
+// Starts the restart companion, found from the program's folder as it is
+// installed (../libexec/varnekit/VarnekitHelper), handing it this process's id so
+// that it waits for this process to end.
 bool StartCompanion(const QString& programPath);

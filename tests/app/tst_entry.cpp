@@ -267,10 +267,10 @@ void TestEntry::startCompanion()
     QFETCH(bool, present);
     QTemporaryDir dir;
     const QString bundle = dir.path() + "/My Apps/Varnekit kit";
-    QVERIFY(QDir().mkpath(bundle + "/bin") && QDir().mkpath(bundle + "/PlugIns"));
+    QVERIFY(QDir().mkpath(bundle + "/bin") && QDir().mkpath(bundle + "/" VARNEKIT_COMPANION_DIR));
     QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", bundle + "/bin/Varnekit"));
     if (present)
-        QVERIFY(QFile::copy(TEST_PROGRAM_DIR "/record_start", bundle + "/PlugIns/VarnekitHelper"));
+        QVERIFY(QFile::copy(TEST_PROGRAM_DIR "/record_start", bundle + "/" VARNEKIT_COMPANION_DIR "/VarnekitHelper"));
     const QString record = dir.path() + "/record";
     qputenv("VARNEKIT_TEST_RECORD", QFile::encodeName(record));
 

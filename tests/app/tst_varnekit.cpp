@@ -191,6 +191,11 @@ void TestVarnekit::chineseFromTheSystemLocale()
     VarnekitProcess program(home, chinese);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QTRY_VERIFY(Clipboard("text/html").contains(QString::fromUtf8("<h1>使用说明：</h1>").toUtf8()));
+    // The shortcuts the settings hold, in the translated sentences.
+    const QByteArray usage = Clipboard("text/html");
+    QVERIFY2(usage.contains(QString::fromUtf8("<p>试试按下“Ctrl+Shift+C”打开主窗口。</p>").toUtf8())
+                 && usage.contains(QString::fromUtf8("<p>默认按“Ctrl+Shift+V”即可打开快速粘贴窗口</p>").toUtf8()),
+             usage.constData());
     QCOMPARE(program.Terminate(), 0);
     QCOMPARE(home.Setting("app_i18n").toString(), QString("zh_CN"));
 }

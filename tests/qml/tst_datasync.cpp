@@ -177,7 +177,7 @@ void TestDataSync::localPage()
     QVERIFY(OpenConnection());
     QCOMPARE(m.Property("label_ip", "text").toString(), Connector().getLocalIP());
     QCOMPARE(m.Property("input_pwd", "text").toString(), kLocalPassword);
-    QCOMPARE(m.Property("input_pwd", "placeholderText").toString(), QString("Password, optional"));
+    QCOMPARE(m.Property("input_pwd", "placeholderText").toString(), QString("Password"));
     QVERIFY(!m.Property("pwd_hint", "visible").toBool());
 
     m.TypeInto("input_pwd", password);

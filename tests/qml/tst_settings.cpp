@@ -90,9 +90,10 @@ void TestSettings::cleanup()
 void TestSettings::cleanupTestCase()
 {
     // A trimmed history's rows go while the main window's list row still binds their
-    // visibility (MainViewList.qml:18, a file of the main window, reported to its owner).
+    // visibility (row_visible in MainViewList.qml, a file of the main window,
+    // reported to its owner).
     const QStringList warnings = m.app.Warnings().filter(
-        QRegularExpression("^(?!qrc:/qml/mainview/MainViewList.qml:18:9: Unable to assign "
+        QRegularExpression("^(?!qrc:/qml/mainview/MainViewList.qml:\\d+:9: Unable to assign "
                            "\\[undefined\\] to bool$)"));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
