@@ -314,7 +314,8 @@ void TestDetailsHosts::hostRichTextLoadsNoRemotePicture()
     QSignalSpy drawn(m.Window(), &QQuickWindow::frameSwapped);
     m.Window()->update();
     QVERIFY(drawn.wait());
-    QVERIFY(!m_web.waitForNewConnection(1000));
+    // (A connection the event loop has taken already is no new one.)
+    QVERIFY(!m_web.hasPendingConnections() && !m_web.waitForNewConnection(1000));
 
     QNetworkReply* reply = qmlEngine(m.Window())->networkAccessManager()->get(QNetworkRequest(picture));
     QSignalSpy finished(reply, &QNetworkReply::finished);
