@@ -66,6 +66,13 @@ QStringList PartFilesIn(const QString& folder)
     return QDir(folder).entryList({"*.part-*"}, QDir::Files | QDir::Hidden);
 }
 
+// A file large enough that its stream is still under way when the test looks.
+bool MakeLargeFile(const QString& path)
+{
+    QFile big(path);
+    return big.open(QIODevice::WriteOnly) && big.resize(256LL * 1024 * 1024);
+}
+
 // An address on this machine with nothing of ours at it.
 const QString kSilentAddress = QStringLiteral("127.0.0.3");
 
@@ -139,6 +146,9 @@ private:
     QString HostName() const { return QSysInfo::machineHostName(); }
     // Types an address on the Connect tab and dials it.
     void Dial(const QString& address);
+    // Asks the connected peer (process pid) for remote through the download dialog,
+    // saved at saving, and stops the peer at the first bytes: the stream stays under way.
+    void DownloadStoppedMidStream(qint64 pid, const QString& remote, const QString& saving);
 
     DialogDriver m;
 };
@@ -200,6 +210,20 @@ void TestDataSync::Dial(const QString& address)
     QVERIFY(OpenConnectTab());
     m.TypeInto("ip_field", address);
     QVERIFY(m.ClickItem("btn_connect"));
+}
+
+void TestDataSync::DownloadStoppedMidStream(qint64 pid, const QString& remote, const QString& saving)
+{
+    QVERIFY(pid > 0);
+    bool stopped = false;
+    QMetaObject::Connection stop = connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
+        if (!stopped)
+            stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
+    });
+    m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, remote, saving));
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
+    disconnect(stop);
+    QTRY_COMPARE(m.Property("download_phase", "state").toString(), QString("dl"));
 }
 
 void TestDataSync::localPage_data()
@@ -600,11 +624,7 @@ void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
 {
     QTemporaryDir peer_files;
     const QString remote = peer_files.filePath("disk image.bin");
-    {
-        QFile big(remote);
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(256LL * 1024 * 1024));
-    }
+    QVERIFY(MakeLargeFile(remote));
     auto peer = std::make_unique<SyncPeer>("peer-pwd");
     QVERIFY(StartDialledPeer(*peer));
     peer->Send({"add-file", remote});
@@ -615,18 +635,11 @@ void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
 
     // At the first bytes the peer hangs.
     const qint64 pid = peer->Pid();
-    QVERIFY(pid > 0);
-    bool stopped = false;
-    QMetaObject::Connection stop = connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
-        if (!stopped)
-            stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
-    });
     QTemporaryDir saves;
     const QString saving = saves.filePath("disk image.bin");
-    m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, remote, saving));
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
-    disconnect(stop);
-    QTRY_COMPARE(m.Property("download_phase", "state").toString(), QString("dl"));
+    DownloadStoppedMidStream(pid, remote, saving);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(m.Property("download_text", "text").toString().startsWith("Downloading - "));
     QVERIFY(!QFileInfo::exists(saving));
     QCOMPARE(PartFilesIn(saves.path()).size(), 1);
@@ -648,11 +661,7 @@ void TestDataSync::escapeStopsARunningDownload()
 {
     QTemporaryDir peer_files;
     const QString remote = peer_files.filePath("disk image.bin");
-    {
-        QFile big(remote);
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(256LL * 1024 * 1024));
-    }
+    QVERIFY(MakeLargeFile(remote));
     const QString small = peer_files.filePath("notes.txt");
     QVERIFY(WriteFile(small, "after the big one\n"));
     SyncPeer peer("peer-pwd");
@@ -665,20 +674,13 @@ void TestDataSync::escapeStopsARunningDownload()
     if (QTest::currentTestFailed())
         return;
 
-    // The sender is slowed to a stop at the first bytes: the stream is under way.
+    // The sender is slowed to a stop at the first bytes.
     const qint64 pid = peer.Pid();
-    QVERIFY(pid > 0);
-    bool stopped = false;
-    QMetaObject::Connection stop = connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
-        if (!stopped)
-            stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
-    });
     QTemporaryDir saves;
     const QString saving = saves.filePath("disk image.bin");
-    m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, remote, saving));
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
-    disconnect(stop);
-    QTRY_COMPARE(m.Property("download_phase", "state").toString(), QString("dl"));
+    DownloadStoppedMidStream(pid, remote, saving);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(PartFilesIn(saves.path()).size(), 1);
     QCOMPARE(m.Property("btn_1", "icon_text").toString(), kCloudDownloadGlyph);
 
