@@ -321,6 +321,7 @@ void TestCConnector::dialEndsWithOneResult()
     int opened = 0;
     connect(&peer, &QWebSocketServer::newConnection, [&] {
         while (QWebSocket* socket = peer.nextPendingConnection()) {
+            socket->setParent(&peer);
             ++opened;
             if (server == "closing")
                 socket->close();
