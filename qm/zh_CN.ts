@@ -156,6 +156,22 @@ A better clipboard manager</source>
         <source>You may have two remote connections at most.</source>
         <translation>最多只能同时建立两个远程连接。</translation>
     </message>
+    <message>
+        <source>Download canceled.</source>
+        <translation>下载已取消。</translation>
+    </message>
+    <message>
+        <source>Connection refused.</source>
+        <translation>连接被拒绝。</translation>
+    </message>
+    <message>
+        <source>Connection failed: %1</source>
+        <translation>连接失败：%1</translation>
+    </message>
+    <message>
+        <source>No answer from %1.</source>
+        <translation>%1 没有应答。</translation>
+    </message>
 </context>
 <context>
     <name>ControlsContainer</name>

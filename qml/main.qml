@@ -445,6 +445,7 @@ ApplicationWindow {
             item.saving_path = saving_path
             item.ip_addr = ip
             item.file_name = m_utilities.getFileName(file_path)
+            item.remote_path = file_path
             item.open()
             m_connector.downloadFile(ip, file_path, saving_path)
         }
@@ -723,6 +724,9 @@ ApplicationWindow {
             hosts_container.updateFileTransferState(false, true, ip, file_path)
         }
         function onSigFileDownloaded(file_path, ip) {
+            hosts_container.updateFileTransferState(false, false, ip, file_path)
+        }
+        function onSigFileDownloadErr(file_path, ip, why) {
             hosts_container.updateFileTransferState(false, false, ip, file_path)
         }
     }

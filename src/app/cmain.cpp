@@ -12,6 +12,7 @@
 #include "qmlbridge/cdraghelper.h"
 #include "qmlbridge/cqmlhelper.h"
 #include "qmlbridge/cqmltypes.h"
+#include "qmlbridge/clocalonlynetwork.h"
 #include "qmlbridge/cquickimageprovider.h"
 #include "qmlbridge/cquickpasteview.h"
 
@@ -203,6 +204,7 @@ void CMain::InitContext4Engine(QQmlContext* cxt)
     cxt->setContextProperty("m_ini", &Settings());
     cxt->engine()->addImageProvider("img", new CQuickImageProvider(QQmlImageProviderBase::Image,
                                                                    QQmlImageProviderBase::Flags()));
+    cxt->engine()->setNetworkAccessManagerFactory(&CLocalOnlyNetwork::Instance());
 }
 
 QQuickWindow* CMain::MainWindow() const

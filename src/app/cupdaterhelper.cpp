@@ -26,14 +26,6 @@ const int kMaxDownloadBytes = 1024 * 1024;
 const char* const kCheckSignature = "void CUpdaterHelper::CheckUpdateRes(const QByteArray &)";
 const char* const kDownloadSignature = "QByteArray CUpdaterHelper::GetARemoteFileContexts(const QString &)";
 
-// The feed's addresses come from the network: only web addresses are fetched or
-// handed to the browser, never local files, scripts or other schemes.
-bool IsWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
-}
-
 } // namespace
 
 CUpdaterHelper::CUpdaterHelper(QObject* parent)

@@ -1,7 +1,7 @@
 #include "dataSync/cconnector.h"
 
 #include "clipboard/ccilpboardlistmodel.h"
-#include "dataSync/cclient.h"
+#include "dataSync/cdial.h"
 #include "dataSync/ctcpfilereader.h"
 #include "dataSync/ctcpfilesender.h"
 #include "dataSync/transferlimits.h"
@@ -13,12 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
-#include <QPointer>
 #include <QSysInfo>
 #include <QWebSocket>
 
 #include <cstdint>
-#include <memory>
 
 CConnector::CConnector(QObject* parent)
     : QObject(parent)
@@ -103,53 +101,27 @@ void CConnector::onClientConnected(QWebSocket* socket)
 
 void CConnector::connect2Server(QString ip, QString pwd, ushort port)
 {
-    auto* client = new CClient(this);
-    QPointer<CClient> dial(client);
-    // The one reply a dial gets is handled once, and only for this dial's socket.
-    auto replied = std::make_shared<bool>(false);
-    auto isReply = [dial, replied](QWebSocket* s) {
-        if (!dial || s != dial->socket() || *replied)
-            return false;
-        *replied = true;
-        return true;
-    };
-    connect(&m_parser, &CTransferParser::sigConnectionRejected, client, [this, dial, isReply](QWebSocket* s) {
-        if (!isReply(s))
-            return;
-        emit sigConnectResult(false,
-                              QCoreApplication::translate("Connection", "The server can only support two clients."));
-        s->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        dial->deleteLater();
-    });
-    connect(this, &CConnector::sigCancelConnect, client, [this, dial, ip](QString cancelled) {
-        if (!dial || cancelled != ip)
-            return;
-        dial->socket()->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        emit sigConnectResult(false, QCoreApplication::translate("Connection", "Connection canceled."));
-        dial->deleteLater();
-    });
-    connect(client, &CClient::sigConnected, this, [this, dial, pwd](QWebSocket* socket) {
-        // The peer table owns the socket from now on, so releasing the dial never
-        // leaves a record with a deleted socket.
-        socket->setParent(this);
-        connect(socket, &QWebSocket::disconnected, dial, &QObject::deleteLater);
-        SetupSocket(socket, false);
-        m_hosts.AddHost(socket, new CCilpboardListModel(this), pwd, false);
-        socket->sendTextMessage("??tag_pwd#" + pwd);
-    });
-    connect(&m_parser, &CTransferParser::sigConnectionPwdRet, client, [this, isReply](QWebSocket* s, bool is_passed) {
-        if (!isReply(s))
-            return;
-        emit sigConnectResult(is_passed,
-                              is_passed ? QString() : QCoreApplication::translate("Connection", "Password incorrect."));
-        if (is_passed) {
-            emit sigUpdateConnection();
-            s->sendTextMessage("??tag_os#");
-        } else {
-            s->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        }
-    });
-    client->Connect(ip, port);
+    auto* dial = new CDial(ip, pwd, m_parser, this);
+    connect(this, &CConnector::sigCancelConnect, dial, &CDial::onCancel);
+    connect(dial, &CDial::sigOpened, this, &CConnector::OnDialOpened);
+    connect(dial, &CDial::sigResult, this, &CConnector::OnDialResult);
+    dial->Start(port);
+}
+
+void CConnector::OnDialOpened(QWebSocket* socket, const QString& pwd)
+{
+    // The peer table owns the socket from now on, so the dial's end never leaves a
+    // record with a deleted socket.
+    socket->setParent(this);
+    SetupSocket(socket, false);
+    m_hosts.AddHost(socket, new CCilpboardListModel(this), pwd, false);
+}
+
+void CConnector::OnDialResult(bool is_ok, const QString& msg)
+{
+    emit sigConnectResult(is_ok, msg);
+    if (is_ok)
+        emit sigUpdateConnection();
 }
 
 QString CConnector::isConnectable(QString ip)
@@ -252,6 +224,15 @@ void CConnector::downloadFile(QString ip, QString file_path, QString save_path)
         return;
     }
     m_parser.DispatchString(ip, "??tag_normal_file#" + file_path + "**##!!" + save_path);
+}
+
+void CConnector::cancelDownload(QString ip, QString file_path, QString save_path)
+{
+    m_parser.ForgetFile(ip, file_path, save_path);
+    for (CTcpFileReader* fr : m_parser.findChildren<CTcpFileReader*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (fr->getIp() == ip && fr->getPath() == save_path && fr->Abort())
+            emit sigFileDownloadErr(save_path, ip, QCoreApplication::translate("Connection", "Download canceled."));
+    }
 }
 
 void CConnector::onFileReaderStarted(CTcpFileReader* fr)

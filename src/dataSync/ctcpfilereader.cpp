@@ -64,6 +64,19 @@ void CTcpFileReader::setIdleTimeout(int ms)
     m_idleCheck.setInterval(qMax(1, ms / 4));
 }
 
+bool CTcpFileReader::Abort()
+{
+    if (m_finished)
+        return false;
+    m_finished = true;
+    m_idleCheck.stop();
+    close();
+    if (m_readable)
+        m_readable->setEnabled(false);
+    deleteLater();
+    return true;
+}
+
 // The stream goes to a file of its own beside the store path (so that a stream that
 // ends short never replaces what was there), made as a new file at that path would
 // be, or with the mode of the file it replaces.

@@ -24,6 +24,9 @@ public:
     QString getIp() const { return m_ip; }
     // How long the stream may stay without progress (also before the sender connects).
     void setIdleTimeout(int ms);
+    // Ends the transfer on this side, reporting nothing: nothing more is read, and the
+    // stream and the partial file go with the reader. False when it had ended already.
+    bool Abort();
 
 public slots:
     void onNewConnection();

@@ -95,6 +95,13 @@ bool CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const 
     return true;
 }
 
+void CTransferAbstract::ForgetFile(const QString& ip, const QString& key, const QString& storePath)
+{
+    const auto wanted = m_store_path.find(ip);
+    if (wanted != m_store_path.end() && wanted->value(key) == storePath)
+        wanted->remove(key);
+}
+
 bool CTransferAbstract::HasLoggedInPeer(const QString& ip) const
 {
     for (const Session& session : m_sessions) {

@@ -28,6 +28,9 @@ public:
     // by the owner's path, a picture by its file name (md5 + ".png"). False (nothing
     // remembered) when no peer at ip is logged in; forgotten when that peer leaves.
     bool ExpectFile(const QString& ip, const QString& key, const QString& storePath);
+    // Forgets what ExpectFile remembered, as long as it still goes to storePath: an offer
+    // of it is then refused.
+    void ForgetFile(const QString& ip, const QString& key, const QString& storePath);
 
     // A new peer socket: nothing from it counts until it logs in, and it must within 10 s.
     // An inbound socket (a peer dialled this machine) must send its password first.

@@ -3,6 +3,7 @@
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 // The program's private temporary folder (0700, owned by this user, never a link),
@@ -32,6 +33,9 @@ void RegisterStreamTypes();
 QString GetMd5(const QVariant& v);
 // True when the text is an identity as GetMd5 makes it (32 lower- or upper-case hex digits).
 bool IsMd5Text(const QString& text);
+// An http or https address with a host: what may be handed to a browser when it came
+// from outside; other schemes may name local files or start programs.
+bool IsWebAddress(const QUrl& url);
 QString GetRandomStr(short n);
 // Walks down the first child elements named in path; false when one is missing.
 bool GetElement(const QDomElement& root, const QStringList& path, QDomElement& out);

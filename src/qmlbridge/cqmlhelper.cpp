@@ -293,6 +293,31 @@ void CQmlHelper::moveDownloadedFile(QString ip, QString file_name, QString path_
     OSServices()->SysMoveFile(source, path_des);
 }
 
+QString CQmlHelper::getPeerFileCopy(QString ip, QUrl url)
+{
+    const QString name = QFileInfo(url.isLocalFile() ? url.toLocalFile() : url.path()).fileName();
+    // The peer's history lies in its folder too, and is no file of its rows.
+    if (!IsPlainName(name) || name == QLatin1String("history") || !IsPlainName(ip) || !m_peer_check
+        || !m_peer_check(ip))
+        return QString();
+    const QString folder = GetPeerFolderPath(ip);
+    const QFileInfo copy(folder + name);
+    if (folder.isEmpty() || copy.isSymLink() || !copy.isFile())
+        return QString();
+    return QUrl::fromLocalFile(copy.absoluteFilePath()).toString();
+}
+
+bool CQmlHelper::openPeerLink(QString link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    const bool mail = url.isValid() && url.scheme().toLower() == QLatin1String("mailto") && !url.path().isEmpty();
+    if (!IsWebAddress(url) && !mail) {
+        qDebug() << "a peer's link is not opened:" << link.left(200);
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
 void CQmlHelper::SetPeerCheck(std::function<bool(const QString& ip)> check)
 {
     m_peer_check = std::move(check);

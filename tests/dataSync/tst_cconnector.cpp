@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 namespace {
 
@@ -40,6 +42,8 @@ private slots:
     void rightPasswordAfterSixWrongIsAnsweredInTime();
     void thirdMachineIsRefused();
     void dialCanBeCancelled();
+    void dialEndsWithOneResult_data();
+    void dialEndsWithOneResult();
 
 private:
     // a dials b with b's password and both wait for the other's history.
@@ -307,6 +311,47 @@ void TestCConnector::dialCanBeCancelled()
     // Answered after both cancels: whatever they reported is in by then.
     QVERIFY(a.Hosts().isEmpty());
     QCOMPARE(a.WaitFor({"connect-result"}, 0), (QStringList{"connect-result", "0", "Connection canceled."}));
+    QVERIFY(a.WaitFor({"connect-result"}, 0).isEmpty());
+}
+
+void TestCConnector::dialEndsWithOneResult_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("withinMs");
+    QTest::addColumn<QString>("result");
+    // Well before the login limit (10 s).
+    QTest::newRow("nobody listens: at once") << "none" << 5000 << "Connection refused.";
+    QTest::newRow("the password is never answered: at the login limit") << "silent" << 20000
+                                                                      << "No answer from 127.0.0.1.";
+    QTest::newRow("closed before the password is answered") << "closing" << 5000 << "No answer from 127.0.0.1.";
+}
+
+// A WebSocket server that opens the connection and then says nothing, or closes it.
+void TestCConnector::dialEndsWithOneResult()
+{
+    QFETCH(QString, server);
+    QFETCH(int, withinMs);
+    QFETCH(QString, result);
+    QWebSocketServer peer("mute peer", QWebSocketServer::NonSecureMode);
+    QVERIFY(peer.listen(QHostAddress::LocalHost));
+    const quint16 port = peer.serverPort();
+    int opened = 0;
+    connect(&peer, &QWebSocketServer::newConnection, [&] {
+        while (QWebSocket* socket = peer.nextPendingConnection()) {
+            socket->setParent(&peer);
+            ++opened;
+            if (server == "closing")
+                socket->close();
+        }
+    });
+    if (server == "none")
+        peer.close();
+    SyncPeer a("pwd-a");
+    QVERIFY(a.Start());
+    a.Send({"dial", kLoopback, QString::number(port), "pwd"});
+    QCOMPARE(a.WaitFor({"connect-result"}, withinMs), (QStringList{"connect-result", "0", result}));
+    QCOMPARE(opened, server == "none" ? 0 : 1);
+    QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
     QVERIFY(a.WaitFor({"connect-result"}, 0).isEmpty());
 }
 

@@ -4,8 +4,8 @@
 //
 //   syncpeer <port> <password> [<ping ms> <silent ms>]
 //
-// Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-file path |
-// add-image png | download-img ip md5 | download-file ip remote save |
+// Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-html html |
+// add-file path | add-image png | download-img ip md5 | download-file ip remote save |
 // copy-remote index row | connectable ip | hosts | list index (-1: the local history) |
 // paths | quit
 
@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTextDocumentFragment>
 #include <QTextStream>
 #include <QUrl>
 
@@ -94,6 +95,9 @@ void Run(CConnector& connector, const QStringList& c)
         emit connector.sigCloseConnection(c.value(1));
     else if (cmd == "add-text")
         Prepend(CBData::Text, c.value(1), c.value(1), GetMd5(c.value(1)));
+    else if (cmd == "add-html")
+        Prepend(CBData::Html, c.value(1), QTextDocumentFragment::fromHtml(c.value(1)).toPlainText(),
+                GetMd5(c.value(1)));
     else if (cmd == "add-file")
         AddFile(c.value(1));
     else if (cmd == "add-image")
