@@ -23,18 +23,10 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layer_check.stamp
   VERBATIM)
 add_custom_target(varnekit_layer_check DEPENDS ${CMAKE_BINARY_DIR}/layer_check.stamp)
 
-# varnekit_layer(<target> <folder under src/> [EXCLUDE <file>...] LINKS <what it builds on>...)
-function(varnekit_layer target folder)
-  cmake_parse_arguments(LAYER "" "" "EXCLUDE;LINKS" ${ARGN})
-  set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  foreach(name ${LAYER_EXCLUDE})
-    list(REMOVE_ITEM sources ${dir}/${name})
-  endforeach()
-  add_library(${target} STATIC ${sources})
-  # A new header joins the library when the glob runs again during a build, but
-  # moc's step only reruns for files it already knew: when the folder's files
-  # change, its stamp goes, so it looks at the folder again.
+# A new header joins a globbed library when the glob runs again during a build,
+# but moc's step only reruns for files it already knew: when the target's files
+# change, its stamp goes, so it looks at them all again.
+function(varnekit_moc_follows_sources target sources)
   set(source_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
   set(previous_sources "")
   if(EXISTS ${source_list})
@@ -44,6 +36,18 @@ function(varnekit_layer target folder)
     file(WRITE ${source_list} "${sources}")
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
+endfunction()
+
+# varnekit_layer(<target> <folder under src/> [EXCLUDE <file>...] LINKS <what it builds on>...)
+function(varnekit_layer target folder)
+  cmake_parse_arguments(LAYER "" "" "EXCLUDE;LINKS" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  foreach(name ${LAYER_EXCLUDE})
+    list(REMOVE_ITEM sources ${dir}/${name})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  varnekit_moc_follows_sources(${target} "${sources}")
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${target} PUBLIC QT_DEPRECATED_WARNINGS)
   target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
