@@ -192,7 +192,11 @@ private:
     QElapsedTimer clock;
 };
 
-// The same picture offered as PNG by another program (xclip), from the change to the row.
+// The same picture offered as PNG by another program (xclip), from starting xclip
+// to the row: the clock runs before the program sees the change, so all of the
+// program's own work (fetching the picture's bytes, encoding, storing) is inside
+// the figure. xclip's own run (reading the file, taking the clipboard) is shown
+// beside it.
 void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const QImage& img, const QString& folder)
 {
     const QString path = folder + "/offered.png";
@@ -200,17 +204,16 @@ void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const
     manager.m_model.clear();
     const double base_memory = SettledMemoryMiB();
     ResetPeakMemory();
-    QElapsedTimer since_change;
-    const QMetaObject::Connection watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
-                                                           [&](QClipboard::Mode) { since_change.start(); });
     CStallMeter stalls;
+    QElapsedTimer since_start;
+    since_start.start();
     QProcess::execute("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    const double xclip_ms = since_start.nsecsElapsed() / 1e6;
     while (manager.m_model.rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QObject::disconnect(watch);
-    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): change to the row %8.1f ms | longest stall %4lld ms"
-                " | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after)\n",
-                kind, QFileInfo(path).size() / 1048576.0, since_change.nsecsElapsed() / 1e6, stalls.longest,
+    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): xclip started to the row %8.1f ms (xclip's own run"
+                " %6.1f ms) | longest stall %4lld ms | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after)\n",
+                kind, QFileInfo(path).size() / 1048576.0, since_start.nsecsElapsed() / 1e6, xclip_ms, stalls.longest,
                 MemoryMiB("VmHWM:"), base_memory, MemoryMiB("VmRSS:"));
 }
 

@@ -117,17 +117,22 @@ QList<qint64> ChildrenOf(qint64 pid)
     return children;
 }
 
+// The process's own CPU and that of its children that have ended (and were
+// waited for): a helper program run and gone between two readings counts too.
 double OwnCpuMs(qint64 pid)
 {
     QFile stat(QString("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray line = stat.read(4096);
-    // After "pid (name) ": state is field 3; utime and stime are fields 14 and 15.
+    // After "pid (name) ": state is field 3; utime and stime are fields 14 and 15,
+    // cutime and cstime (the ended children's) 16 and 17.
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
+    if (fields.size() < 15)
         return 0;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    double ticks = 0;
+    for (int field = 11; field <= 14; ++field)
+        ticks += fields.at(field).toDouble();
     return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 

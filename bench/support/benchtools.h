@@ -37,7 +37,8 @@ void FillHistory(const ProgramHome& home, int items, int pictures);
 // A small distinct picture for item n.
 QByteArray PictureBytes(int n);
 
-// CPU time (user + system, ms) and memory (kB) of a process and its children.
+// CPU time (user + system, ms) of a process, its children and the children that
+// have ended; memory (kB) of a process and its children.
 double CpuMs(qint64 pid);
 struct Memory
 {

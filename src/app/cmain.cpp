@@ -8,7 +8,6 @@
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
 #include "platform/cosabstract.h"
-#include "platform/x11/cosmac.h"
 #include "qmlbridge/cdraghelper.h"
 #include "qmlbridge/cqmlhelper.h"
 #include "qmlbridge/cqmltypes.h"
@@ -136,8 +135,7 @@ CMain::~CMain()
     delete m_quick_paste;
     m_quick_paste = nullptr;
     qDeleteAll(m_engine.rootObjects());
-    if (auto* os = qobject_cast<COSMac*>(OSServices()))
-        os->setDarkModeWatcher(nullptr);
+    OSServices()->setDarkModeWatcher(nullptr);
     Hub().SetPeerCheck(nullptr);
     disconnect(m_max_count_connection);
     disconnect(&Manager(), nullptr, &Hub(), nullptr);
@@ -215,8 +213,7 @@ QQuickWindow* CMain::MainWindow() const
 
 void CMain::DelayInit()
 {
-    if (auto* os = qobject_cast<COSMac*>(OSServices()))
-        os->setDarkModeWatcher([this](bool dark) { ThemeWather(dark); });
+    OSServices()->setDarkModeWatcher([this](bool dark) { ThemeWather(dark); });
     CheckVersion();
     m_connector.StartServer(ConfiguredPort());
 

@@ -9,7 +9,6 @@
 #include "foundation/common.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "platform/x11/cosmac.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -367,8 +366,7 @@ QImage ReadPictureForClipboard(const QString& path)
 
 void CQmlHelper::qpWndAbout2Show()
 {
-    if (auto* os = qobject_cast<COSMac*>(OSServices()))
-        os->UpdateLastRunningApp();
+    OSServices()->UpdateLastRunningApp();
 }
 
 void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)

@@ -67,7 +67,6 @@ private slots:
     void init();
     void md5_data();
     void md5();
-    void md5TellsValuesAndTypesApart();
     void urlListStreams();
     void urlListRefusesHostileCount();
     void tempFolderIsPrivateAndRecreated();
@@ -108,14 +107,27 @@ void TestCommon::init()
 
 void TestCommon::md5_data()
 {
+    // Known values: each value's bytes written out by hand from the stream format
+    // (below) and hashed outside the program. Look-alike values (the same
+    // characters in another type, another file, no file) hash apart.
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("md5");
     // 00 00 00 0a | 00 | 00 00 00 06 | "abc" in UTF-16 big-endian
     QTest::newRow("string abc") << QVariant(QString("abc")) << "30709325fe9d5db7df9ef175a3a7ebc2";
+    // The same characters in another type: 00 00 00 0c | 00 | 00 00 00 03 | "abc"
+    QTest::newRow("byte array abc") << QVariant(QByteArray("abc")) << "55b6e0db9af3731729705101041f4890";
     // 00 00 04 00 | 00 | "QList<QUrl>" with its NUL | count 1 | the encoded URL
-    QTest::newRow("file url list")
-        << QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")})
-        << "bef5f36b70e64d03a4c31af79778ce33";
+    const auto urls = [](const QStringList& paths) {
+        QList<QUrl> list;
+        for (const QString& path : paths)
+            list << QUrl::fromLocalFile(path);
+        return QVariant::fromValue(list);
+    };
+    QTest::newRow("file url list") << urls({"/tmp/a b.txt"}) << "bef5f36b70e64d03a4c31af79778ce33";
+    QTest::newRow("url list /tmp/a") << urls({"/tmp/a"}) << "9302727fad6d22ef3f92070c5578cef2";
+    QTest::newRow("url list /tmp/b") << urls({"/tmp/b"}) << "6df7d06d3403459fc73b318e74123535";
+    // The type's header and a count of 0.
+    QTest::newRow("empty url list") << urls({}) << "2f82a2d98e35b3e70ae56f78a0b2d2b9";
 }
 
 void TestCommon::md5()
@@ -123,18 +135,6 @@ void TestCommon::md5()
     QFETCH(QVariant, value);
     QFETCH(QString, md5);
     QCOMPARE(GetMd5(value), md5);
-}
-
-void TestCommon::md5TellsValuesAndTypesApart()
-{
-    const auto urls = [](const char* path) {
-        return QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(QString::fromLatin1(path))});
-    };
-    QCOMPARE(GetMd5(QString("abc")), GetMd5(QString("abc")));
-    QVERIFY(GetMd5(QString("abc")) != GetMd5(QByteArray("abc")));
-    QCOMPARE(GetMd5(urls("/tmp/a")), GetMd5(urls("/tmp/a")));
-    QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(urls("/tmp/b")));
-    QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(QVariant::fromValue(QList<QUrl>())));
 }
 
 void TestCommon::urlListStreams()

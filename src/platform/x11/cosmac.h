@@ -45,10 +45,10 @@ public:
     void InitQuickPasteWnd(QQuickWindow* wnd, QQmlContext* ctx) override;
     bool isSysDarkMode() override;
     QScreen* GetTriggeredScreen() override;
+    void UpdateLastRunningApp() override;
+    void setDarkModeWatcher(const std::function<void(bool)>& watcher) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
-    // Remembers the active window as the target of the next paste.
-    void UpdateLastRunningApp();
     // Activates the remembered window; false (and nothing pasted) when there is none or it is gone.
     bool RaiseLastRunningApp();
     // Sends the paste key stroke after delay_ms once wnd is active, trying again
@@ -58,8 +58,6 @@ public:
     static void SendCommandV();
     // The front-most shown window of process pid, -1 when it has none.
     long GetTopWindow(int pid);
-    // Called with the new value whenever the desktop's dark setting really changes.
-    void setDarkModeWatcher(const std::function<void(bool)>& watcher);
     // The start at login: the autostart entry written or removed.
     bool Add2LoginItems();
     bool RmFromLoginItems();
