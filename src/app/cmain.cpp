@@ -21,7 +21,6 @@
 #include <QMimeData>
 #include <QQmlContext>
 #include <QQuickWindow>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVersionNumber>
@@ -148,8 +147,7 @@ void CMain::Init()
     if (!temp.isEmpty())
         RemoveFolderRecursively(temp);
     qDebug() << "sys info" << QSysInfo::productType() << QSysInfo::productVersion();
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    qDebug() << "clipboard data path" << cache + "/" + "clipboard/" + "history" << cache + "/" + "pin/" + "history";
+    qDebug() << "clipboard data path" << HistoryFilePath(false) << HistoryFilePath(true);
     qDebug() << "App temp path" << GetAppTempFolderPath();
 
     CQmlHelper& hub = Hub();

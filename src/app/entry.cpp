@@ -73,15 +73,6 @@ void RestoreTerminationSignals()
     SetTerminationHandler(SIG_DFL);
 }
 
-// A file of the program in its cache folder, which also holds the history: made
-// private when missing; "" when the folder is not ours (a link, another user's),
-// so nothing is written wherever it leads.
-QString CacheFilePath(const QString& suffix)
-{
-    const QString cache = GetAppCacheFolderPath();
-    return cache.isEmpty() ? QString() : cache + QCoreApplication::applicationName() + suffix;
-}
-
 // The running instance is left alone: this one says so in the user's language,
 // without storing a language choice, and ends.
 void TellAlreadyRunning()
@@ -99,7 +90,7 @@ void TellAlreadyRunning()
 void InitApp()
 {
     InitAppBeforeLog();
-    const QString log = CacheFilePath(".log");
+    const QString log = CacheFilePath(QCoreApplication::applicationName() + ".log");
     // Qt keeps the views it compiles in the cache folder too, unless told not to.
     if (log.isEmpty())
         qputenv("QML_DISABLE_DISK_CACHE", "1");
@@ -142,7 +133,7 @@ bool Exec(int argc, char** argv, int& ret)
     InitApp();
 
     // Two instances would each save over the other's history.
-    const QString lock_path = CacheFilePath(".lock");
+    const QString lock_path = CacheFilePath(QCoreApplication::applicationName() + ".lock");
     QLockFile instance(lock_path);
     instance.setStaleLockTime(0);
     if (lock_path.isEmpty() || !instance.tryLock()) {

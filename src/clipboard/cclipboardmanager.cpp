@@ -62,8 +62,8 @@ CClipboardManager::CClipboardManager(QObject* parent)
 {
     m_model_pin.setPin(true);
     // The lists and pictures are the user's own: private folders, an existing loose one tightened.
-    GetAppCacheFolderPath("clipboard");
-    GetAppCacheFolderPath("pin");
+    HistoryFolderPath(false);
+    HistoryFolderPath(true);
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
     connect(&m_model_pin, &QAbstractItemModel::rowsRemoved, this, &CClipboardManager::ClearStalePinMarks);
@@ -302,7 +302,7 @@ void CClipboardManager::RemoveUnusedPictures()
     const QString folder = HistoryFolderPath(false);
     if (folder.isEmpty())
         return;
-    QSet<QString> used{QStringLiteral("history")};
+    QSet<QString> used{QString(kHistoryFileName)};
     for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
         for (const CBData& d : model->Rows())
             used.insert(d.md5);

@@ -44,7 +44,7 @@ CConnector::CConnector(QObject* parent)
     connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected);
     m_historyReader.setMaxThreadCount(1);
     // What peers sent belongs to their connection: nothing of it outlives the run.
-    const QString peers = GetAppCacheFolderPath("peers");
+    const QString peers = GetPeersFolderPath();
     if (!peers.isEmpty())
         RemoveFolderRecursively(peers);
 }
@@ -251,7 +251,7 @@ void CConnector::onFileReaderStarted(CTcpFileReader* fr)
 // freeze the views: it is read on a worker and only the rows are handed over.
 void CConnector::OnFileReceived(const QString& path, const QString& ip)
 {
-    if (QFileInfo(path).fileName() != "history") {
+    if (QFileInfo(path).fileName() != kHistoryFileName) {
         emit sigFileDownloaded(path, ip);
         return;
     }
