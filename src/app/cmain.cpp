@@ -292,7 +292,7 @@ void CMain::OnAboutToQuit()
 
 void CMain::OnRestart()
 {
-    qApp->setProperty("_internal_is_app_restart_needed_", true);
+    qApp->setProperty(kRestartNeededProperty, true);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 

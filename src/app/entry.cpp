@@ -112,7 +112,7 @@ void InitAppBeforeLog()
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
     QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, true);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
     settings.SetAutostartAccess([](bool on) { OSServices()->StartupSetup(on); },
@@ -157,7 +157,7 @@ bool Exec(int argc, char** argv, int& ret)
         }
         ret = QApplication::exec();
         RestoreTerminationSignals();
-        restart = qApp->property("_internal_is_app_restart_needed_").toBool();
+        restart = qApp->property(kRestartNeededProperty).toBool();
     }
     // Whatever quitting changed must be on disk before a new instance reads it.
     CSingleton<CSettingsHelper>::Instance().sync();

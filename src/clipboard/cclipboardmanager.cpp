@@ -4,6 +4,7 @@
 #include "clipboard/cpictureencoder.h"
 #include "clipboard/itemmime.h"
 #include "clipboard/itemtext.h"
+#include "clipboard/mimemarks.h"
 #include "clipboard/unreadablehistory.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
@@ -25,14 +26,6 @@
 namespace {
 // Longer texts are never looked up as paths.
 constexpr int kMaxPathLength = 259;
-
-bool TakeMark(QMimeData* mime, const char* mark)
-{
-    if (mime->property(mark).toString().isEmpty())
-        return false;
-    mime->setProperty(mark, QVariant(QString("")));
-    return true;
-}
 
 // Password managers mark a copied password so that clipboard managers leave it out:
 // it is never recorded, so it is neither saved nor offered to peers.
@@ -80,7 +73,7 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
     QMimeData* mime = OSServices()->GetClipboard()->mimeData();
     if (!mime)
         return;
-    if (TakeMark(mime, "_internal_filter_")) {
+    if (MimeMarks::Take(mime, MimeMarks::kFilter)) {
         CheckGo2FirstRow(mime);
         return;
     }
@@ -90,7 +83,7 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
     }
     auto entry = std::make_shared<PendingRecord>();
     entry->mime = mime;
-    entry->roll2top = !mime->property("_internal_roll2top4main_").toString().isEmpty();
+    entry->roll2top = !mime->property(MimeMarks::kRoll2Top4Main).toString().isEmpty();
     m_pending.append(entry);
     if (mime->hasUrls() || !mime->hasImage()) {
         entry->d = GetCBDataFromMime(mime);
@@ -175,7 +168,7 @@ void CClipboardManager::Record(PendingRecord& entry)
 
 void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
 {
-    if (TakeMark(mime, "_internal_roll2top4main_"))
+    if (MimeMarks::Take(mime, MimeMarks::kRoll2Top4Main))
         emit sigGotoFirstIndex4Main();
 }
 

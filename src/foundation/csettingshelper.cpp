@@ -75,7 +75,7 @@ void CSettingsHelper::reset()
     m_settings.clear();
     setIni("app_version", QCoreApplication::applicationVersion());
     sync();
-    qApp->setProperty("_internal_is_app_restart_needed_", true);
+    qApp->setProperty(kRestartNeededProperty, true);
     QTimer::singleShot(0, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
 }
 

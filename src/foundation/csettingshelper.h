@@ -7,6 +7,10 @@
 
 #include <functional>
 
+// The application's property that asks for a restart once the event loop has ended: set
+// true by a settings reset and by the views' restart, read by the start-up code.
+constexpr char kRestartNeededProperty[] = "_internal_is_app_restart_needed_";
+
 // The one settings object: every key routed to its INI group with a default.
 class CSettingsHelper : public QObject
 {

@@ -402,9 +402,9 @@ void TestCMain::hubRequests()
     // A restart is marked; the quit is posted for after the request (and taken
     // back here: this test's process goes on).
     emit Hub().sigRestart();
-    QCOMPARE(qApp->property("_internal_is_app_restart_needed_").toBool(), true);
+    QCOMPARE(qApp->property(kRestartNeededProperty).toBool(), true);
     QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 }
 
 QTEST_MAIN(TestCMain)

@@ -1,6 +1,7 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
 #include "clipboard/itemmime.h"
+#include "clipboard/mimemarks.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -267,12 +268,12 @@ void TestClipboardManager::ownWriteIsNotRecorded()
     QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     auto* mime = new QMimeData;
     mime->setText("own");
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    MimeMarks::Set(mime, MimeMarks::kFilter);
     OSServices()->GetClipboard()->setMimeData(mime, true);
     QTRY_COMPARE(first_row.count(), 1);
     QCOMPARE(manager->m_model.rowCount(), 0);
-    QCOMPARE(mime->property("_internal_filter_").toString(), QString());
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString());
+    QCOMPARE(mime->property(MimeMarks::kFilter).toString(), QString());
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString());
 
     manager->onClipboardChanged(QClipboard::Clipboard);
     QCOMPARE(manager->m_model.rowCount(), 1);
@@ -297,7 +298,7 @@ void TestClipboardManager::rollToTopMark()
     clipboard->setMimeData(mime, true);
     QTRY_COMPARE(manager->m_model.getPlain(0), QString("a"));
     QCOMPARE(first_row.count(), 2);
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString("true"));
 }
 
 // A copy made from the views offers the HTML and its plain rendering: one rich-text item.
@@ -451,7 +452,7 @@ void TestClipboardManager::contentFromItem()
     mime.reset(GetMimeFromCBData(html));
     QCOMPARE(mime->html(), QString("<i>x</i>"));
     QCOMPARE(mime->text(), QString("x"));
-    QVERIFY(mime->property("_internal_filter_").toString().isEmpty());
+    QVERIFY(mime->property(MimeMarks::kFilter).toString().isEmpty());
 }
 
 void TestClipboardManager::pinAndUnpinFromBothLists()

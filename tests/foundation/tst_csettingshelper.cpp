@@ -197,14 +197,14 @@ void TestSettingsHelper::resetKeepsOnlyVersionAndQuitsForRestart()
     settings.setIni("key_show_clipboard", "Ctrl+Alt+K");
     settings.setIni("connect_local_pwd", "s3cret");
     settings.setIni("my_own_key", "x");
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 
     settings.reset();
 
     // On disk at once, not only in this process: the companion starts right
     // after the loop ends and the new instance reads the file.
     QCOMPARE(ReadFile(m_ini), QByteArray("[General]\napp_version=1.5.1\n"));
-    QCOMPARE(qApp->property("_internal_is_app_restart_needed_"), QVariant(true));
+    QCOMPARE(qApp->property(kRestartNeededProperty), QVariant(true));
     QCOMPARE(settings.getIni("app_theme_color"), QVariant(true));
     QCOMPARE(settings.getIni("connect_local_pwd"), QVariant(QString("")));
 
