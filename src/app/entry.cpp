@@ -6,6 +6,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
+#include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 #include "platform/x11/cosmac.h"
 
@@ -117,9 +118,9 @@ void InitAppBeforeLog()
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
     settings.SetAutostartAccess([](bool on) { OSServices()->StartupSetup(on); },
                                 [] { return OSServices()->IsAutoStartup(); });
-    if (settings.getIni("app_version").toString().isEmpty()) {
+    if (settings.getIni(SettingsKey::app_version).toString().isEmpty()) {
         qDebug() << kLogFirstStartup;
-        settings.setIni("app_theme_color", !OSServices()->isSysDarkMode());
+        settings.setIni(SettingsKey::app_theme_color, !OSServices()->isSysDarkMode());
     }
 }
 

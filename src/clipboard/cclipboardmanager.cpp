@@ -9,6 +9,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 
 #include <QCoreApplication>
@@ -176,7 +177,7 @@ void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
 // a number) would lose every copy, so one row is always kept.
 void CClipboardManager::onCBRowCountChanged()
 {
-    const int n = qMax(CSingleton<CSettingsHelper>::Instance().getIni("stack_max_item_count").toInt(), 1);
+    const int n = qMax(CSingleton<CSettingsHelper>::Instance().getIni(SettingsKey::stack_max_item_count).toInt(), 1);
     const int r = m_model.rowCount();
     if (r >= n && r > 1)
         m_model.removeAt(r - 1);

@@ -9,6 +9,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -195,7 +196,7 @@ void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
 void CTransferParser::CheckPassword(QWebSocket* s, const QString& cmd)
 {
     const QString pwd = ArgumentOf(cmd, kLogin);
-    const QString local = CSingleton<CSettingsHelper>::Instance().getIni("connect_local_pwd").toString();
+    const QString local = CSingleton<CSettingsHelper>::Instance().getIni(SettingsKey::connect_local_pwd).toString();
     const QString ip = s->peerAddress().toString();
     if (local.isEmpty() || pwd != local) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << ip;
