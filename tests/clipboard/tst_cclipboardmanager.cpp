@@ -140,7 +140,7 @@ void TestClipboardManager::init()
 {
     // For the spies on the clipboard's changed(QClipboard::Mode).
     qRegisterMetaType<QClipboard::Mode>("QClipboard::Mode");
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 50);
     os.reset(new COSDummy);
     SetOSServices(os.data());
     manager.reset(new CClipboardManager);
@@ -346,11 +346,11 @@ void TestClipboardManager::lengthCap()
     QCOMPARE(model.rowCount(), 49);
     QCOMPARE(model.getPlain(0), QString("item 59"));
 
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 60);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 60);
     for (int i = 60; i < 70; ++i)
         CopyText(QString("item %1").arg(i));
     QCOMPARE(model.rowCount(), 59);
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 50);
     model.UpdateMaxItemCount(50);
     QCOMPARE(model.rowCount(), 50);
     CopyText("one more");
@@ -369,7 +369,7 @@ void TestClipboardManager::settingBelowOneKeepsOneRow_data()
 void TestClipboardManager::settingBelowOneKeepsOneRow()
 {
     QFETCH(QVariant, setting);
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", setting);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, setting);
     CopyText("a");
     CopyText("b");
     QCOMPARE(manager->m_model.rowCount(), 1);
@@ -906,4 +906,5 @@ void TestClipboardManager::corruptPictureFromAnotherProgram()
 }
 
 QTEST_MAIN(TestClipboardManager)
+#include "foundation/settingskeys.h"
 #include "tst_cclipboardmanager.moc"

@@ -540,14 +540,14 @@ void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
     m.Window()->setVisible(false);
     QTRY_VERIFY(!m.Find("dlg_settings"));
 
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, false);
     QVERIFY(m.ShowFresh());
     m.Click(m.Find("btn_menu"));
     QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
     QVERIFY(m.Find("menu_quit")->property("visible").toBool());
     m.Key(Qt::Key_Escape);
     QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, true);
 
     // From the tray while hidden: the window shows with the dialog open.
     m.Window()->setVisible(false);
@@ -591,9 +591,9 @@ void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
     QVERIFY(desktop.StartTrayHost());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     QCOMPARE(MenuQuit(), QString("no Quit"));
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, false);
     QCOMPARE(MenuQuit(), QString("Quit offered"));
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, true);
     QCOMPARE(MenuQuit(), QString("no Quit"));
 
     desktop.EndTrayHost();
@@ -602,4 +602,5 @@ void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
 }
 
 QTEST_MAIN(TestMainWindow)
+#include "foundation/settingskeys.h"
 #include "tst_mainwindow.moc"
