@@ -195,4 +195,6 @@ CommonList {
     }
 
     onSigRowCountChanged: Qt.callLater(root.applySearch)
+    // The labels' keys work from the first show on, before any search or new row.
+    Component.onCompleted: applySearch()
 }
