@@ -1,10 +1,13 @@
 #include "support/app/varnekitprocess.h"
 
 #include "app/cmain.h"
+#include "clipboard/ccilpboardlistmodel.h"
+#include "support/app/textrows.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -45,6 +48,15 @@ QProcessEnvironment ProgramHome::Environment() const
     env.insert("XDG_DATA_HOME", Path() + "/.local/share");
     env.insert("XDG_RUNTIME_DIR", Path() + "/runtime");
     return env;
+}
+
+void ProgramHome::WriteHistory(const QStringList& texts, bool pin) const
+{
+    CCilpboardListModel model;
+    model.setPin(pin);
+    model.initData(TextRows(texts, pin));
+    QDir().mkpath(QFileInfo(HistoryFile(pin)).path());
+    model.Save2FileHelper(HistoryFile(pin));
 }
 
 QVariant ProgramHome::Setting(const QString& key) const

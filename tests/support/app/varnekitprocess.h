@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -21,6 +22,9 @@ public:
     QString HistoryFile(bool pin = false) const;
     QProcessEnvironment Environment() const;
 
+    // Writes a history (pin false) or pin list of text items, newest first, with
+    // the program's own writer, where the program restores it from.
+    void WriteHistory(const QStringList& texts, bool pin = false) const;
     // Reads and writes the settings file as the program keeps it (group/key).
     QVariant Setting(const QString& key) const;
     void SetSetting(const QString& key, const QVariant& value);
