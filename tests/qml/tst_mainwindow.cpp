@@ -233,6 +233,12 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
         QCOMPARE(view->property("contentY").toDouble(), at);
         QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
     }
+    // Scrolled through, rows come and go without a warning (the test's end looks).
+    for (int step = 1; step <= 20; ++step) {
+        view->setProperty("contentY", step * 4000);
+        QTest::qWait(20);
+    }
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
     settings.setIni("stack_max_item_count", longest);
 }
 
