@@ -171,20 +171,23 @@ void TestMainWindowJourney::longHistorySearchClearHomeAndEnd()
         return;
 
     // The one match is drawn in the first place; Space puts it on the clipboard (and on top).
-    QVERIFY(ProgramWindow::Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
-    QVERIFY(ProgramWindow::Xdotool({"type", "--delay", "40", "item 9876:"}));
+    // The search field has the focus while the list shows no marker.
+    QVERIFY(ProgramWindow::Keys(window, {"ctrl+f"}));
     QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
-    QVERIFY(ProgramWindow::Xdotool({"key", "--delay", "40", "Down", "Tab"}));
+    QVERIFY(ProgramWindow::Type(window, "item 9876:"));
+    QVERIFY(ProgramWindow::Keys(window, {"Down", "Tab"}));
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
-    QVERIFY(ProgramWindow::Xdotool({"key", "space"}));
+    QVERIFY(ProgramWindow::Keys(window, {"space"}));
     QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("history item 9876:"), 15000);
 
     // Cleared, the search shows every row again: End reaches the last one, Home the first.
-    QVERIFY(ProgramWindow::Xdotool({"key", "--delay", "40", "ctrl+f", "ctrl+a", "BackSpace", "Tab"}));
+    QVERIFY(ProgramWindow::Keys(window, {"ctrl+f"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
+    QVERIFY(ProgramWindow::Keys(window, {"ctrl+a", "BackSpace", "Tab"}));
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
-    QVERIFY(ProgramWindow::Xdotool({"key", "--delay", "40", "End", "space"}));
+    QVERIFY(ProgramWindow::Keys(window, {"End", "space"}));
     QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("history item 9999:"), 15000);
-    QVERIFY(ProgramWindow::Xdotool({"key", "--delay", "40", "End", "Home", "Down", "space"}));
+    QVERIFY(ProgramWindow::Keys(window, {"End", "Home", "Down", "space"}));
     QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("history item 9876:"), 15000);
 
     QCOMPARE(program.Terminate(), 0);
