@@ -160,6 +160,8 @@ struct Subject
     // Keys from the list into its search, and from the search back to the list.
     QStringList to_search;
     QStringList to_list;
+    // What else moves on screen after Home or End.
+    QString note;
 };
 
 struct Results
@@ -224,6 +226,8 @@ void Print(const Subject& s, const Results& r)
                 r.end.worst);
     std::printf("    Home, from the key to the list at rest:            %7.1f ms (worst %7.1f)\n", r.home.median,
                 r.home.worst);
+    if (!s.note.isEmpty())
+        std::printf("      (%s)\n", qPrintable(s.note));
     std::printf("    longest stall while \"%s\" is typed:          %7.1f ms (worst %7.1f)\n", qPrintable(kSearch),
                 r.typed.median, r.typed.worst);
     std::printf("    longest stall while the search is cleared:         %7.1f ms (worst %7.1f)\n",
@@ -280,7 +284,7 @@ int main(int argc, char** argv)
                                   Xdotool({"key", "ctrl+shift+c"});
                                   return WaitWindow([pid] { return TestDesktop::VisibleWindowOfType(pid, "NORMAL"); });
                               },
-                              QRect(0, 52, 350, 400), {"ctrl+f"}, {"Tab"}};
+                              QRect(0, 52, 350, 400), {"ctrl+f"}, {"Tab"}, {}};
     const Subject quick_paste{"Varnekit, quick paste",
                               [pid] {
                                   Xdotool({"key", "Escape"});
@@ -288,7 +292,8 @@ int main(int argc, char** argv)
                                   return WaitWindow(
                                       [pid] { return TestDesktop::VisibleWindowOfSize(pid, QSize(500, 600)); });
                               },
-                              QRect(1, 56, 498, 520), {"Tab"}, {"Tab"}};
+                              QRect(1, 56, 498, 520), {"Tab"}, {"Tab"},
+                              "the current row's key label changes colour over 200 ms"};
     const Results own_main = Measure(main_window);
     const Results own_quick = Measure(quick_paste);
     Print(main_window, own_main);
@@ -314,7 +319,7 @@ int main(int argc, char** argv)
                             return WaitWindow(
                                 [copyq_pid] { return TestDesktop::VisibleWindowOfType(copyq_pid, "NORMAL"); });
                         },
-                        QRect(0, 0, -1, -1), {}, {}};
+                        QRect(0, 0, -1, -1), {}, {}, {}};
     Print(copyq, Measure(copyq));
     return 0;
 }
