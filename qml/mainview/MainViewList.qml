@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Controls.Material.impl 2.5
+import CTypes 1.0
 import "../ctrls"
 import "../FontVars.js" as FV
 
@@ -49,7 +50,10 @@ CommonList {
                 font.pixelSize: 14
                 font.weight: Font.Normal
                 hoverEnabled: true
-                text: m_utilities.simplified(model.plain)
+                // A picture's stored text is the fixed word "Image" (history files
+                // and peers keep it so); the row says it in the user's language.
+                text: model.type === CTypes.Image ? qsTranslate("MainView", "Image")
+                                                  : m_utilities.simplified(model.plain)
 
                 contentItem: Text {
                     text: control.text

@@ -2,6 +2,7 @@
 
 #include "app/cmain.h"
 #include "app/translation_ini.h"
+#include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
@@ -11,13 +12,11 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTranslator>
 #include <QVersionNumber>
 
@@ -74,22 +73,13 @@ void RestoreTerminationSignals()
     SetTerminationHandler(SIG_DFL);
 }
 
-// The logger opens its file but makes no folder, and on a first start the
-// cache folder does not exist yet. It will hold the history too: private.
-QString PrepareLogPath()
+// A file of the program in its cache folder, which also holds the history: made
+// private when missing; "" when the folder is not ours (a link, another user's),
+// so nothing is written wherever it leads.
+QString CacheFilePath(const QString& suffix)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!QFileInfo::exists(cache)) {
-        QDir().mkpath(cache);
-        QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return cache + "/" + QCoreApplication::applicationName() + ".log";
-}
-
-QString InstanceLockPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/"
-           + QCoreApplication::applicationName() + ".lock";
+    const QString cache = GetAppCacheFolderPath();
+    return cache.isEmpty() ? QString() : cache + QCoreApplication::applicationName() + suffix;
 }
 
 // The running instance is left alone: this one says so in the user's language,
@@ -109,7 +99,11 @@ void TellAlreadyRunning()
 void InitApp()
 {
     InitAppBeforeLog();
-    initLogger(PrepareLogPath());
+    const QString log = CacheFilePath(".log");
+    // Qt keeps the views it compiles in the cache folder too, unless told not to.
+    if (log.isEmpty())
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
+    initLogger(log);
 }
 
 void InitAppBeforeLog()
@@ -148,16 +142,17 @@ bool Exec(int argc, char** argv, int& ret)
     InitApp();
 
     // Two instances would each save over the other's history.
-    QLockFile instance(InstanceLockPath());
+    const QString lock_path = CacheFilePath(".lock");
+    QLockFile instance(lock_path);
     instance.setStaleLockTime(0);
-    if (!instance.tryLock()) {
-        if (instance.error() == QLockFile::LockFailedError) {
+    if (lock_path.isEmpty() || !instance.tryLock()) {
+        if (!lock_path.isEmpty() && instance.error() == QLockFile::LockFailedError) {
             TellAlreadyRunning();
             ret = 1;
             return false;
         }
         // No lock file can be made there: run, unguarded, rather than not at all.
-        qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << InstanceLockPath() << instance.error();
+        qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << lock_path << instance.error();
     }
 
     const bool translated = Translation_Ini::UpdateTranslation();
@@ -178,6 +173,12 @@ bool Exec(int argc, char** argv, int& ret)
     return restart;
 }
 
+void PreferX11Platform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 QString OwnProgramPath(const char* argv0)
 {
     const QString self = QFileInfo("/proc/self/exe").symLinkTarget();
@@ -186,11 +187,8 @@ QString OwnProgramPath(const char* argv0)
 
 bool StartCompanion(const QString& programPath)
 {
-    QDir dir(programPath);
-    dir.cdUp();
-    dir.cdUp();
-    dir.cd("PlugIns");
+    const QString companion
+        = QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/" + VARNEKIT_COMPANION_FROM_PROGRAM);
     // An argument list, never a command line: the folder may hold blanks.
-    return QProcess::startDetached(dir.absoluteFilePath("VarnekitHelper"),
-                                   {QString::number(QCoreApplication::applicationPid())});
+    return QProcess::startDetached(companion, {QString::number(QCoreApplication::applicationPid())});
 }

@@ -9,6 +9,10 @@ constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
 // The program's last record: this text, then the event loop's exit code.
 constexpr char kLogExit[] = "exit";
 
+// Chooses Qt's X11 platform unless the user named one in QT_QPA_PLATFORM: in a
+// Wayland session the program then runs through XWayland, where it can reach
+// the clipboard and the keyboard. Before the application object is made.
+void PreferX11Platform();
 // Runs the application; stores the event loop's exit code in ret and returns
 // true when a restart was requested.
 bool Exec(int argc, char** argv, int& ret);
@@ -20,6 +24,7 @@ void InitApp();
 void InitAppBeforeLog();
 // The running program's own file: argv[0] may be a bare name found through PATH.
 QString OwnProgramPath(const char* argv0);
-// Starts the restart companion ../PlugIns/VarnekitHelper seen from the program's
-// folder, handing it this process's id so that it waits for this process to end.
+// Starts the restart companion, found from the program's folder as it is
+// installed (../libexec/varnekit/VarnekitHelper), handing it this process's id so
+// that it waits for this process to end.
 bool StartCompanion(const QString& programPath);

@@ -52,6 +52,8 @@ private slots:
     void countsByTypeAddUp();
     void autoSaveAfterBursts_data();
     void autoSaveAfterBursts();
+    void savedOnceChangesPause_data();
+    void savedOnceChangesPause();
     void burstCoalescesRemovalAndInsertion();
     void resetSavesEmptyFile();
     void updateMaxItemCount_data();
@@ -179,9 +181,11 @@ void TestListModel::autoSaveAfterBursts()
         Settle();
     }
     QCOMPARE(bursts.count(), period - 1);
+    model.FinishBackgroundSaves();
     QVERIFY(!QFile::exists(HistoryFilePath(pin)));
     model.prepend(Item("last"));
     Settle();
+    model.FinishBackgroundSaves();
     QCOMPARE(QFile::exists(HistoryFilePath(pin)), local);
     if (!local)
         return;
@@ -190,7 +194,57 @@ void TestListModel::autoSaveAfterBursts()
         model.removeAt(0);
         Settle();
     }
+    model.FinishBackgroundSaves();
     QVERIFY(!QFile::exists(HistoryFilePath(pin)));
+}
+
+void TestListModel::savedOnceChangesPause_data()
+{
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("history: a copy") << false << "row";
+    QTest::newRow("history: a selection") << false << "selection";
+    QTest::newRow("pin list: a pin") << true << "row";
+    QTest::newRow("pin list: a favourite") << true << "favourite";
+}
+
+// A change is on disk a moment after the last one, however few changes there were.
+void TestListModel::savedOnceChangesPause()
+{
+    QFETCH(bool, pin);
+    QFETCH(QString, change);
+    CCilpboardListModel model;
+    model.setPin(pin);
+    Fill(model, 3);
+    Settle();
+    // Two bursts so far: the pin list's save on every second burst is not the one seen.
+    model.removeAt(2);
+    Settle();
+    model.saveCurData();
+    const QString file = HistoryFilePath(pin);
+    QVERIFY(QFile::remove(file));
+
+    if (change == "row")
+        model.prepend(Item("new"));
+    else if (change == "selection")
+        model.updateData(1, "part", CCilpboardListModel::SelectedRole);
+    else
+        model.updateData(0, 1, CCilpboardListModel::FavNumRole);
+    Settle();
+    model.FinishBackgroundSaves();
+    QVERIFY(!QFile::exists(file));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 10000);
+    model.FinishBackgroundSaves();
+
+    CCilpboardListModel saved;
+    saved.setPin(pin);
+    QVERIFY(saved.RestoreFromFile(file));
+    QCOMPARE(saved.rowCount(), model.rowCount());
+    for (int i = 0; i < model.rowCount(); ++i) {
+        QCOMPARE(saved.getMd5(i), model.getMd5(i));
+        QCOMPARE(saved.getSelection(i), model.getSelection(i));
+        QCOMPARE(saved.getFav(i), model.getFav(i));
+    }
 }
 
 void TestListModel::burstCoalescesRemovalAndInsertion()

@@ -1,12 +1,14 @@
 #include "clipboard/cbdata.h"
 #include "foundation/csettingshelper.h"
 #include "mainwindowdriver.h"
+#include "support/app/testdesktop.h"
 
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -48,12 +50,20 @@ private slots:
     void leftAndRightOverLocalLists();
     void ctrlIShowsTheCounts();
     void fiveToastsInARowLeaveFour();
+    void failedUpdateCheckToastOnlyWhenAsked_data();
+    void failedUpdateCheckToastOnlyWhenAsked();
     void hidingClosesDialogsThroughTheirClosePath();
     void closeKeyHidesAndHotKeyTogglesBack();
     void menuAndTrayEntriesOpenTheirDialogs();
+    void menuOffersQuitWhileTheTrayCannotBeReached();
 
 private:
     void OpenPins();
+    // The texts of the toasts on screen, newest first.
+    QStringList Toasts();
+    // Opens the window's menu and closes it again: "Quit offered", "no Quit",
+    // or what went wrong.
+    QString MenuQuit();
     QObject* Confirm() const;
 
     MainWindowDriver m;
@@ -480,6 +490,40 @@ void TestMainWindow::fiveToastsInARowLeaveFour()
     QTRY_VERIFY_WITH_TIMEOUT(!m.Find("toasts"), 8000);
 }
 
+QStringList TestMainWindow::Toasts()
+{
+    QObject* toasts = m.Find("toasts");
+    QStringList texts;
+    for (int i = 0; toasts && i < toasts->property("count").toInt(); ++i)
+        texts << m.Eval(QString("loader_toast.item.model.get(%1).text").arg(i)).toString();
+    return texts;
+}
+
+void TestMainWindow::failedUpdateCheckToastOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the automatic check") << false;
+    QTest::newRow("Check for updates") << true;
+}
+
+// A check that can't reach the feed (as on a machine without a network) tells
+// only the user who asked for it.
+void TestMainWindow::failedUpdateCheckToastOnlyWhenAsked()
+{
+    QFETCH(bool, asked);
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    CUpdaterHelper& updater = m.app.Main().Updater();
+    updater.SetFeedUrl(QString("http://127.0.0.1:%1/appcast.xml").arg(RunningApp::FreePort()));
+    QSignalSpy failed(&updater, &CUpdaterHelper::sigCheckFailed);
+    if (asked)
+        updater.updateSilentlyViaUser();
+    else
+        updater.updateSilently();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(Toasts().contains("Check for updates failed"), asked);
+}
+
 // Hiding the window closes an open dialog the way its own buttons would: the
 // Settings dialog gives the global shortcuts back, the Connection dialog saves.
 void TestMainWindow::hidingClosesDialogsThroughTheirClosePath()
@@ -540,14 +584,15 @@ void TestMainWindow::closeKeyHidesAndHotKeyTogglesBack()
 }
 
 // The window's own menu (for desktops without a tray) and the tray's entries
-// reach the same dialogs; Quit is offered only while there is no tray icon.
+// reach the same dialogs.
 void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
 {
     m.SetLists({"one"});
     QVERIFY(m.ShowFresh());
     m.Click(m.Find("btn_menu"));
     QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
-    QVERIFY(!m.Find("menu_quit")->property("visible").toBool());
+    // No tray host on this test's X server: Quit is offered although the icon is on.
+    QVERIFY(m.Find("menu_quit")->property("visible").toBool());
     QVERIFY(!m.Find("btn_close")->property("visible").toBool());
     m.Click(m.Find("menu_settings"));
     QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
@@ -574,6 +619,45 @@ void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
     QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
     m.Window()->setVisible(false);
     QTRY_VERIFY(!m.Find("dlg_settings"));
+}
+
+QString TestMainWindow::MenuQuit()
+{
+    QObject* menu = m.Find("title_menu");
+    if (!menu)
+        return "no menu";
+    m.Click(m.Find("btn_menu"));
+    if (!QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }))
+        return "menu did not open";
+    const bool quit = m.Find("menu_quit")->property("visible").toBool();
+    m.Key(Qt::Key_Escape);
+    if (!QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }))
+        return "menu did not close";
+    return quit ? "Quit offered" : "no Quit";
+}
+
+// Quit is offered while the tray's menu can't be reached: the icon switched
+// off, or no tray host on the desktop, at the start or since. Each opening of
+// the menu asks again, so it follows a tray host that comes and goes.
+void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QCOMPARE(MenuQuit(), QString("Quit offered"));
+
+    TestDesktop desktop;
+    QVERIFY(desktop.StartTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QCOMPARE(MenuQuit(), QString("no Quit"));
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    QCOMPARE(MenuQuit(), QString("Quit offered"));
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    QCOMPARE(MenuQuit(), QString("no Quit"));
+
+    desktop.EndTrayHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QCOMPARE(MenuQuit(), QString("Quit offered"));
 }
 
 QTEST_MAIN(TestMainWindow)

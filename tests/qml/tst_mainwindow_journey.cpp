@@ -84,6 +84,7 @@ class TestMainWindowJourney : public QObject
 private slots:
     void initTestCase();
     void searchChooseHideAndShowAgain();
+    void copiesAndPinsSurviveAKill();
     void longHistorySearchClearHomeAndEnd();
 
 private:
@@ -148,6 +149,42 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
              (QStringList{"delta recipe", "epsilon list", "gamma note", "beta recipe", "alpha note"}));
 }
 
+// A crash or a power cut three seconds after the last copy: the next start has every
+// copy in its place, the pin made in the window and the favourites from before.
+void TestMainWindowJourney::copiesAndPinsSurviveAKill()
+{
+    ProgramHome home;
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    WriteListFile(home.HistoryFile(), TextRows({"fav one", "fav two", "plain pin", "older copy"}));
+    WriteListFile(home.HistoryFile(true), TextRows({"fav one", "fav two", "plain pin"}, true, 2), true);
+    auto program = std::make_unique<VarnekitProcess>(home);
+    QVERIFY2(program->WaitReady(), program->StandardError().constData());
+
+    std::vector<std::unique_ptr<XclipOwner>> copies;
+    for (const QString text : {"first copy", "second copy"})
+        copies.push_back(CopyWithXclip(text));
+    QTRY_COMPARE(Clipboard(), QString("second copy"));
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program->Pid())).isEmpty(), TestDesktop::kFirstShowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
+    QVERIFY(ProgramWindow::Xdotool({"key", "Return"}));
+    QTRY_VERIFY_WITH_TIMEOUT(PinTexts(home.HistoryFile(true)).contains("second copy"), 15000);
+
+    copies.push_back(StartXclip("third copy"));
+    // The user's three seconds; then the power goes.
+    QTest::qWait(3000);
+    program->Kill();
+
+    program = std::make_unique<VarnekitProcess>(home);
+    QVERIFY2(program->WaitReady(), program->StandardError().constData());
+    QCOMPARE(program->Terminate(), 0);
+    QCOMPARE(HistoryTexts(home.HistoryFile()),
+             (QStringList{"third copy", "second copy", "first copy", "fav one", "fav two", "plain pin", "older copy"}));
+    QCOMPARE(PinTexts(home.HistoryFile(true)), (QStringList{"fav one #1", "fav two #2", "second copy", "plain pin"}));
+}
+
 // A history of 10,000 items, as a history file or a peer can bring it (the
 // settings offer no more than 300): a search finds a row deep in it, clearing
 // the search brings every row back, and End and Home reach both ends.
@@ -160,7 +197,7 @@ void TestMainWindowJourney::longHistorySearchClearHomeAndEnd()
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
         texts << QString("history item %1:").arg(i);
-    home.WriteHistory(texts);
+    WriteListFile(home.HistoryFile(), TextRows(texts));
     VarnekitProcess program(home);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QTRY_COMPARE(Clipboard(), texts.first());

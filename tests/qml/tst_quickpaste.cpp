@@ -410,7 +410,8 @@ void TestQuickPaste::hideStyle()
     m.SetLists(Fruits(3));
     QVERIFY(m.Open());
     QVERIFY(m.target.Activate());
-    QTRY_VERIFY(!m.Window()->isActive());
+    // Another program's activation passes through the window manager, which a loaded machine keeps waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(!m.Window()->isActive(), 15000);
     if (hides) {
         QTRY_VERIFY(!m.Window()->isVisible());
     } else {

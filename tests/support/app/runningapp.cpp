@@ -3,7 +3,6 @@
 #include "app/cmain.h"
 #include "app/entry.h"
 #include "clipboard/cbdata.h"
-#include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -13,7 +12,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QDir>
 #include <QQmlContext>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -79,11 +77,7 @@ QQmlContext* RunningApp::Context() const
 
 void RunningApp::WriteTextHistory(const QStringList& texts, bool pin)
 {
-    CCilpboardListModel model;
-    model.setPin(pin);
-    model.initData(TextRows(texts, pin));
-    QDir().mkpath(HistoryFolderPath(pin));
-    model.Save2FileHelper(HistoryFilePath(pin));
+    WriteListFile(HistoryFilePath(pin), TextRows(texts, pin), pin);
 }
 
 quint16 RunningApp::FreePort()
