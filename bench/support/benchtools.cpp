@@ -72,6 +72,11 @@ QByteArray PictureBytes(int n)
     return png;
 }
 
+QString HistoryItemText(int n)
+{
+    return QString("history item %1: some text a user copied, of an ordinary length").arg(n);
+}
+
 void FillHistory(const ProgramHome& home, int items, int pictures)
 {
     RegisterItemValueTypes();
@@ -86,7 +91,7 @@ void FillHistory(const ProgramHome& home, int items, int pictures)
         }
         CBData d;
         d.type = CBData::Text;
-        d.val = d.plain = QString("history item %1: some text a user copied, of an ordinary length").arg(i);
+        d.val = d.plain = HistoryItemText(i);
         d.md5 = GetMd5(d.val);
         rows << d;
     }

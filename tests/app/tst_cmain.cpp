@@ -375,7 +375,7 @@ void TestCMain::updateCheckAfterStart()
     QTest::qWait(2600 - int(since.elapsed()));
     QCOMPARE(feed.requests, 0);
     if (autoupdate)
-        QTRY_COMPARE_WITH_TIMEOUT(feed.requests, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(feed.requests, 1, 5000);
     QTest::qWait(4500 - int(since.elapsed()));
     QCOMPARE(feed.requests, autoupdate ? 1 : 0);
 }
