@@ -201,8 +201,8 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
 {
     // The settings keep no more than 300 rows; a history file or a peer can bring more.
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
-    const QVariant longest = settings.getIni("stack_max_item_count");
-    settings.setIni("stack_max_item_count", 20000);
+    const QVariant longest = settings.getIni(SettingsKey::stack_max_item_count);
+    settings.setIni(SettingsKey::stack_max_item_count, 20000);
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
         texts << QString("history item %1:").arg(i);
@@ -249,7 +249,7 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
         QTest::qWait(20);
     }
     QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
-    settings.setIni("stack_max_item_count", longest);
+    settings.setIni(SettingsKey::stack_max_item_count, longest);
 }
 
 void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
