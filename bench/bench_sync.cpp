@@ -20,6 +20,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/privatehome.h"
 
@@ -185,8 +186,8 @@ void SetUpInstance(quint16 port)
     QCoreApplication::setOrganizationName("Tesmar");
     QCoreApplication::setApplicationName("Varnekit");
     SetOSServices(&CSingleton<COSDummy>::Instance());
-    CSingleton<CSettingsHelper>::Instance().setIni("connect_port", QString::number(port));
-    CSingleton<CSettingsHelper>::Instance().setIni("connect_local_pwd", kPassword);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::connect_port, QString::number(port));
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::connect_local_pwd, kPassword);
 }
 
 int SyncOwner(QApplication& app, const QString& path, quint16 port)

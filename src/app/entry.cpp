@@ -6,6 +6,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
+#include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 #include "platform/x11/cosmac.h"
 
@@ -73,15 +74,6 @@ void RestoreTerminationSignals()
     SetTerminationHandler(SIG_DFL);
 }
 
-// A file of the program in its cache folder, which also holds the history: made
-// private when missing; "" when the folder is not ours (a link, another user's),
-// so nothing is written wherever it leads.
-QString CacheFilePath(const QString& suffix)
-{
-    const QString cache = GetAppCacheFolderPath();
-    return cache.isEmpty() ? QString() : cache + QCoreApplication::applicationName() + suffix;
-}
-
 // The running instance is left alone: this one says so in the user's language,
 // without storing a language choice, and ends.
 void TellAlreadyRunning()
@@ -99,7 +91,7 @@ void TellAlreadyRunning()
 void InitApp()
 {
     InitAppBeforeLog();
-    const QString log = CacheFilePath(".log");
+    const QString log = CacheFilePath(QCoreApplication::applicationName() + ".log");
     // Qt keeps the views it compiles in the cache folder too, unless told not to.
     if (log.isEmpty())
         qputenv("QML_DISABLE_DISK_CACHE", "1");
@@ -121,14 +113,14 @@ void InitAppBeforeLog()
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
     QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, true);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
     settings.SetAutostartAccess([](bool on) { OSServices()->StartupSetup(on); },
                                 [] { return OSServices()->IsAutoStartup(); });
-    if (settings.getIni("app_version").toString().isEmpty()) {
+    if (settings.getIni(SettingsKey::app_version).toString().isEmpty()) {
         qDebug() << kLogFirstStartup;
-        settings.setIni("app_theme_color", !OSServices()->isSysDarkMode());
+        settings.setIni(SettingsKey::app_theme_color, !OSServices()->isSysDarkMode());
     }
 }
 
@@ -142,7 +134,7 @@ bool Exec(int argc, char** argv, int& ret)
     InitApp();
 
     // Two instances would each save over the other's history.
-    const QString lock_path = CacheFilePath(".lock");
+    const QString lock_path = CacheFilePath(QCoreApplication::applicationName() + ".lock");
     QLockFile instance(lock_path);
     instance.setStaleLockTime(0);
     if (lock_path.isEmpty() || !instance.tryLock()) {
@@ -166,7 +158,7 @@ bool Exec(int argc, char** argv, int& ret)
         }
         ret = QApplication::exec();
         RestoreTerminationSignals();
-        restart = qApp->property("_internal_is_app_restart_needed_").toBool();
+        restart = qApp->property(kRestartNeededProperty).toBool();
     }
     // Whatever quitting changed must be on disk before a new instance reads it.
     CSingleton<CSettingsHelper>::Instance().sync();

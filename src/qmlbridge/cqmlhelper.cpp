@@ -25,7 +25,6 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -89,8 +88,10 @@ QString PinFilePath(int index)
     const QString md5 = pins.getMd5(index);
     if (!IsMd5Text(md5))
         return QString();
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/" + "pin/");
-    const QFileInfoList found = folder.entryInfoList({md5 + ".*"});
+    const QString folder = HistoryFolderPath(true);
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfoList found = QDir(folder).entryInfoList({md5 + ".*"});
     return found.isEmpty() ? QString() : found.first().absoluteFilePath();
 }
 
@@ -296,7 +297,7 @@ QString CQmlHelper::getPeerFileCopy(QString ip, QUrl url)
 {
     const QString name = QFileInfo(url.isLocalFile() ? url.toLocalFile() : url.path()).fileName();
     // The peer's history lies in its folder too, and is no file of its rows.
-    if (!IsPlainName(name) || name == QLatin1String("history") || !IsPlainName(ip) || !m_peer_check
+    if (!IsPlainName(name) || name == QLatin1String(kHistoryFileName) || !IsPlainName(ip) || !m_peer_check
         || !m_peer_check(ip))
         return QString();
     const QString folder = GetPeerFolderPath(ip);

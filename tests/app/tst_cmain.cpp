@@ -160,7 +160,8 @@ void TestCMain::viewsReadTheContext()
 // context has the shared objects but none of the main window's own.
 void TestCMain::quickPasteWindowFromTrayAndHotKeys()
 {
-    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", "Ctrl+Alt+P"); }));
+    QVERIFY(
+        Start([](CSettingsHelper& settings) { settings.setIni(SettingsKey::key_show_quick_paste_pin, "Ctrl+Alt+P"); }));
     CMain& main = m_app->Main();
     QVERIFY(!main.QuickPaste());
     QAction* entry = TrayEntry(main, "Show quick paste");
@@ -186,7 +187,7 @@ void TestCMain::quickPasteWindowFromTrayAndHotKeys()
 
 void TestCMain::shortcutsReleasedAndReadAgain()
 {
-    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", ""); }));
+    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni(SettingsKey::key_show_quick_paste_pin, ""); }));
     CMain& main = m_app->Main();
     const QKeySequence mainKey = main.ShortcutMain().shortcut();
     QCOMPARE(mainKey, QKeySequence("Ctrl+Shift+C"));
@@ -203,8 +204,8 @@ void TestCMain::shortcutsReleasedAndReadAgain()
     QCOMPARE(shown.count(), 0);
 
     // Recorded while they were off; the settings write the platform's text.
-    Settings().setIni("key_show_quick_paste", "Ctrl+Alt+Q");
-    Settings().setIni("key_show_quick_paste_pin", "Ctrl+Alt+P");
+    Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Alt+Q");
+    Settings().setIni(SettingsKey::key_show_quick_paste_pin, "Ctrl+Alt+P");
     emit Hub().sigSetGlobalShortcutEnable(true);
     QCOMPARE(main.ShortcutMain().shortcut(), mainKey);
     QCOMPARE(main.ShortcutQuickPaste().shortcut(), QKeySequence("Ctrl+Alt+Q"));
@@ -218,8 +219,8 @@ void TestCMain::shortcutsReleasedAndReadAgain()
     QTest::qWait(300);
     QVERIFY(main.QuickPaste()->Window()->isVisible());
 
-    Settings().setIni("key_show_quick_paste", "Ctrl+Shift+V");
-    Settings().setIni("key_show_quick_paste_pin", "");
+    Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Shift+V");
+    Settings().setIni(SettingsKey::key_show_quick_paste_pin, "");
 }
 
 void TestCMain::badPortFallsBackToTheDefault_data()
@@ -246,7 +247,7 @@ void TestCMain::badPortFallsBackToTheDefault()
     QVERIFY(Start());
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("connect/connect_port");
     if (stored.isValid())
-        Settings().setIni("connect_port", stored);
+        Settings().setIni(SettingsKey::connect_port, stored);
     if (warned)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(CMain::kLogBadPort)));
     QCOMPARE(int(CMain::ConfiguredPort()), port);
@@ -272,12 +273,12 @@ void TestCMain::versionCheck()
     QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"older item"}); }));
     const int rows = Manager().m_model.rowCount();
     if (stored.isValid())
-        Settings().setIni("app_version", stored);
+        Settings().setIni(SettingsKey::app_version, stored);
     else
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("app_version");
 
     m_app->Main().CheckVersion();
-    QCOMPARE(Settings().getIni("app_version").toString(), QString("1.5.1"));
+    QCOMPARE(Settings().getIni(SettingsKey::app_version).toString(), QString("1.5.1"));
     if (!firstRun) {
         QTest::qWait(600);
         QCOMPARE(Manager().m_model.rowCount(), rows);
@@ -322,12 +323,12 @@ void TestCMain::usageTextNamesTheShortcutsAsSet()
     QFETCH(QString, quickPasteSentence);
     // The later tests find the defaults again.
     const auto restore = qScopeGuard([] {
-        Settings().setIni("key_show_clipboard", "Ctrl+Shift+C");
-        Settings().setIni("key_show_quick_paste", "Ctrl+Shift+V");
+        Settings().setIni(SettingsKey::key_show_clipboard, "Ctrl+Shift+C");
+        Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Shift+V");
     });
     QVERIFY(Start([&](CSettingsHelper& settings) {
-        settings.setIni("key_show_clipboard", main);
-        settings.setIni("key_show_quick_paste", quickPaste);
+        settings.setIni(SettingsKey::key_show_clipboard, main);
+        settings.setIni(SettingsKey::key_show_quick_paste, quickPaste);
     }));
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("app_version");
     m_app->Main().CheckVersion();
@@ -365,7 +366,7 @@ void TestCMain::updateCheckAfterStart()
     QFETCH(bool, autoupdate);
     FeedServer feed;
     QElapsedTimer since;
-    QVERIFY(Start([autoupdate](CSettingsHelper& settings) { settings.setIni("app_autoupdate", autoupdate); },
+    QVERIFY(Start([autoupdate](CSettingsHelper& settings) { settings.setIni(SettingsKey::app_autoupdate, autoupdate); },
                   [&feed, &since](CMain& main) {
                       main.Updater().SetFeedUrl(feed.Url());
                       main.Updater().SetDownloadTimeout(500);
@@ -388,10 +389,10 @@ void TestCMain::hubRequests()
     emit Hub().sigUpdateModelMaxCount(2);
     QCOMPARE(Manager().m_model.rowCount(), 2);
 
-    Settings().setIni("app_show_tray", false);
+    Settings().setIni(SettingsKey::app_show_tray, false);
     emit Hub().sigUpdateTrayIconStatus();
     QVERIFY(!main.TrayIcon().isVisible());
-    Settings().setIni("app_show_tray", true);
+    Settings().setIni(SettingsKey::app_show_tray, true);
     emit Hub().sigUpdateTrayIconStatus();
     QVERIFY(main.TrayIcon().isVisible());
 
@@ -402,10 +403,11 @@ void TestCMain::hubRequests()
     // A restart is marked; the quit is posted for after the request (and taken
     // back here: this test's process goes on).
     emit Hub().sigRestart();
-    QCOMPARE(qApp->property("_internal_is_app_restart_needed_").toBool(), true);
+    QCOMPARE(qApp->property(kRestartNeededProperty).toBool(), true);
     QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 }
 
 QTEST_MAIN(TestCMain)
+#include "foundation/settingskeys.h"
 #include "tst_cmain.moc"

@@ -1,4 +1,5 @@
 #include "clipboard/ccilpboardlistmodel.h"
+#include "clipboard/mimemarks.h"
 #include "foundation/common.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/scopedosservices.h"
@@ -562,13 +563,13 @@ void TestListModel::moveRow2TopWritesMarkedContent()
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     QVERIFY(mime);
     QCOMPARE(mime->text(), QString("2"));
-    QCOMPARE(mime->property("_internal_filter_").toString(), QString("true"));
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+    QCOMPARE(mime->property(MimeMarks::kFilter).toString(), QString("true"));
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString("true"));
 
     model.moveRow2Top(1);
     mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     QCOMPARE(mime->text(), QString("0"));
-    QVERIFY(mime->property("_internal_roll2top4main_").toString().isEmpty());
+    QVERIFY(mime->property(MimeMarks::kRoll2Top4Main).toString().isEmpty());
 }
 
 void TestListModel::moveSingleRowBothWays()

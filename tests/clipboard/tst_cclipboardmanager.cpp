@@ -1,6 +1,7 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
 #include "clipboard/itemmime.h"
+#include "clipboard/mimemarks.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -139,7 +140,7 @@ void TestClipboardManager::init()
 {
     // For the spies on the clipboard's changed(QClipboard::Mode).
     qRegisterMetaType<QClipboard::Mode>("QClipboard::Mode");
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 50);
     os.reset(new COSDummy);
     SetOSServices(os.data());
     manager.reset(new CClipboardManager);
@@ -267,12 +268,12 @@ void TestClipboardManager::ownWriteIsNotRecorded()
     QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     auto* mime = new QMimeData;
     mime->setText("own");
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    MimeMarks::Set(mime, MimeMarks::kFilter);
     OSServices()->GetClipboard()->setMimeData(mime, true);
     QTRY_COMPARE(first_row.count(), 1);
     QCOMPARE(manager->m_model.rowCount(), 0);
-    QCOMPARE(mime->property("_internal_filter_").toString(), QString());
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString());
+    QCOMPARE(mime->property(MimeMarks::kFilter).toString(), QString());
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString());
 
     manager->onClipboardChanged(QClipboard::Clipboard);
     QCOMPARE(manager->m_model.rowCount(), 1);
@@ -297,7 +298,7 @@ void TestClipboardManager::rollToTopMark()
     clipboard->setMimeData(mime, true);
     QTRY_COMPARE(manager->m_model.getPlain(0), QString("a"));
     QCOMPARE(first_row.count(), 2);
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString("true"));
 }
 
 // A copy made from the views offers the HTML and its plain rendering: one rich-text item.
@@ -345,11 +346,11 @@ void TestClipboardManager::lengthCap()
     QCOMPARE(model.rowCount(), 49);
     QCOMPARE(model.getPlain(0), QString("item 59"));
 
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 60);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 60);
     for (int i = 60; i < 70; ++i)
         CopyText(QString("item %1").arg(i));
     QCOMPARE(model.rowCount(), 59);
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 50);
     model.UpdateMaxItemCount(50);
     QCOMPARE(model.rowCount(), 50);
     CopyText("one more");
@@ -368,7 +369,7 @@ void TestClipboardManager::settingBelowOneKeepsOneRow_data()
 void TestClipboardManager::settingBelowOneKeepsOneRow()
 {
     QFETCH(QVariant, setting);
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", setting);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, setting);
     CopyText("a");
     CopyText("b");
     QCOMPARE(manager->m_model.rowCount(), 1);
@@ -451,7 +452,7 @@ void TestClipboardManager::contentFromItem()
     mime.reset(GetMimeFromCBData(html));
     QCOMPARE(mime->html(), QString("<i>x</i>"));
     QCOMPARE(mime->text(), QString("x"));
-    QVERIFY(mime->property("_internal_filter_").toString().isEmpty());
+    QVERIFY(mime->property(MimeMarks::kFilter).toString().isEmpty());
 }
 
 void TestClipboardManager::pinAndUnpinFromBothLists()
@@ -905,4 +906,5 @@ void TestClipboardManager::corruptPictureFromAnotherProgram()
 }
 
 QTEST_MAIN(TestClipboardManager)
+#include "foundation/settingskeys.h"
 #include "tst_cclipboardmanager.moc"

@@ -155,7 +155,8 @@ private:
 
 void TestDataSync::initTestCase()
 {
-    QVERIFY(m.app.Start([](CSettingsHelper& settings) { settings.setIni("connect_local_pwd", kLocalPassword); }));
+    QVERIFY(m.app.Start(
+        [](CSettingsHelper& settings) { settings.setIni(SettingsKey::connect_local_pwd, kLocalPassword); }));
     m.RecordToasts();
 }
 
@@ -176,8 +177,8 @@ void TestDataSync::cleanup()
             m.Eval(loader + ".item.close()");
         QVERIFY(m.Closed(loader));
     }
-    Settings().setIni("connect_local_pwd", kLocalPassword);
-    Settings().setIni("connect_ip", "");
+    Settings().setIni(SettingsKey::connect_local_pwd, kLocalPassword);
+    Settings().setIni(SettingsKey::connect_ip, "");
 }
 
 void TestDataSync::cleanupTestCase()
@@ -259,11 +260,11 @@ void TestDataSync::localPage()
 
     // Stored when the Connect tab shows, and when the dialog closes.
     QVERIFY(m.ClickItem("tab_connect"));
-    QTRY_COMPARE(Settings().getIni("connect_local_pwd").toString(), password);
-    Settings().setIni("connect_local_pwd", "changed meanwhile");
+    QTRY_COMPARE(Settings().getIni(SettingsKey::connect_local_pwd).toString(), password);
+    Settings().setIni(SettingsKey::connect_local_pwd, "changed meanwhile");
     QVERIFY(m.ClickItem("btn_config"));
     QVERIFY(m.Closed("loader_config"));
-    QCOMPARE(Settings().getIni("connect_local_pwd").toString(), password);
+    QCOMPARE(Settings().getIni(SettingsKey::connect_local_pwd).toString(), password);
 }
 
 void TestDataSync::addressValidator_data()
@@ -328,7 +329,7 @@ void TestDataSync::wrongPasswordThenRightOne()
     QVERIFY(m.ClickItem("btn_connect"));
     QVERIFY(m.Closed("loader_config"));
     QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 1 && Connector().isInit(0), 15000);
-    QCOMPARE(Settings().getIni("connect_ip").toString(), kPeerAddress);
+    QCOMPARE(Settings().getIni(SettingsKey::connect_ip).toString(), kPeerAddress);
 
     // The same address again: the connector's reason, on the form.
     QVERIFY(OpenConnectTab());
@@ -448,7 +449,7 @@ void TestDataSync::escapeClosesConnection()
     m.Key(Qt::Key_Escape);
     QVERIFY(m.Closed("loader_config"));
     QVERIFY(m.Window()->isVisible());
-    QCOMPARE(Settings().getIni("connect_ip").toString(), kSilentAddress);
+    QCOMPARE(Settings().getIni(SettingsKey::connect_ip).toString(), kSilentAddress);
     if (dialling) {
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.first(), (QVariantList{false, QString("Connection canceled.")}));
@@ -707,4 +708,5 @@ void TestDataSync::escapeStopsARunningDownload()
 }
 
 QTEST_MAIN(TestDataSync)
+#include "foundation/settingskeys.h"
 #include "tst_datasync.moc"

@@ -201,8 +201,8 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
 {
     // The settings keep no more than 300 rows; a history file or a peer can bring more.
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
-    const QVariant longest = settings.getIni("stack_max_item_count");
-    settings.setIni("stack_max_item_count", 20000);
+    const QVariant longest = settings.getIni(SettingsKey::stack_max_item_count);
+    settings.setIni(SettingsKey::stack_max_item_count, 20000);
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
         texts << QString("history item %1:").arg(i);
@@ -249,7 +249,7 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
         QTest::qWait(20);
     }
     QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
-    settings.setIni("stack_max_item_count", longest);
+    settings.setIni(SettingsKey::stack_max_item_count, longest);
 }
 
 void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
@@ -599,14 +599,14 @@ void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
     m.Window()->setVisible(false);
     QTRY_VERIFY(!m.Find("dlg_settings"));
 
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, false);
     QVERIFY(m.ShowFresh());
     m.Click(m.Find("btn_menu"));
     QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
     QVERIFY(m.Find("menu_quit")->property("visible").toBool());
     m.Key(Qt::Key_Escape);
     QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, true);
 
     // From the tray while hidden: the window shows with the dialog open.
     m.Window()->setVisible(false);
@@ -650,9 +650,9 @@ void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
     QVERIFY(desktop.StartTrayHost());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     QCOMPARE(MenuQuit(), QString("no Quit"));
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, false);
     QCOMPARE(MenuQuit(), QString("Quit offered"));
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, true);
     QCOMPARE(MenuQuit(), QString("no Quit"));
 
     desktop.EndTrayHost();
@@ -661,4 +661,5 @@ void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
 }
 
 QTEST_MAIN(TestMainWindow)
+#include "foundation/settingskeys.h"
 #include "tst_mainwindow.moc"

@@ -68,8 +68,8 @@ void TestQuickPaste::initTestCase()
 {
     // As the INI file keeps it: text.
     QVERIFY(m.Start([](CSettingsHelper& settings) {
-        settings.setIni("stack_quickview_item_height", "96");
-        settings.setIni("key_show_quick_paste_pin", "Ctrl+Alt+P");
+        settings.setIni(SettingsKey::stack_quickview_item_height, "96");
+        settings.setIni(SettingsKey::key_show_quick_paste_pin, "Ctrl+Alt+P");
     }));
     QVERIFY(!m.app.Main().QuickPaste());
 }
@@ -80,7 +80,7 @@ void TestQuickPaste::cleanup()
         m.Window()->hide();
         QTRY_VERIFY(!m.Window()->isVisible());
     }
-    m.Settings().setIni("stack_qp_hide", 0);
+    m.Settings().setIni(SettingsKey::stack_qp_hide, 0);
 }
 
 void TestQuickPaste::cleanupTestCase()
@@ -121,7 +121,7 @@ void TestQuickPaste::rowHeightFromTheSetting()
     QFETCH(int, height);
     m.SetLists(Fruits(4));
     if (stored.isValid()) {
-        m.Settings().setIni("stack_quickview_item_height", stored);
+        m.Settings().setIni(SettingsKey::stack_quickview_item_height, stored);
         emit m.Settings().sigQuickpasteItemHeightChanged(stored.toInt());
     }
     QVERIFY(m.Open());
@@ -406,7 +406,7 @@ void TestQuickPaste::hideStyle()
 {
     QFETCH(int, style);
     QFETCH(bool, hides);
-    m.Settings().setIni("stack_qp_hide", style);
+    m.Settings().setIni(SettingsKey::stack_qp_hide, style);
     m.SetLists(Fruits(3));
     QVERIFY(m.Open());
     QVERIFY(m.target.Activate());
@@ -513,4 +513,5 @@ void TestQuickPaste::ExpectNothingPasted()
 }
 
 QTEST_MAIN(TestQuickPaste)
+#include "foundation/settingskeys.h"
 #include "tst_quickpaste.moc"

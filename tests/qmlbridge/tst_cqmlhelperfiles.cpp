@@ -18,6 +18,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -237,17 +238,29 @@ void TestCQmlHelperFiles::revealInExplorer()
 void TestCQmlHelperFiles::revealPinFile_data()
 {
     QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("linked"); // the pin folder is a link to the folder holding the file
     QTest::addColumn<bool>("found");
-    QTest::newRow("stored file") << 1 << true;
-    QTest::newRow("no stored file") << 0 << false;
-    QTest::newRow("negative row") << -1 << false;
-    QTest::newRow("row past the end") << 2 << false;
+    QTest::newRow("stored file") << 1 << false << true;
+    QTest::newRow("no stored file") << 0 << false << false;
+    QTest::newRow("negative row") << -1 << false << false;
+    QTest::newRow("row past the end") << 2 << false << false;
+    QTest::newRow("pin folder is a link") << 1 << true << false;
 }
 
 void TestCQmlHelperFiles::revealPinFile()
 {
     QFETCH(int, row);
+    QFETCH(bool, linked);
     QFETCH(bool, found);
+    const QString pins = QDir::cleanPath(HistoryFolderPath(true));
+    if (linked) {
+        QVERIFY(QFile::rename(pins, pins + ".real"));
+        QVERIFY(QFile::link(pins + ".real", pins));
+    }
+    const auto unlink = qScopeGuard([&] {
+        if (linked && QFile::remove(pins))
+            QFile::rename(pins + ".real", pins);
+    });
     CRevealCountingOS os;
     ScopedOSServices use(&os);
     if (!found)

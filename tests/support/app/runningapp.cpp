@@ -6,6 +6,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/x11/cosmac.h"
 #include "support/app/textrows.h"
 
@@ -50,10 +51,10 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     QCoreApplication::processEvents();
 
     CSettingsHelper& ini = CSingleton<CSettingsHelper>::Instance();
-    ini.setIni("app_version", "1.5.1");
-    ini.setIni("app_autoupdate", false);
+    ini.setIni(SettingsKey::app_version, "1.5.1");
+    ini.setIni(SettingsKey::app_autoupdate, false);
     m_port = FreePort();
-    ini.setIni("connect_port", QString::number(m_port));
+    ini.setIni(SettingsKey::connect_port, QString::number(m_port));
     if (settings)
         settings(ini);
 

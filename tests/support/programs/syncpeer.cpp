@@ -15,6 +15,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/dummy/cosdummy.h"
 
 #include <QApplication>
@@ -151,14 +152,14 @@ int main(int argc, char** argv)
     if (args.size() < 3)
         return 2;
     CSettingsHelper& ini = CSingleton<CSettingsHelper>::Instance();
-    ini.setIni("connect_port", args.at(1));
-    ini.setIni("connect_local_pwd", args.at(2));
+    ini.setIni(SettingsKey::connect_port, args.at(1));
+    ini.setIni(SettingsKey::connect_local_pwd, args.at(2));
 
     CConnector connector;
     if (args.size() >= 5)
         connector.SetKeepAlive(args.at(3).toInt(), args.at(4).toInt());
     Report(connector);
-    connector.StartServer(ushort(ini.getIni("connect_port").toInt()));
+    connector.StartServer(ushort(ini.getIni(SettingsKey::connect_port).toInt()));
 
     QFile input;
     input.open(STDIN_FILENO, QIODevice::ReadOnly);
