@@ -22,6 +22,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 #include "support/privatehome.h"
 
 #include <QApplication>
@@ -195,12 +196,7 @@ int SyncOwner(QApplication& app, const QString& path, quint16 port)
     SetUpInstance(port);
     CConnector connector;
     connector.StartServer(port);
-    CBData item;
-    item.type = CBData::Urls;
-    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
-    item.plain = path;
-    item.md5 = GetMd5(item.val);
-    CSingleton<CClipboardManager>::Instance().m_model.prepend(item);
+    CSingleton<CClipboardManager>::Instance().m_model.prepend(FileRow({path}));
     bool hadPeer = false;
     QObject::connect(&connector, &CConnector::sigUpdateConnection, [&] {
         hadPeer = hadPeer || connector.getHostsCount() > 0;

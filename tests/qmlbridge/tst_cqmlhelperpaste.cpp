@@ -7,6 +7,7 @@
 #include "platform/x11/cx11activewindow.h"
 #include "platform/x11/x11tools.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "support/clipboard/itemrows.h"
 #include "support/scopedosservices.h"
 #include "support/xclip.h"
 #include "foundation/common.h"
@@ -335,12 +336,7 @@ void TestCQmlHelperPaste::copyImgFromUrl()
     QVERIFY(writer.write(picture));
 
     CCilpboardListModel files;
-    CBData item;
-    item.type = CBData::Urls;
-    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
-    item.plain = path;
-    item.md5 = GetMd5(item.val);
-    files.prepend(item);
+    files.prepend(FileRow({path}));
     m_helper->copyImgFromUrl(&files, 0);
 
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -358,11 +354,7 @@ void TestCQmlHelperPaste::unreadablePictureLeavesTheClipboard()
     file.write("\x89PNG\r\n\x1a\n not really a picture");
     file.close();
     CCilpboardListModel files;
-    CBData item;
-    item.type = CBData::Urls;
-    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
-    item.md5 = GetMd5(item.val);
-    files.prepend(item);
+    files.prepend(FileRow({path}));
 
     m_helper->copyPlainText("kept");
     QTRY_COMPARE(ReadSelection(), QString("kept"));
