@@ -73,6 +73,11 @@ QByteArray PictureBytes(int n)
     return png;
 }
 
+QString HistoryItemText(int n)
+{
+    return QString("history item %1: some text a user copied, of an ordinary length").arg(n);
+}
+
 void FillHistory(const ProgramHome& home, int items, int pictures)
 {
     RegisterItemValueTypes();
@@ -85,7 +90,7 @@ void FillHistory(const ProgramHome& home, int items, int pictures)
             rows << CPictureEncoder::Record(QImage::fromData(PictureBytes(i)), folder);
             continue;
         }
-        rows << TextRow(QString("history item %1: some text a user copied, of an ordinary length").arg(i));
+        rows << TextRow(HistoryItemText(i));
     }
     CCilpboardListModel model;
     model.initData(rows);

@@ -4,6 +4,7 @@
 #include "support/clipboard/itemrows.h"
 #include "support/scopedosservices.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +55,8 @@ private slots:
     void filterText();
     void filterSignals();
     void quickPasteFilterNumbersFromRowNine();
+    void filterAnnouncesChangedRowsOnce_data();
+    void filterAnnouncesChangedRowsOnce();
     void navigation_data();
     void navigation();
     void moveRow2TopWritesMarkedContent();
@@ -400,6 +405,69 @@ void TestListModel::quickPasteFilterNumbersFromRowNine()
     model.filterTextQuickPaste("kiwi");
     QCOMPARE(none.count(), 3);
     QCOMPARE(none.at(2).at(0).toBool(), true);
+}
+
+void TestListModel::filterAnnouncesChangedRowsOnce_data()
+{
+    QTest::addColumn<bool>("quickpaste");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("key");
+    // The changed rows from the first to the last, and the roles written; none: first -1.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QVector<int>>("roles");
+    const int visible = CCilpboardListModel::IsVisibleRole;
+    const int visible_qp = CCilpboardListModel::IsVisibleQpRole;
+    const int function_key = CCilpboardListModel::FilterIndexRole;
+    // rows: "a0", "b1", "a2", "b3", ... "b11"
+    QTest::newRow("search") << false << "" << "b" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("narrower search") << false << "b" << "b1" << 3 << 9 << QVector<int>{visible};
+    QTest::newRow("same search again") << false << "b" << "b" << -1 << -1 << QVector<int>{};
+    QTest::newRow("cleared") << false << "b" << "" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("cleared again") << false << "" << "" << -1 << -1 << QVector<int>{};
+    // Row 11 is the second row shown from row 9 on: its F-key number goes from 2 to 1.
+    QTest::newRow("quick paste search") << true << "" << "b" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste cleared") << true << "b" << "" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    // Row 11 alone was shown: its F-key number changes before the rows above it show again.
+    QTest::newRow("quick paste cleared after one row") << true << "b11" << "" << 0 << 11
+                                                       << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste same search") << true << "b" << "b" << -1 << -1 << QVector<int>{};
+}
+
+// However many rows a search changes, views hear of it once, and not at all when
+// nothing changed.
+void TestListModel::filterAnnouncesChangedRowsOnce()
+{
+    QFETCH(bool, quickpaste);
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QVector<int>, roles);
+    CCilpboardListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 11; i >= 0; --i)
+        model.prepend(TextRow(QString(i % 2 ? "b%1" : "a%1").arg(i)));
+    const auto filter = [&](const QString& text) {
+        if (quickpaste)
+            model.filterTextQuickPaste(text);
+        else
+            model.filterText(text);
+    };
+    filter("");
+    filter(before);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    filter(key);
+    if (first == -1) {
+        QCOMPARE(changed.count(), 0);
+        return;
+    }
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), first);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), last);
+    QVector<int> announced = changed.at(0).at(2).value<QVector<int>>();
+    std::sort(announced.begin(), announced.end());
+    QCOMPARE(announced, roles);
 }
 
 void TestListModel::navigation_data()

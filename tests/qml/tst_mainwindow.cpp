@@ -37,6 +37,7 @@ private slots:
     void newRowFollowsItsListsSearch();
     void upAndDownSkipFilteredRows_data();
     void upAndDownSkipFilteredRows();
+    void longHistoryMakesItemsOnlyForRowsOnScreen();
     void spaceMovesHistoryRowToTheTopAndClipboard();
     void spaceOnPinCopiesItToTheHistory();
     void returnPinsAndUnpinsHistoryRow();
@@ -191,6 +192,64 @@ void TestMainWindow::upAndDownSkipFilteredRows()
     }
     QCOMPARE(m.CurrentRow(), row);
     QVERIFY(m.History().isVisible(m.CurrentRow()));
+}
+
+// A search in a history of 10,000 rows, and clearing it, make items only for
+// the rows on screen; End and Home get to the far end at once instead of
+// scrolling through every row between.
+void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
+{
+    // The settings keep no more than 300 rows; a history file or a peer can bring more.
+    CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
+    const QVariant longest = settings.getIni("stack_max_item_count");
+    settings.setIni("stack_max_item_count", 20000);
+    QStringList texts;
+    for (int i = 0; i < 10000; ++i)
+        texts << QString("history item %1:").arg(i);
+    m.SetLists(texts);
+    QVERIFY(m.ShowFresh());
+    auto* view = qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(m.Find("main_list"), "rows_view"));
+    QVERIFY(view);
+    const auto items = [view] { return view->property("contentItem").value<QQuickItem*>()->childItems().size(); };
+    const auto row_item = [this](int row) {
+        return m.Eval(QString("lists_container.getCurList().itemAtIndex(%1)").arg(row)).value<QQuickItem*>();
+    };
+    // The rows on screen and a few beyond, whatever the list holds.
+    constexpr int on_screen = 60;
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("item 9876:");
+    QCOMPARE(VisibleRows(m.History()), QStringList{"history item 9876:"});
+    m.Key(Qt::Key_Down);
+    QCOMPARE(m.CurrentRow(), 9876);
+    QTRY_VERIFY(row_item(9876));
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    m.Key(Qt::Key_A, Qt::ControlModifier);
+    m.Key(Qt::Key_Backspace);
+    QCOMPARE(VisibleRows(m.History()).size(), 10000);
+    m.Key(Qt::Key_Tab);
+    QCOMPARE(m.CurrentRow(), 0);
+    QTRY_VERIFY(row_item(0));
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    for (const auto& [key, row] : {std::pair{Qt::Key_End, 9999}, std::pair{Qt::Key_Home, 0}}) {
+        m.Key(key);
+        QCOMPARE(m.CurrentRow(), row);
+        QVERIFY(row_item(row));
+        const double at = view->property("contentY").toDouble();
+        QTest::qWait(300);
+        QCOMPARE(view->property("contentY").toDouble(), at);
+        QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+    }
+    // Scrolled through, rows come and go without a warning (the test's end looks).
+    for (int step = 1; step <= 20; ++step) {
+        view->setProperty("contentY", step * 4000);
+        QTest::qWait(20);
+    }
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+    settings.setIni("stack_max_item_count", longest);
 }
 
 void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()

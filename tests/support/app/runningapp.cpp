@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlContext>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -47,7 +48,15 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     // Each start begins on an empty clipboard, as a fresh session does: what an
     // earlier start in this process left there (and any check of it still
     // queued) is not this start's to record.
-    QGuiApplication::clipboard()->clear();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    // X11 gives the selection up through the server: wait until it reads empty.
+    const bool emptied = QTest::qWaitFor([clipboard] {
+        const QMimeData* mime = clipboard->mimeData();
+        return !mime || mime->formats().isEmpty();
+    }, 5000);
+    if (!emptied)
+        return false;
     QCoreApplication::processEvents();
 
     CSettingsHelper& ini = CSingleton<CSettingsHelper>::Instance();
