@@ -5,6 +5,7 @@
 #include "clipboard/cpictureencoder.h"
 #include "foundation/common.h"
 #include "support/app/testdesktop.h"
+#include "support/clipboard/itemrows.h"
 #include "support/app/varnekitprocess.h"
 
 #include <QBuffer>
@@ -89,11 +90,7 @@ void FillHistory(const ProgramHome& home, int items, int pictures)
             rows << CPictureEncoder::Record(QImage::fromData(PictureBytes(i)), folder);
             continue;
         }
-        CBData d;
-        d.type = CBData::Text;
-        d.val = d.plain = HistoryItemText(i);
-        d.md5 = GetMd5(d.val);
-        rows << d;
+        rows << TextRow(HistoryItemText(i));
     }
     CCilpboardListModel model;
     model.initData(rows);

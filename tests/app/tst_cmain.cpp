@@ -1,4 +1,5 @@
 #include "app/cmain.h"
+#include "app/cupdaterhelper.h"
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -6,6 +7,7 @@
 #include "qmlbridge/cquickpasteview.h"
 #include "support/app/runningapp.h"
 #include "support/logtext.h"
+#include "support/x11/x11events.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -200,7 +202,7 @@ void TestCMain::shortcutsReleasedAndReadAgain()
         QVERIFY(shortcut->shortcut().isEmpty());
     QSignalSpy shown(&Hub(), &CQmlHelper::sigShowMainWnd);
     QVERIFY(PressKeys("ctrl+shift+c"));
-    QTest::qWait(300);
+    TakeX11Events();
     QCOMPARE(shown.count(), 0);
 
     // Recorded while they were off; the settings write the platform's text.
@@ -215,8 +217,10 @@ void TestCMain::shortcutsReleasedAndReadAgain()
     QVERIFY(PressKeys("ctrl+alt+q"));
     QTRY_VERIFY(main.QuickPaste() && main.QuickPaste()->Window() && main.QuickPaste()->Window()->isVisible());
     // The old combination is free again.
+    QSignalSpy quickPaste(&main.ShortcutQuickPaste(), &QxtGlobalShortcut::activated);
     QVERIFY(PressKeys("ctrl+shift+v"));
-    QTest::qWait(300);
+    TakeX11Events();
+    QCOMPARE(quickPaste.count(), 0);
     QVERIFY(main.QuickPaste()->Window()->isVisible());
 
     Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Shift+V");
@@ -279,12 +283,13 @@ void TestCMain::versionCheck()
 
     m_app->Main().CheckVersion();
     QCOMPARE(Settings().getIni(SettingsKey::app_version).toString(), QString("1.5.1"));
+    const QMimeData* mime = clipboard->mimeData();
     if (!firstRun) {
-        QTest::qWait(600);
+        // The usage text would be on the clipboard now: the check writes it before it returns.
+        QVERIFY(!mime->hasHtml());
         QCOMPARE(Manager().m_model.rowCount(), rows);
         return;
     }
-    const QMimeData* mime = clipboard->mimeData();
     QVERIFY(mime->html().startsWith("<h1>Usage:</h1><h3>Clipboard View</h3><p>Try pressing"));
     QVERIFY(mime->html().endsWith("<b>You can find me in \"About\" page.</b><br/><b>Enjoy!</b><br/><b>(^-^*)</b>"));
     QVERIFY(mime->text().startsWith("Usage:\nClipboard View\n"));
@@ -348,7 +353,8 @@ void TestCMain::emptyClipboardAtStartGetsTheNewestItem()
     QTest::ignoreMessage(QtDebugMsg, CMain::kLogSyncModel2Clipboard);
     QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest item", "older item"}); }));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("newest item"));
-    // Put back, not recorded again.
+    // Put back, not recorded again. The program hears of its own write on a later pass
+    // of the event loop; this waits those passes out.
     QTest::qWait(500);
     QCOMPARE(Manager().m_model.rowCount(), 2);
 }
@@ -366,18 +372,30 @@ void TestCMain::updateCheckAfterStart()
     QFETCH(bool, autoupdate);
     FeedServer feed;
     QElapsedTimer since;
+    qint64 askedAtMs = -1;
+    connect(&feed, &QTcpServer::newConnection, this, [&] {
+        if (askedAtMs < 0)
+            askedAtMs = since.elapsed();
+    });
     QVERIFY(Start([autoupdate](CSettingsHelper& settings) { settings.setIni(SettingsKey::app_autoupdate, autoupdate); },
                   [&feed, &since](CMain& main) {
                       main.Updater().SetFeedUrl(feed.Url());
                       main.Updater().SetDownloadTimeout(500);
                       since.start();
                   }));
-    QTest::qWait(2600 - int(since.elapsed()));
-    QCOMPARE(feed.requests, 0);
-    if (autoupdate)
-        QTRY_COMPARE_WITH_TIMEOUT(feed.requests, 1, 5000);
-    QTest::qWait(4500 - int(since.elapsed()));
-    QCOMPARE(feed.requests, autoupdate ? 1 : 0);
+    QSignalSpy checks(&m_app->Main().Updater(), &CUpdaterHelper::is_updatingChanged);
+    if (autoupdate) {
+        // The feed never answers: the check ends once its download gives up.
+        QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 10000);
+        // A timer of three seconds may fire up to 5 % early (a coarse timer).
+        QVERIFY2(askedAtMs >= 2850, qPrintable(QString::number(askedAtMs)));
+        QCOMPARE(feed.requests, 1);
+    } else {
+        // No check comes: this waits out the three seconds, and a second more.
+        QTest::qWait(4000 - int(since.elapsed()));
+        QCOMPARE(checks.count(), 0);
+        QCOMPARE(feed.requests, 0);
+    }
 }
 
 void TestCMain::hubRequests()

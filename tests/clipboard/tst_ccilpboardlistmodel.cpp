@@ -2,6 +2,7 @@
 #include "clipboard/mimemarks.h"
 #include "foundation/common.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 #include "support/scopedosservices.h"
 
 #include <QAbstractItemModelTester>
@@ -17,20 +18,10 @@
 
 namespace {
 
-CBData Item(const QString& plain, int type = CBData::Text)
-{
-    CBData d;
-    d.type = type;
-    d.val = plain;
-    d.plain = plain;
-    d.md5 = GetMd5(plain);
-    return d;
-}
-
 void Fill(CCilpboardListModel& model, int n)
 {
     for (int i = n - 1; i >= 0; --i)
-        model.prepend(Item(QString::number(i)));
+        model.prepend(TextRow(QString::number(i)));
 }
 
 // Runs the zero-delay timers of the row-change coalescing and the queued save.
@@ -93,7 +84,7 @@ void TestListModel::rolesAndOutOfRangeData()
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(names.value(257 + i), expected.at(i));
 
-    model.prepend(Item("a"));
+    model.prepend(TextRow("a"));
     QCOMPARE(model.data(model.index(0), 257), QVariant(QString("a")));
     QCOMPARE(model.data(model.index(0), 266), QVariant(-1));
     QVERIFY(!model.data(model.index(0), 256).isValid());
@@ -150,7 +141,7 @@ void TestListModel::countsByTypeAddUp()
 {
     CCilpboardListModel model;
     for (int type : {0, 1, 2, 2, 3, 4, 4, 5, 9})
-        model.prepend(Item(QString::number(type), type));
+        model.prepend(ItemRow(type, QString::number(type), QString::number(type)));
     QCOMPARE(model.getImgCount(), 2);
     QCOMPARE(model.getTextCount(), 3);
     QCOMPARE(model.getOthersCount(), 4);
@@ -178,13 +169,13 @@ void TestListModel::autoSaveAfterBursts()
     model.setLocal(local);
     QSignalSpy bursts(&model, &CCilpboardListModel::sigRowChanged);
     for (int i = 1; i < period; ++i) {
-        model.prepend(Item(QString::number(i)));
+        model.prepend(TextRow(QString::number(i)));
         Settle();
     }
     QCOMPARE(bursts.count(), period - 1);
     model.FinishBackgroundSaves();
     QVERIFY(!QFile::exists(HistoryFilePath(pin)));
-    model.prepend(Item("last"));
+    model.prepend(TextRow("last"));
     Settle();
     model.FinishBackgroundSaves();
     QCOMPARE(QFile::exists(HistoryFilePath(pin)), local);
@@ -226,7 +217,7 @@ void TestListModel::savedOnceChangesPause()
     QVERIFY(QFile::remove(file));
 
     if (change == "row")
-        model.prepend(Item("new"));
+        model.prepend(TextRow("new"));
     else if (change == "selection")
         model.updateData(1, "part", CCilpboardListModel::SelectedRole);
     else
@@ -256,7 +247,7 @@ void TestListModel::burstCoalescesRemovalAndInsertion()
     QSignalSpy bursts(&model, &CCilpboardListModel::sigRowChanged);
     QSignalSpy instant(&model, &CCilpboardListModel::sigRowChangedInstant);
     model.removeAt(2);
-    model.prepend(Item("new"));
+    model.prepend(TextRow("new"));
     Settle();
     QCOMPARE(instant.count(), 2);
     QCOMPARE(bursts.count(), 1);
@@ -306,11 +297,11 @@ void TestListModel::initDataWithNoRowsAnnouncesNothing()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsAboutToBeInserted);
     model.initData({});
     QCOMPARE(inserted.count(), 0);
-    model.initData({Item("a"), Item("b")});
+    model.initData({TextRow("a"), TextRow("b")});
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(model.getPlain(1), QString("b"));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    model.initData({Item("c")});
+    model.initData({TextRow("c")});
     QCOMPARE(removed.count(), 1);
     QCOMPARE(model.rowCount(), 1);
 }
@@ -362,7 +353,7 @@ void TestListModel::filterText()
     QFETCH(QVector<bool>, visible);
     CCilpboardListModel model;
     for (const char* plain : {"a.b?c", "Grape", "banana", "Apple pie"})
-        model.prepend(Item(plain));
+        model.prepend(TextRow(plain));
     model.filterText("zzz");
     model.filterText(key);
     model.filterTextQuickPaste(key);
@@ -379,7 +370,7 @@ void TestListModel::filterSignals()
     model.filterText("");
     QCOMPARE(none.count(), 1);
     QCOMPARE(none.takeFirst().at(0).toBool(), false);
-    model.prepend(Item("text"));
+    model.prepend(TextRow("text"));
     model.filterText("x");
     QCOMPARE(none.count(), 0);
 
@@ -392,7 +383,7 @@ void TestListModel::quickPasteFilterNumbersFromRowNine()
 {
     CCilpboardListModel model;
     for (int i = 12; i >= 0; --i)
-        model.prepend(Item((i == 2 || i == 10 || i == 12 ? "hit " : "miss ") + QString::number(i)));
+        model.prepend(TextRow((i == 2 || i == 10 || i == 12 ? "hit " : "miss ") + QString::number(i)));
     QSignalSpy none(&model, &CCilpboardListModel::sigQPFilterNoItemVisible);
     model.filterTextQuickPaste("");
     const auto index = [&](int row) { return model.data(model.index(row), CCilpboardListModel::FilterIndexRole).toInt(); };
@@ -457,7 +448,7 @@ void TestListModel::filterAnnouncesChangedRowsOnce()
     CCilpboardListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     for (int i = 11; i >= 0; --i)
-        model.prepend(Item(QString(i % 2 ? "b%1" : "a%1").arg(i)));
+        model.prepend(TextRow(QString(i % 2 ? "b%1" : "a%1").arg(i)));
     const auto filter = [&](const QString& text) {
         if (quickpaste)
             model.filterTextQuickPaste(text);
@@ -512,7 +503,7 @@ void TestListModel::navigation()
     QFETCH(int, expected);
     CCilpboardListModel model;
     for (const char* plain : {"no", "yes", "no", "yes", "no"})
-        model.prepend(Item(plain + QString::number(model.rowCount())));
+        model.prepend(TextRow(plain + QString::number(model.rowCount())));
     for (bool qp : {false, true}) {
         if (qp)
             model.filterTextQuickPaste("yes");

@@ -6,6 +6,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 #include "support/endprocess.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
@@ -428,28 +429,18 @@ void TestClipboardManager::passwordManagerSecretNotRecorded()
 
 void TestClipboardManager::contentFromItem()
 {
-    CBData files;
-    files.type = CBData::Urls;
-    files.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b c")});
-    QScopedPointer<QMimeData> mime(GetMimeFromCBData(files));
+    QScopedPointer<QMimeData> mime(GetMimeFromCBData(FileRow({"/tmp/a", "/tmp/b c"})));
     QCOMPARE(mime->text(), QString("/tmp/a;/tmp/b c;"));
     QCOMPARE(mime->urls().size(), 2);
 
-    CBData picture;
-    picture.type = CBData::Image;
-    picture.md5 = GetMd5(QString("missing picture"));
-    picture.val = picture.md5;
+    const CBData picture = PictureRow(GetMd5(QString("missing picture")));
     mime.reset(GetMimeFromCBData(picture));
     const QString path = HistoryFolderPath(false) + picture.md5 + ".png";
     QCOMPARE(mime->text(), path);
     QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(qvariant_cast<QImage>(mime->imageData()).isNull());
 
-    CBData html;
-    html.type = CBData::Html;
-    html.val = "<i>x</i>";
-    html.plain = "x";
-    mime.reset(GetMimeFromCBData(html));
+    mime.reset(GetMimeFromCBData(HtmlRow("<i>x</i>", "x")));
     QCOMPARE(mime->html(), QString("<i>x</i>"));
     QCOMPARE(mime->text(), QString("x"));
     QVERIFY(mime->property(MimeMarks::kFilter).toString().isEmpty());
@@ -777,11 +768,7 @@ void TestClipboardManager::copyRemoteItem2Main()
     CCilpboardListModel peer;
     peer.setLocal(false);
     peer.setIp("10.0.0.7");
-    CBData d;
-    d.type = CBData::Image;
-    d.val = md5;
-    d.plain = "Image";
-    d.md5 = md5;
+    const CBData d = PictureRow(md5);
     peer.prepend(d);
     CBData bad = d;
     bad.md5 = "../../evil";

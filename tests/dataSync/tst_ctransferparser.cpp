@@ -12,7 +12,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QDeadlineTimer>
 #include <QTest>
 
 #include <memory>
@@ -208,11 +207,8 @@ quint16 TestCTransferParser::OfferHistory(RawWebSocket& hostile, const QByteArra
 {
     hostile.SendBinary(Offer("/evil/history", history.size()));
     const int before = hostile.binaries.size();
-    QDeadlineTimer deadline(10000);
-    while (hostile.binaries.size() == before && !deadline.hasExpired())
-        QTest::qWait(20);
     Message answer;
-    if (hostile.binaries.size() == before
+    if (!QTest::qWaitFor([&] { return hostile.binaries.size() > before; }, 10000)
         || !answer.ParseFromArray(hostile.binaries.last().constData(), hostile.binaries.last().size())
         || QString::fromStdString(answer.file_response().file_path()) != "/evil/history")
         return 0;
@@ -312,32 +308,36 @@ void TestCTransferParser::silentClientIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 5000);
 }
 
-// Sockets that have not logged in wait beside the two peers, a few at most; the
-// two-peer limit is checked again when one of them logs in.
+// Sockets that have not logged in wait beside the two peers, a few from each address and
+// a few more in all; the two-peer limit is checked again when one of them logs in.
 void TestCTransferParser::pendingLoginsHoldNoPeerPlace()
 {
-    RawWebSocket silent[4];
-    for (RawWebSocket& socket : silent)
-        QVERIFY(socket.Open(kStranger, m_target->port));
-    RawWebSocket fifth;
-    QVERIFY(fifth.Open(kStranger, m_target->port));
-    QVERIFY(fifth.WaitText(kServerFull));
-    QTRY_VERIFY_WITH_TIMEOUT(fifth.closed, 5000);
+    // Each address waits with its full share, so only the bound in all can refuse more.
+    RawWebSocket waiting[TransferLimits::kMaxPendingLogins];
+    for (int i = 0; i < TransferLimits::kMaxPendingLogins; ++i) {
+        const QHostAddress from(QString("127.0.0.%1").arg(10 + i / TransferLimits::kMaxPendingLoginsPerAddress));
+        QVERIFY(waiting[i].Open(from, m_target->port));
+    }
+    RawWebSocket fresh;
+    QVERIFY(fresh.Open(QHostAddress("127.0.0.100"), m_target->port));
+    QVERIFY(fresh.WaitText(kServerFull));
+    QTRY_VERIFY_WITH_TIMEOUT(fresh.closed, 5000);
 
     // One closed for a wrong first frame leaves room for a dialler from another
     // machine with the right password.
-    silent[3].SendText(kAskOs);
-    QTRY_VERIFY_WITH_TIMEOUT(silent[3].closed, 5000);
+    RawWebSocket& wrong = waiting[TransferLimits::kMaxPendingLogins - 1];
+    wrong.SendText(kAskOs);
+    QTRY_VERIFY_WITH_TIMEOUT(wrong.closed, 5000);
     RawWebSocket third;
     QVERIFY(third.Open(QHostAddress("127.0.0.3"), m_target->port));
     third.SendText(TextProtocol::Login("secret"));
     QVERIFY(third.WaitText(kLoginAccepted));
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
 
-    silent[0].SendText(TextProtocol::Login("secret"));
-    QVERIFY(silent[0].WaitText(kServerFull));
-    QTRY_VERIFY_WITH_TIMEOUT(silent[0].closed, 5000);
-    QVERIFY(!silent[0].texts.contains(kLoginAccepted));
+    waiting[0].SendText(TextProtocol::Login("secret"));
+    QVERIFY(waiting[0].WaitText(kServerFull));
+    QTRY_VERIFY_WITH_TIMEOUT(waiting[0].closed, 5000);
+    QVERIFY(!waiting[0].texts.contains(kLoginAccepted));
     QCOMPARE(m_target->Hosts().size(), 2);
 }
 

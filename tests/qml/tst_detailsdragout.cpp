@@ -136,11 +136,6 @@ QString PixelsMd5(const QImage& image)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-CBData TextRow(const QString& text)
-{
-    return TextRows({text}).first();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(CBData)

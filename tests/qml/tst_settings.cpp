@@ -1,6 +1,7 @@
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
 #include "platform/x11/x11tools.h"
+#include "support/x11/x11events.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -337,6 +338,7 @@ void TestSettings::clipboardTabReleasesHotKeys()
     Record("key_show_clipboard", Qt::Key_Backspace, Qt::NoModifier);
     QVERIFY(PressKeys("ctrl+shift+c"));
     QTRY_COMPARE(m.Property("key_show_clipboard", "text").toString(), QString("Ctrl+Shift+C"));
+    TakeX11Events();
     QCOMPARE(shown.count(), 0);
 
     QVERIFY(m.ClickItem("tab_general"));

@@ -2,6 +2,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 #include "qmlbridge/cdraghelper.h"
+#include "support/clipboard/itemrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,31 +99,11 @@ protected:
     }
 };
 
-CBData TextRow(const QString& text)
-{
-    CBData d;
-    d.type = CBData::Text;
-    d.val = text;
-    d.plain = text;
-    d.md5 = GetMd5(d.val);
-    return d;
-}
-
 QImage Picture(const QColor& colour)
 {
     QImage image(24, 16, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-CBData PictureRow(const QImage& image)
-{
-    CBData d;
-    d.type = CBData::Image;
-    d.md5 = GetMd5(QVariant(image));
-    d.val = d.md5;
-    d.plain = "Image";
-    return d;
 }
 
 } // namespace
@@ -309,7 +290,7 @@ void TestCDragHelper::dragCarriesTheItem_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("with_image");
 
-    const CBData picture = PictureRow(Picture(Qt::darkRed));
+    const CBData picture = PictureRow(GetMd5(QVariant(Picture(Qt::darkRed))));
     const QString local_file = ItemPicturePath(picture.md5);
     const QString peer_file = GetPeerFolderPath("10.0.0.7") + picture.md5 + ".png";
     QTest::newRow("text") << true << TextRow("some words") << false << "some words" << false;
@@ -359,7 +340,7 @@ void TestCDragHelper::hostRowWithoutItsPictureStartsNothing_data()
 {
     QTest::addColumn<CBData>("row");
     QTest::newRow("text") << TextRow("remote words");
-    QTest::newRow("picture not downloaded") << PictureRow(Picture(Qt::darkCyan));
+    QTest::newRow("picture not downloaded") << PictureRow(GetMd5(QVariant(Picture(Qt::darkCyan))));
 }
 
 void TestCDragHelper::hostRowWithoutItsPictureStartsNothing()

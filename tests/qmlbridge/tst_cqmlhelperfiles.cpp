@@ -7,6 +7,7 @@
 #include "platform/dummy/cosdummy.h"
 #include "platform/x11/cosmac.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "support/clipboard/itemrows.h"
 #include "support/logtext.h"
 #include "support/scopedosservices.h"
 #include "support/testfiles.h"
@@ -143,11 +144,8 @@ void TestCQmlHelperFiles::initTestCase()
     QVERIFY(m_files.isValid());
     SetOSServices(&CSingleton<COSMac>::Instance());
     // Row 1 has a stored file, row 0 none.
-    CBData pin;
-    pin.type = CBData::Text;
-    pin.val = QString("pinned");
-    pin.plain = "pinned";
-    pin.md5 = m_pinMd5 = GetMd5(pin.val);
+    CBData pin = TextRow("pinned");
+    m_pinMd5 = pin.md5;
     pin.pin_status = true;
     CClipboardManager& manager = CSingleton<CClipboardManager>::Instance();
     manager.m_model_pin.prepend(pin);

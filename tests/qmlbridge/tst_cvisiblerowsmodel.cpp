@@ -1,5 +1,5 @@
-#include "foundation/common.h"
 #include "qmlbridge/cvisiblerowsmodel.h"
+#include "support/clipboard/itemrows.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -10,22 +10,12 @@
 
 namespace {
 
-CBData Item(const QString& plain)
-{
-    CBData d;
-    d.type = CBData::Text;
-    d.val = plain;
-    d.plain = plain;
-    d.md5 = GetMd5(plain);
-    return d;
-}
-
 // "item 0" .. "item n-1", newest first.
 QVector<CBData> Items(int count)
 {
     QVector<CBData> rows;
     for (int i = 0; i < count; ++i)
-        rows << Item(QString("item %1:").arg(i));
+        rows << TextRow(QString("item %1:").arg(i));
     return rows;
 }
 
@@ -187,9 +177,9 @@ void TestVisibleRowsModel::followsRowsAddedRemovedAndMoved()
         ExpectShows(w.view, *w.list, true);
         QVERIFY2(taken.count() > before && !taken.last().at(0).toBool(), what);
     };
-    CBData hidden = Item("a new row that no search finds");
+    CBData hidden = TextRow("a new row that no search finds");
     hidden.is_visible_qp = search.isEmpty();
-    step("shown row on top", [&] { w.list->prepend(Item("item 1 new")); });
+    step("shown row on top", [&] { w.list->prepend(TextRow("item 1 new")); });
     step("hidden row on top", [&] { w.list->prepend(hidden); });
     // The rows below it stand for other rows of the list now: views hear of it.
     QCOMPARE(changed.last().at(1).toModelIndex().row(), w.view.rowCount() - 1);

@@ -3,6 +3,7 @@
 #include "app/cmain.h"
 #include "app/entry.h"
 #include "clipboard/cbdata.h"
+#include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -25,7 +26,16 @@ RunningApp::RunningApp() = default;
 
 RunningApp::~RunningApp()
 {
+    if (!m_main)
+        return;
     delete m_main;
+    // The lists outlive the controller (they are the process's): the changes still on
+    // their way are let through (a burst of row changes is told, and may start a save, on
+    // two passes of the event loop) and the lists saved, as at the program's quit, so that
+    // no save of theirs lands over the files the next start writes.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    CSingleton<CClipboardManager>::Instance().save2File();
 }
 
 bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
