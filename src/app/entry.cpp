@@ -7,6 +7,7 @@
 #include "foundation/logger.h"
 #include "platform/cosabstract.h"
 #include "platform/x11/cosmac.h"
+#include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -160,6 +161,7 @@ bool Exec(int argc, char** argv, int& ret)
         qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << InstanceLockPath() << instance.error();
     }
 
+    ChooseSceneGraph(OwnProgramPath(argv[0]));
     const bool translated = Translation_Ini::UpdateTranslation();
     bool restart = false;
     {
@@ -184,13 +186,23 @@ QString OwnProgramPath(const char* argv0)
     return self.isEmpty() ? QString::fromLocal8Bit(argv0) : self;
 }
 
-bool StartCompanion(const QString& programPath)
+QString PlugInPath(const QString& programPath, const QString& name)
 {
     QDir dir(programPath);
     dir.cdUp();
     dir.cdUp();
     dir.cd("PlugIns");
+    return dir.absoluteFilePath(name);
+}
+
+bool StartCompanion(const QString& programPath)
+{
     // An argument list, never a command line: the folder may hold blanks.
-    return QProcess::startDetached(dir.absoluteFilePath("VarnekitHelper"),
+    return QProcess::startDetached(PlugInPath(programPath, "VarnekitHelper"),
                                    {QString::number(QCoreApplication::applicationPid())});
+}
+
+void ChooseSceneGraph(const QString& programPath)
+{
+    ChooseSceneGraphBackend(PlugInPath(programPath, "VarnekitGLProbe"));
 }

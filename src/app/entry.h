@@ -20,6 +20,11 @@ void InitApp();
 void InitAppBeforeLog();
 // The running program's own file: argv[0] may be a bare name found through PATH.
 QString OwnProgramPath(const char* argv0);
-// Starts the restart companion ../PlugIns/VarnekitHelper seen from the program's
-// folder, handing it this process's id so that it waits for this process to end.
+// A helper program of the program's: ../PlugIns/<name> seen from the program's folder.
+QString PlugInPath(const QString& programPath, const QString& name);
+// Starts the restart companion (VarnekitHelper), handing it this process's id so
+// that it waits for this process to end.
 bool StartCompanion(const QString& programPath);
+// Chooses the scene graph of the program's windows for this display, with the
+// program's OpenGL probe (VarnekitGLProbe); before the first window is made.
+void ChooseSceneGraph(const QString& programPath);

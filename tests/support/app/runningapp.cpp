@@ -34,6 +34,9 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     // The style is the process's, chosen once before any view loads.
     static const bool styled = (QQuickStyle::setStyle("Material"), true);
     Q_UNUSED(styled)
+    // The windows draw with the scene graph the program would choose here, chosen the same way.
+    static const bool chosen = (ChooseSceneGraph(VARNEKIT_BUNDLE_DIR "/bin/Varnekit"), true);
+    Q_UNUSED(chosen)
     SetOSServices(&CSingleton<COSMac>::Instance());
     InitAppBeforeLog();
     // Each start begins on an empty clipboard, as a fresh session does: what an

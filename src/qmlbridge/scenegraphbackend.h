@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Qt Quick draws with OpenGL unless told otherwise. Where OpenGL is itself drawn
+// by the processor (Mesa's llvmpipe, softpipe, swrast), every first frame waits
+// for LLVM to compile the scene graph's shaders and the driver costs tens of
+// MiB; Qt Quick's software scene graph draws the same views at once. So the
+// backend is chosen at start from the display's OpenGL renderer.
+
+// The log text of the choice, followed by the backend and the renderer it came from.
+constexpr char kLogSceneGraph[] = "scene graph backend:";
+// Qt's name of its software scene graph.
+constexpr char kSoftwareSceneGraph[] = "software";
+// The variables through which a user picks the backend; they win over the choice.
+constexpr char kQuickBackendVariable[] = "QT_QUICK_BACKEND";
+constexpr char kLegacyQuickBackendVariable[] = "QMLSCENE_DEVICE";
+
+// The backend for an OpenGL renderer name (GL_RENDERER): "software" for a
+// software rasteriser or none at all (empty), "" (Qt's OpenGL one) otherwise.
+QString SceneGraphBackendFor(const QString& renderer);
+
+// The renderer of the display's direct OpenGL as the probe program names it,
+// asked in a process of its own; empty when it names none within timeout_ms.
+QString ProbeOpenGLRenderer(const QString& probe_program, int timeout_ms = 3000);
+
+// Sets the backend of this process's Qt Quick windows, before the first one is
+// made: none when the user named one in the environment, else the one for what
+// the probe finds. Logs and returns the backend in use ("" for OpenGL).
+QString ChooseSceneGraphBackend(const QString& probe_program);
