@@ -142,6 +142,8 @@ void InitAppBeforeLog()
 bool Exec(int argc, char** argv, int& ret)
 {
     QApplication app(argc, argv);
+    // Asked now, the display's OpenGL renderer is named while the rest starts.
+    COpenGLProbe probe(PlugInPath(OwnProgramPath(argv[0]), kOpenGLProbeProgram));
     QuitOnTerminationSignals(&app);
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
     // The program runs on the desktop's own services; the core only knows their interface.
@@ -161,11 +163,12 @@ bool Exec(int argc, char** argv, int& ret)
         qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << InstanceLockPath() << instance.error();
     }
 
-    ChooseSceneGraph(OwnProgramPath(argv[0]));
     const bool translated = Translation_Ini::UpdateTranslation();
     bool restart = false;
     {
         CMain controller(nullptr);
+        // As late as can be, before Init makes the first window: the probe runs meanwhile.
+        ChooseSceneGraphBackend(probe);
         controller.Init();
         if (!translated) {
             qWarning() << __LINE__ << "bool Exec(int, char **, int &)";
@@ -200,9 +203,4 @@ bool StartCompanion(const QString& programPath)
     // An argument list, never a command line: the folder may hold blanks.
     return QProcess::startDetached(PlugInPath(programPath, "VarnekitHelper"),
                                    {QString::number(QCoreApplication::applicationPid())});
-}
-
-void ChooseSceneGraph(const QString& programPath)
-{
-    ChooseSceneGraphBackend(PlugInPath(programPath, "VarnekitGLProbe"));
 }

@@ -25,6 +25,5 @@ QString PlugInPath(const QString& programPath, const QString& name);
 // Starts the restart companion (VarnekitHelper), handing it this process's id so
 // that it waits for this process to end.
 bool StartCompanion(const QString& programPath);
-// Chooses the scene graph of the program's windows for this display, with the
-// program's OpenGL probe (VarnekitGLProbe); before the first window is made.
-void ChooseSceneGraph(const QString& programPath);
+// The program's OpenGL probe, a helper program (see qmlbridge/scenegraphbackend.h).
+constexpr char kOpenGLProbeProgram[] = "VarnekitGLProbe";

@@ -1,8 +1,22 @@
 #include "qmlbridge/scenegraphbackend.h"
 
 #include <QDebug>
-#include <QProcess>
 #include <QQuickWindow>
+
+namespace {
+
+// The backend the user named, and the variable that names it; empty when none.
+std::pair<QString, const char*> BackendAskedFor()
+{
+    for (const char* variable : {kQuickBackendVariable, kLegacyQuickBackendVariable}) {
+        const QString asked = qEnvironmentVariable(variable);
+        if (!asked.isEmpty())
+            return {asked, variable};
+    }
+    return {QString(), nullptr};
+}
+
+} // namespace
 
 QString SceneGraphBackendFor(const QString& renderer)
 {
@@ -16,35 +30,43 @@ QString SceneGraphBackendFor(const QString& renderer)
     return QString();
 }
 
-QString ProbeOpenGLRenderer(const QString& probe_program, int timeout_ms)
+COpenGLProbe::COpenGLProbe(const QString& program)
 {
-    QProcess probe;
-    probe.setStandardErrorFile(QProcess::nullDevice());
-    probe.start(probe_program, QStringList());
-    if (!probe.waitForFinished(timeout_ms)) {
-        // A driver that hangs is one not to draw with.
-        probe.kill();
-        probe.waitForFinished();
-        return QString();
-    }
-    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return QString();
-    // One line; more would be no renderer's name.
-    return QString::fromUtf8(probe.readAllStandardOutput().left(256)).section('\n', 0, 0).trimmed();
+    if (!BackendAskedFor().first.isEmpty())
+        return;
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(program, QStringList());
 }
 
-QString ChooseSceneGraphBackend(const QString& probe_program)
+COpenGLProbe::~COpenGLProbe()
 {
-    for (const char* variable : {kQuickBackendVariable, kLegacyQuickBackendVariable}) {
-        const QString asked = qEnvironmentVariable(variable);
-        if (!asked.isEmpty()) {
-            // Qt reads the variable itself, unless an earlier choice named a backend.
-            QQuickWindow::setSceneGraphBackend(QString());
-            qDebug() << kLogSceneGraph << asked << "from" << variable;
-            return asked;
-        }
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
     }
-    const QString renderer = ProbeOpenGLRenderer(probe_program);
+}
+
+QString COpenGLProbe::Renderer(int timeout_ms)
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout_ms))
+        return QString(); // a driver that hangs is one not to draw with
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+        return QString();
+    // One line; more would be no renderer's name.
+    const QByteArray output = m_process.readAllStandardOutput().left(256);
+    return QString::fromUtf8(output).section('\n', 0, 0).trimmed();
+}
+
+QString ChooseSceneGraphBackend(COpenGLProbe& probe)
+{
+    const auto [asked, variable] = BackendAskedFor();
+    if (!asked.isEmpty()) {
+        // Qt reads the variable itself, unless an earlier choice named a backend.
+        QQuickWindow::setSceneGraphBackend(QString());
+        qDebug() << kLogSceneGraph << asked << "from" << variable;
+        return asked;
+    }
+    const QString renderer = probe.Renderer();
     const QString backend = SceneGraphBackendFor(renderer);
     QQuickWindow::setSceneGraphBackend(backend);
     qDebug() << kLogSceneGraph << (backend.isEmpty() ? QString("opengl") : backend) << "for" << renderer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 
 // Qt Quick draws with OpenGL unless told otherwise. Where OpenGL is itself drawn
@@ -8,7 +9,7 @@
 // MiB; Qt Quick's software scene graph draws the same views at once. So the
 // backend is chosen at start from the display's OpenGL renderer.
 
-// The log text of the choice, followed by the backend and the renderer it came from.
+// The log text of the choice, followed by the backend and what it came from.
 constexpr char kLogSceneGraph[] = "scene graph backend:";
 // Qt's name of its software scene graph.
 constexpr char kSoftwareSceneGraph[] = "software";
@@ -21,10 +22,24 @@ constexpr char kLegacyQuickBackendVariable[] = "QMLSCENE_DEVICE";
 QString SceneGraphBackendFor(const QString& renderer);
 
 // The renderer of the display's direct OpenGL as the probe program names it,
-// asked in a process of its own; empty when it names none within timeout_ms.
-QString ProbeOpenGLRenderer(const QString& probe_program, int timeout_ms = 3000);
+// in a process of its own, so the driver never loads into this one. It starts
+// at once (unless the user named a backend) and is waited for when read.
+class COpenGLProbe
+{
+public:
+    explicit COpenGLProbe(const QString& program);
+    ~COpenGLProbe();
+    COpenGLProbe(const COpenGLProbe&) = delete;
+    COpenGLProbe& operator=(const COpenGLProbe&) = delete;
+
+    // Empty when the probe named no renderer within timeout_ms.
+    QString Renderer(int timeout_ms = 3000);
+
+private:
+    QProcess m_process;
+};
 
 // Sets the backend of this process's Qt Quick windows, before the first one is
-// made: none when the user named one in the environment, else the one for what
-// the probe finds. Logs and returns the backend in use ("" for OpenGL).
-QString ChooseSceneGraphBackend(const QString& probe_program);
+// made: the user's when the environment names one, else the one for the
+// renderer the probe names. Logs and returns the backend in use ("" for OpenGL).
+QString ChooseSceneGraphBackend(COpenGLProbe& probe);

@@ -81,7 +81,8 @@ void TestSceneGraphBackend::backendForRenderer()
 
 void TestSceneGraphBackend::probeNamesThisDisplaysRenderer()
 {
-    const QString renderer = ProbeOpenGLRenderer(kProbe);
+    COpenGLProbe probe(kProbe);
+    const QString renderer = probe.Renderer();
     QVERIFY2(renderer.contains("llvmpipe") || renderer.contains("softpipe"), qPrintable(renderer));
     QCOMPARE(SceneGraphBackendFor(renderer), QString(kSoftwareSceneGraph));
 }
@@ -100,7 +101,8 @@ void TestSceneGraphBackend::probeWithoutOpenGLNamesNone()
     QFETCH(QString, probe);
     QFETCH(QByteArray, display);
     const ScopedVariable on_display("DISPLAY", display);
-    QCOMPARE(ProbeOpenGLRenderer(probe), QString());
+    COpenGLProbe opengl(probe);
+    QCOMPARE(opengl.Renderer(), QString());
 }
 
 void TestSceneGraphBackend::environmentWins_data()
@@ -118,13 +120,15 @@ void TestSceneGraphBackend::environmentWins()
     QFETCH(QByteArray, variable);
     QFETCH(QByteArray, value);
     const ScopedVariable asked(variable.constData(), value);
-    QCOMPARE(ChooseSceneGraphBackend(kProbe), QString::fromLatin1(value));
+    COpenGLProbe probe(kProbe);
+    QCOMPARE(ChooseSceneGraphBackend(probe), QString::fromLatin1(value));
 }
 
 void TestSceneGraphBackend::chosenBackendDrawsTheWindows()
 {
     QVERIFY(qEnvironmentVariableIsEmpty(kQuickBackendVariable));
-    QCOMPARE(ChooseSceneGraphBackend(kProbe), QString(kSoftwareSceneGraph));
+    COpenGLProbe probe(kProbe);
+    QCOMPARE(ChooseSceneGraphBackend(probe), QString(kSoftwareSceneGraph));
     QQuickWindow window;
     window.resize(120, 80);
     QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);

@@ -8,6 +8,7 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/x11/cosmac.h"
+#include "qmlbridge/scenegraphbackend.h"
 #include "support/app/textrows.h"
 
 #include <QClipboard>
@@ -35,7 +36,11 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     static const bool styled = (QQuickStyle::setStyle("Material"), true);
     Q_UNUSED(styled)
     // The windows draw with the scene graph the program would choose here, chosen the same way.
-    static const bool chosen = (ChooseSceneGraph(VARNEKIT_BUNDLE_DIR "/bin/Varnekit"), true);
+    static const bool chosen = [] {
+        COpenGLProbe probe(PlugInPath(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", kOpenGLProbeProgram));
+        ChooseSceneGraphBackend(probe);
+        return true;
+    }();
     Q_UNUSED(chosen)
     SetOSServices(&CSingleton<COSMac>::Instance());
     InitAppBeforeLog();
