@@ -14,6 +14,7 @@
 #include "qmlbridge/cqmltypes.h"
 #include "qmlbridge/cquickimageprovider.h"
 #include "qmlbridge/cquickpasteview.h"
+#include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -163,9 +164,10 @@ void CMain::Init()
     context->setContextProperty("m_connector", &m_connector);
     RegisterQmlTypes();
     m_engine.load(QUrl("qrc:/qml/main.qml"));
-    if (QQuickWindow* window = MainWindow())
+    if (QQuickWindow* window = MainWindow()) {
         OSServices()->InitMainWnd(window, context);
-    else
+        KeepRipplesInPlace(window);
+    } else
         qWarning() << __LINE__ << Q_FUNC_INFO << "qrc:/qml/main.qml made no window";
     QTimer::singleShot(0, this, SLOT(DelayInit()));
 }

@@ -1,7 +1,10 @@
 #include "qmlbridge/scenegraphbackend.h"
 
 #include <QDebug>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 namespace {
 
@@ -14,6 +17,22 @@ std::pair<QString, const char*> BackendAskedFor()
             return {asked, variable};
     }
     return {QString(), nullptr};
+}
+
+// Ripples that show something get their layer; the others stay as they are,
+// so a list's resting rows cost no layer memory.
+void LayerShowingRipples(QQuickItem* item)
+{
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children) {
+        if (child->inherits("QQuickMaterialRipple")
+            && (child->property("active").toBool() || child->property("pressed").toBool())) {
+            QQmlProperty layer(child, "layer.enabled");
+            if (!layer.read().toBool())
+                layer.write(true);
+        }
+        LayerShowingRipples(child);
+    }
 }
 
 } // namespace
@@ -71,4 +90,13 @@ QString ChooseSceneGraphBackend(COpenGLProbe& probe)
     QQuickWindow::setSceneGraphBackend(backend);
     qDebug() << kLogSceneGraph << (backend.isEmpty() ? QString("opengl") : backend) << "for" << renderer;
     return backend;
+}
+
+void KeepRipplesInPlace(QQuickWindow* window)
+{
+    if (!window || window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return;
+    // Before each frame's synchronisation: a ripple that turned on since is drawn through its layer from the start.
+    QObject::connect(window, &QQuickWindow::afterAnimating, window,
+                     [window] { LayerShowingRipples(window->contentItem()); });
 }

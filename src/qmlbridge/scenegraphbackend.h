@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QString>
 
+class QQuickWindow;
+
 // Qt Quick draws with OpenGL unless told otherwise. Where OpenGL is itself drawn
 // by the processor (Mesa's llvmpipe, softpipe, swrast), every first frame waits
 // for LLVM to compile the scene graph's shaders and the driver costs tens of
@@ -43,3 +45,10 @@ private:
 // made: the user's when the environment names one, else the one for the
 // renderer the probe names. Logs and returns the backend in use ("" for OpenGL).
 QString ChooseSceneGraphBackend(COpenGLProbe& probe);
+
+// Material's ripples add scene graph nodes while they animate, and the software
+// scene graph draws nodes added that way at the window's corner, unclipped.
+// Drawn through a layer of its own, a ripple is its own origin and clip: from
+// its first hover or press on, every ripple of the window gets one. On any
+// other scene graph this does nothing.
+void KeepRipplesInPlace(QQuickWindow* window);

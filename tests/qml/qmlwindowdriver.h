@@ -90,6 +90,44 @@ public:
 
     QImage Grab() const { return Window()->grabWindow(); }
 
+    // The window once two grabs a moment apart agree (nothing animating).
+    QImage SettledGrab() const
+    {
+        QImage last = Grab();
+        (void)QTest::qWaitFor(
+            [&] {
+                QTest::qWait(100);
+                const QImage now = Grab();
+                const bool same = now == last;
+                last = now;
+                return same;
+            },
+            5000);
+        return last;
+    }
+
+    // An item's place in the window, in whole pixels.
+    static QRect SceneRect(const QQuickItem* item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    }
+
+    // True when two pictures of the window differ nowhere outside area.
+    static bool SameOutside(const QImage& a, const QImage& b, const QRect& area)
+    {
+        if (a.size() != b.size())
+            return false;
+        const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+        const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < first.height(); ++y) {
+            for (int x = 0; x < first.width(); ++x) {
+                if (!area.contains(x, y) && first.pixel(x, y) != second.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     // The clipboard as another program sees it; this process may own it and
     // keeps answering while xclip asks.
     static QString XclipText()

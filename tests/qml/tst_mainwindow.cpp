@@ -50,6 +50,7 @@ private slots:
     void hidingClosesDialogsThroughTheirClosePath();
     void closeKeyHidesAndHotKeyTogglesBack();
     void menuAndTrayEntriesOpenTheirDialogs();
+    void dialogButtonRippleStaysInItsButton();
 
 private:
     void OpenPins();
@@ -515,6 +516,33 @@ void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
     QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
     m.Window()->setVisible(false);
     QTRY_VERIFY(!m.Find("dlg_settings"));
+}
+
+// Material's controls bring ripples of their own: a dialog's button, hovered
+// and pressed, draws inside itself and nowhere else (the software scene graph
+// once drew the ripple at the window's corner).
+void TestMainWindow::dialogButtonRippleStaysInItsButton()
+{
+    m.SetLists({"one", "two"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(Confirm());
+    auto* ok = qobject_cast<QQuickItem*>(m.Find("btn_ok"));
+    QVERIFY(ok);
+    const QRect area = m.SceneRect(ok);
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    const QImage before = m.SettledGrab();
+
+    QTest::mouseMove(m.Window(), area.center());
+    QTest::mousePress(m.Window(), Qt::LeftButton, Qt::NoModifier, area.center());
+    QTRY_VERIFY(m.Grab().copy(area) != before.copy(area));
+    const QImage drawn = m.SettledGrab();
+    // Let go beside the button: no click, the dialog stays for Esc.
+    QTest::mouseRelease(m.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QVERIFY(m.SameOutside(before, drawn, area));
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("dlg_confirm"));
+    QCOMPARE(m.History().rowCount(), 2);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -47,6 +47,8 @@ private slots:
     void reopensOnHistoryWithEmptySearches();
     void digitsInTheSearchFieldSearch();
     void newCopyWhileSearchingIsSearchedToo();
+    void rowRippleStaysInItsRow_data();
+    void rowRippleStaysInItsRow();
 
 private:
     // Opens the history page, focuses its search and types text; then back to the list.
@@ -463,6 +465,39 @@ void TestQuickPaste::newCopyWhileSearchingIsSearchedToo()
     QCOMPARE(m.LabelText("view", 9), QString("F1"));
     m.Key(Qt::Key_F2);
     ExpectPasted("apple 10");
+}
+
+void TestQuickPaste::rowRippleStaysInItsRow_data()
+{
+    QTest::addColumn<bool>("press");
+    QTest::newRow("hovered") << false;
+    QTest::newRow("pressed") << true;
+}
+
+// Hovered or pressed, a row draws its ripple inside itself and nowhere else
+// (the software scene graph once drew it as a circle at the window's corner).
+void TestQuickPaste::rowRippleStaysInItsRow()
+{
+    QFETCH(bool, press);
+    m.SetLists(Fruits(6));
+    // The pointer rests outside the window; the test's own moves come after.
+    QVERIFY(QProcess::execute("xdotool", {"mousemove", "0", "0"}) == 0);
+    QVERIFY(m.Open());
+    auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_2"));
+    QVERIFY(row);
+    const QRect area = m.SceneRect(row);
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    const QImage before = m.SettledGrab();
+
+    QTest::mouseMove(m.Window(), area.center());
+    if (press)
+        QTest::mousePress(m.Window(), Qt::LeftButton, Qt::NoModifier, area.center());
+    QTRY_VERIFY(m.Grab().copy(area) != before.copy(area));
+    const QImage drawn = m.SettledGrab();
+    if (press)
+        QTest::mouseRelease(m.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QVERIFY(drawn.copy(area) != before.copy(area));
+    QVERIFY(m.SameOutside(before, drawn, area));
 }
 
 void TestQuickPaste::Search(const QString& text, bool back_to_list)
