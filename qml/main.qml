@@ -191,6 +191,11 @@ ApplicationWindow {
             loader.item.close()
     }
 
+    // Material draws a dialog's shadow as a layer effect, which the software scene
+    // graph cannot draw: the dialog's background would go with it. There the
+    // dimmed window behind parts the dialog from it.
+    readonly property int dialog_elevation: contentItem.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+
     objectName: "main_wnd"
     visible: false
     // The window manager draws the title bar here, so the window carries the program's name.
@@ -374,6 +379,7 @@ ApplicationWindow {
         sourceComponent: About {
             objectName: "dlg_about"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 6 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -398,6 +404,7 @@ ApplicationWindow {
         sourceComponent: SettingsWnd {
             objectName: "dlg_settings"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -423,6 +430,7 @@ ApplicationWindow {
         sourceComponent: Config {
             objectName: "dlg_config"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 12 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -452,6 +460,7 @@ ApplicationWindow {
         sourceComponent: DownloadingProgress {
             objectName: "dlg_download"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             x: Math.round((root.width - width) / 2)
             y: Math.round((root.height - height) / 2)
             Overlay.modal: OverlayCom {
@@ -476,6 +485,7 @@ ApplicationWindow {
         sourceComponent: UpdatesFoundDlg {
             objectName: "dlg_update"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 7 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -507,6 +517,7 @@ ApplicationWindow {
             objectName: "dlg_confirm"
             property bool is_confirm: false
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 15 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -572,6 +583,7 @@ ApplicationWindow {
         sourceComponent: MsgBox {
             objectName: "dlg_msg"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
             y: Math.round((root.height - height) / 2)
@@ -595,6 +607,7 @@ ApplicationWindow {
         sourceComponent: KeymapDlg {
             objectName: "dlg_keymap"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             x: Math.round((root.width - width) / 2)
             y: Math.round((root.height - height) / 2)
             Overlay.modal: OverlayCom {

@@ -37,6 +37,12 @@ RowLayout {
             y: btn_menu.height
             width: 200
             font.pixelSize: 16
+            background: PopupBackground {
+                implicitWidth: 200
+                implicitHeight: menu.Material.menuItemHeight
+                radius: 3
+                elevation: menu.Material.elevation
+            }
 
             MenuItem {
                 objectName: "menu_settings"
