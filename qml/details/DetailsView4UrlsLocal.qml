@@ -1,7 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
-import QtGraphicalEffects 1.12
 import "../ctrls"
 import "../FontVars.js" as FV
 
@@ -145,6 +144,7 @@ DetailsViewAbstract {
                     enabled: model.exist
                     opacity: enabled ? 1 : 0.6
 
+                    // A missing file's icon comes greyed from the provider.
                     Image {
                         id: file_icon
                         anchors.fill: parent
@@ -152,13 +152,6 @@ DetailsViewAbstract {
                         sourceSize: Qt.size(64, 64)
                         fillMode: Image.PreserveAspectFit
                         asynchronous: true
-                        visible: model.exist
-                    }
-                    Desaturate {
-                        anchors.fill: parent
-                        source: file_icon
-                        desaturation: 0.8
-                        visible: !model.exist
                     }
                     MouseArea {
                         id: icon_mouse

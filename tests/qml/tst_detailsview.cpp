@@ -107,6 +107,8 @@ private slots:
     void fileRowKeepsItsSelection();
     void compactPreviewIsNotSelectable_data();
     void compactPreviewIsNotSelectable();
+    void colourCodesStandOutOnTheColour_data();
+    void colourCodesStandOutOnTheColour();
 
 private:
     // Replaces the history and shows the window on its row 0.
@@ -533,6 +535,40 @@ void TestDetailsView::compactPreviewIsNotSelectable()
         text = document.toPlainText().trimmed();
     }
     QCOMPARE(text, expected);
+}
+
+void TestDetailsView::colourCodesStandOutOnTheColour_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("letters");
+    QTest::newRow("dark colour, white letters") << QColor("#3f51b5") << QColor(Qt::white);
+    QTest::newRow("light colour, black letters") << QColor("#ffeb3b") << QColor(Qt::black);
+}
+
+// The codes are drawn on the colour in whichever of black and white stands out
+// more, and drawn on any scene graph (a glow effect once took them away).
+void TestDetailsView::colourCodesStandOutOnTheColour()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, letters);
+    ShowHistory({ColorItem(colour), TextItem("the next one")});
+    QTRY_VERIFY(MainWindowDriver::FindIn(Page(), "details_color_text"));
+    const QImage page = m.SettledGrab().copy(m.SceneRect(Page()));
+    // Pixels nearer the letters' colour than half way from the colour.
+    const auto near = [&](const QColor& c) {
+        return std::abs(c.red() - letters.red()) + std::abs(c.green() - letters.green())
+                   + std::abs(c.blue() - letters.blue())
+               < (std::abs(colour.red() - letters.red()) + std::abs(colour.green() - letters.green())
+                  + std::abs(colour.blue() - letters.blue()))
+                     / 2;
+    };
+    int in_letters = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            in_letters += near(page.pixelColor(x, y));
+    }
+    // Six lines of codes: hundreds of pixels drawn in the letters' colour.
+    QVERIFY2(in_letters > 400, qPrintable(QString::number(in_letters)));
 }
 
 QTEST_MAIN(TestDetailsView)
