@@ -616,25 +616,42 @@ ApplicationWindow {
             onClosed: loader_keymap_dlg.active = false
         }
     }
-    Loader {
-        id: loader_toast
-        objectName: "loader_toast"
-        function show(text, duration) {
-            active = true
-            item.show(text, duration)
-        }
-        active: false
-        z: 10
+    // The toasts pop up over the dialogs and their dimming: one raised while a
+    // dialog is open is read in full. Only as high as the toasts shown, it
+    // takes no clicks from the list beside them.
+    Popup {
+        id: toast_popup
+        objectName: "toast_popup"
         x: main_box.x + lists_container.x
         y: main_box.y + title_bar.y + title_bar.height + 8
+        z: 10
         width: lists_container.width
-        sourceComponent: ToastManager {
-            objectName: "toasts"
-            bg_color: m_const.isDark ? "black" : "#cccccc"
-            text_color: m_const.isDark ? "white" : "black"
-            onCountChanged: {
-                if (count === 0)
-                    loader_toast.active = false
+        height: loader_toast.item ? Math.min(loader_toast.item.contentHeight, loader_toast.item.height) : 0
+        padding: 0
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        visible: loader_toast.active
+        enter: null
+        exit: null
+        background: null
+
+        Loader {
+            id: loader_toast
+            objectName: "loader_toast"
+            function show(text, duration) {
+                active = true
+                item.show(text, duration)
+            }
+            active: false
+            width: parent.width
+            sourceComponent: ToastManager {
+                objectName: "toasts"
+                bg_color: m_const.isDark ? "black" : "#cccccc"
+                text_color: m_const.isDark ? "white" : "black"
+                onCountChanged: {
+                    if (count === 0)
+                        loader_toast.active = false
+                }
             }
         }
     }

@@ -75,8 +75,11 @@ DetailsViewAbstract {
             spacing: 6
             model: url_model
             delegate: Rectangle {
+                objectName: "details_url_chip"
                 width: Math.min(chip_text.implicitWidth + 16, root.width)
-                height: chip_text.implicitHeight + 8
+                height: chip_text.implicitHeight + 4
+                // A chip shows whole or not at all (by opacity: the flow keeps its place).
+                opacity: y + height <= root.height ? 1 : 0
                 radius: 5
                 border.width: 1
                 border.color: root.Material.dividerColor

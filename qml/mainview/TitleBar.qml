@@ -28,6 +28,8 @@ RowLayout {
         length: 40
         text: FV.Menu
         tooltip_str: qsTranslate("MainView", "Menu")
+        // The pointer stays on the button while the menu is open: its tip would lie over the menu.
+        ToolTip.visible: hovered && !menu.visible
         onClicked: menu.open()
 
         Menu {

@@ -112,6 +112,35 @@ public:
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
     }
 
+    // Every item of that name in an item's visual tree (a repeater's, a view's delegates).
+    static QList<QQuickItem*> ItemsNamed(QQuickItem* root, const QString& name)
+    {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name)
+                found << child;
+            found << ItemsNamed(child, name);
+        }
+        return found;
+    }
+
+    // Where the tool tips shown now lie in the window (the overlay holds them).
+    QList<QRect> ShownToolTips() const
+    {
+        QList<QRect> shown;
+        const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                QObject* popup = child->parent();
+                if (child->inherits("QQuickPopupItem") && popup && popup->inherits("QQuickToolTip")
+                    && child->isVisible() && child->opacity() > 0)
+                    shown << SceneRect(child);
+                look(child);
+            }
+        };
+        look(Window()->contentItem());
+        return shown;
+    }
+
     // True when two pictures of the window differ nowhere outside area.
     static bool SameOutside(const QImage& a, const QImage& b, const QRect& area)
     {

@@ -50,10 +50,7 @@ CBData ColorItem(const QColor& colour)
 
 CBData FilesItem(const QStringList& paths)
 {
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    return Item(CBData::Urls, QVariant::fromValue(urls), paths.join(", "));
+    return FilesRow(paths);
 }
 
 // A picture item of a given size, marked in one corner.
@@ -109,6 +106,7 @@ private slots:
     void compactPreviewIsNotSelectable();
     void colourCodesStandOutOnTheColour_data();
     void colourCodesStandOutOnTheColour();
+    void actionButtonTipLeavesThePreviewFree();
 
 private:
     // Replaces the history and shows the window on its row 0.
@@ -569,6 +567,26 @@ void TestDetailsView::colourCodesStandOutOnTheColour()
     }
     // Six lines of codes: hundreds of pixels drawn in the letters' colour.
     QVERIFY2(in_letters > 400, qPrintable(QString::number(in_letters)));
+}
+
+// The title row's buttons sit at the window's top: a tip there shows beside the
+// button, in the title row, and never over the preview's first file row.
+void TestDetailsView::actionButtonTipLeavesThePreviewFree()
+{
+    const QString notes = HomeFile("notes.txt", "some notes");
+    ShowHistory({FilesItem({notes, QDir::home().filePath("plan.txt")}), TextItem("the next one")});
+    QQuickItem* reveal = nullptr;
+    QTRY_VERIFY((reveal = Named("btn_reveal")));
+    QTest::mouseMove(m.Window(), m.Centre(reveal).toPoint());
+    QList<QRect> tips;
+    QTRY_VERIFY(!(tips = m.ShownToolTips()).isEmpty());
+    const QRect title = m.SceneRect(qobject_cast<QQuickItem*>(m.Find("title_bar")));
+    QVERIFY2(title.contains(tips.first()), qPrintable(QString("%1 %2 %3 %4").arg(tips.first().x())
+                                                        .arg(tips.first().y()).arg(tips.first().width())
+                                                        .arg(tips.first().height())));
+    QVERIFY(!tips.first().intersects(m.SceneRect(reveal)));
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    QTRY_VERIFY(m.ShownToolTips().isEmpty());
 }
 
 QTEST_MAIN(TestDetailsView)

@@ -4,6 +4,7 @@
 #include "foundation/common.h"
 
 #include <QDir>
+#include <QUrl>
 
 CBData PictureRow(const QImage& image)
 {
@@ -14,6 +15,20 @@ CBData PictureRow(const QImage& image)
     d.plain = "Image";
     QDir().mkpath(HistoryFolderPath(false));
     image.save(ItemPicturePath(d.md5), "PNG");
+    return d;
+}
+
+CBData FilesRow(const QStringList& paths)
+{
+    RegisterItemValueTypes();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    CBData d;
+    d.type = CBData::Urls;
+    d.val = QVariant::fromValue(urls);
+    d.plain = paths.join(", ");
+    d.md5 = GetMd5(d.val);
     return d;
 }
 

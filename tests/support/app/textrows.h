@@ -14,6 +14,8 @@ class CCilpboardListModel;
 QVector<CBData> TextRows(const QStringList& texts, bool pin = false, int favourites = 0);
 // A picture item as the recorder keeps it: its PNG in the history folder, named by its identity.
 CBData PictureRow(const QImage& image);
+// A files item of local paths, as copying them in a file manager makes it.
+CBData FilesRow(const QStringList& paths);
 
 // The plain texts of a list's rows, the ones a search hides included.
 QStringList Plains(const CCilpboardListModel& model);
