@@ -107,6 +107,8 @@ private slots:
     void colourCodesStandOutOnTheColour_data();
     void colourCodesStandOutOnTheColour();
     void actionButtonTipLeavesThePreviewFree();
+    void pictureMipmapsOnlyWhenMuchSmaller_data();
+    void pictureMipmapsOnlyWhenMuchSmaller();
 
 private:
     // Replaces the history and shows the window on its row 0.
@@ -587,6 +589,28 @@ void TestDetailsView::actionButtonTipLeavesThePreviewFree()
     QVERIFY(!tips.first().intersects(m.SceneRect(reveal)));
     QTest::mouseMove(m.Window(), QPoint(1, 1));
     QTRY_VERIFY(m.ShownToolTips().isEmpty());
+}
+
+void TestDetailsView::pictureMipmapsOnlyWhenMuchSmaller_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("mipmap");
+    QTest::newRow("smaller than the preview") << QSize(64, 48) << false;
+    QTest::newRow("a little larger") << QSize(700, 500) << false;
+    QTest::newRow("many times larger") << QSize(3000, 2000) << true;
+}
+
+// Mipmaps cost a first frame dearly on software OpenGL: only a picture drawn at
+// half its size or less gets them.
+void TestDetailsView::pictureMipmapsOnlyWhenMuchSmaller()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, mipmap);
+    ShowHistory({PictureItem(size, Qt::darkGreen), TextItem("the next one")});
+    QQuickItem* image = nullptr;
+    QTRY_VERIFY((image = Named("details_img")) && image->property("status").toInt() == 1);
+    QTRY_VERIFY(image->property("paintedWidth").toReal() > 0);
+    QCOMPARE(image->property("mipmap").toBool(), mipmap);
 }
 
 QTEST_MAIN(TestDetailsView)
