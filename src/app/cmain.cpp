@@ -209,6 +209,13 @@ void CMain::DelayInit()
 
     if (!CSingleton<CConstants>::Instance().isUWP() && Settings().getIni("app_autoupdate").toBool())
         QTimer::singleShot(3000, &m_updater, &CUpdaterHelper::updateSilently);
+    QTimer::singleShot(kPrepareMainWindowMs, this, &CMain::PrepareMainWindow);
+}
+
+void CMain::PrepareMainWindow()
+{
+    if (QQuickWindow* window = MainWindow())
+        DrawOnceHidden(window);
 }
 
 quint16 CMain::ConfiguredPort()

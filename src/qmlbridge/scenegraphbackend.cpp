@@ -100,3 +100,12 @@ void KeepRipplesInPlace(QQuickWindow* window)
     QObject::connect(window, &QQuickWindow::afterAnimating, window,
                      [window] { LayerShowingRipples(window->contentItem()); });
 }
+
+void DrawOnceHidden(QQuickWindow* window)
+{
+    if (window->isVisible() || window->handle()
+        || window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return;
+    window->create();
+    window->grabWindow();
+}

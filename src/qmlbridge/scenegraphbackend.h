@@ -52,3 +52,10 @@ QString ChooseSceneGraphBackend(COpenGLProbe& probe);
 // its first hover or press on, every ripple of the window gets one. On any
 // other scene graph this does nothing.
 void KeepRipplesInPlace(QQuickWindow* window);
+
+// On the software scene graph, makes the hidden window's platform window and
+// draws the window into it once, so that its first show only maps what is
+// drawn already: as fast as any later show. Does nothing to a window shown or
+// made before, or on any other scene graph (which would draw through a
+// context of its own and keep nothing).
+void DrawOnceHidden(QQuickWindow* window);
