@@ -1,5 +1,6 @@
-// Figures for the clipboard core: a history of 10,000 mixed items saved,
-// restored and filtered, and 3840x2160 pictures of three kinds recorded from the
+// Figures for the clipboard core: a history of 10,000 mixed items saved (and how
+// long the views wait while it saves itself after a change), restored and
+// filtered, and 3840x2160 pictures of three kinds recorded from the
 // clipboard (time to the row, longest event-loop stall, CPU time, peak memory),
 // each beside one bare PNG encode of the same picture.
 #include "clipboard/ccilpboardlistmodel.h"
@@ -191,7 +192,11 @@ private:
     QElapsedTimer clock;
 };
 
-// The same picture offered as PNG by another program (xclip), from the change to the row.
+// The same picture offered as PNG by another program (xclip), from starting xclip
+// to the row: the clock runs before the program sees the change, so all of the
+// program's own work (fetching the picture's bytes, encoding, storing) is inside
+// the figure. xclip's own run (reading the file, taking the clipboard) is shown
+// beside it.
 void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const QImage& img, const QString& folder)
 {
     const QString path = folder + "/offered.png";
@@ -199,17 +204,16 @@ void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const
     manager.m_model.clear();
     const double base_memory = SettledMemoryMiB();
     ResetPeakMemory();
-    QElapsedTimer since_change;
-    const QMetaObject::Connection watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
-                                                           [&](QClipboard::Mode) { since_change.start(); });
     CStallMeter stalls;
+    QElapsedTimer since_start;
+    since_start.start();
     QProcess::execute("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
+    const double xclip_ms = since_start.nsecsElapsed() / 1e6;
     while (manager.m_model.rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QObject::disconnect(watch);
-    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): change to the row %8.1f ms | longest stall %4lld ms"
-                " | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after)\n",
-                kind, QFileInfo(path).size() / 1048576.0, since_change.nsecsElapsed() / 1e6, stalls.longest,
+    std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): xclip started to the row %8.1f ms (xclip's own run"
+                " %6.1f ms) | longest stall %4lld ms | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after)\n",
+                kind, QFileInfo(path).size() / 1048576.0, since_start.nsecsElapsed() / 1e6, xclip_ms, stalls.longest,
                 MemoryMiB("VmHWM:"), base_memory, MemoryMiB("VmRSS:"));
 }
 
@@ -245,6 +249,31 @@ void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& im
                 MemoryMiB("VmHWM:"), base_memory, MemoryMiB("VmRSS:"), img.sizeInBytes() / 1048576.0);
 }
 
+// The history saves itself a moment after a change, on a worker: how long the views
+// wait meanwhile, beside the time the write itself takes.
+void BenchAutomaticSave(const QVector<CBData>& rows)
+{
+    CCilpboardListModel history;
+    history.initData(rows);
+    history.saveCurData();
+    const QString file = HistoryFilePath(false);
+    QFile::remove(file);
+    CStallMeter stalls;
+    QElapsedTimer since_change;
+    since_change.start();
+    history.prepend(MixedItem(kItems));
+    while (!QFileInfo::exists(file))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double on_disk_ms = since_change.nsecsElapsed() / 1e6;
+    history.FinishBackgroundSaves();
+    QElapsedTimer write;
+    write.start();
+    history.Save2FileHelper(file);
+    std::printf("automatic save of %d items after a change: on disk after %.0f ms | longest event-loop stall %lld ms"
+                " | the same write on the event loop %.1f ms\n",
+                kItems + 1, on_disk_ms, stalls.longest, write.nsecsElapsed() / 1e6);
+}
+
 void BenchHistory(const QString& folder)
 {
     QVector<CBData> rows;
@@ -263,6 +292,7 @@ void BenchHistory(const QString& folder)
     const char* keys[] = {"a*e", "item 9", "zz", "file"};
     Report("filterText (one pass)", [&] { restored.filterText(keys[key++ % 4]); });
     Report("filterTextQuickPaste (one pass)", [&] { restored.filterTextQuickPaste(keys[key++ % 4]); });
+    BenchAutomaticSave(rows);
 }
 
 } // namespace

@@ -27,7 +27,23 @@ file(WRITE ${CMAKE_BINARY_DIR}/qml.qrc.new "${qml_qrc}")
 configure_file(${CMAKE_BINARY_DIR}/qml.qrc.new ${CMAKE_BINARY_DIR}/qml.qrc COPYONLY)
 # qmlcachegen compiles each document and script (a syntax error fails the
 # build) and writes the loader, qInitResources_qml, that maps "/qml/..." to the units.
+# It also rewrites its own copy of the list, qml_qmlcache.qrc, at every configure
+# run; a fresh time stamp on that copy would rebuild the resources and relink
+# every program, so an unchanged copy gets its old time stamp back.
+set(qml_cache_list ${CMAKE_BINARY_DIR}/qml_qmlcache.qrc)
+set(qml_cache_list_kept ${CMAKE_BINARY_DIR}/qml_qmlcache.kept)
+if(EXISTS ${qml_cache_list})
+  file(COPY ${qml_cache_list} DESTINATION ${qml_cache_list_kept})
+endif()
 qtquick_compiler_add_resources(VARNEKIT_QML_SOURCES ${CMAKE_BINARY_DIR}/qml.qrc)
+if(EXISTS ${qml_cache_list_kept}/qml_qmlcache.qrc)
+  file(READ ${qml_cache_list_kept}/qml_qmlcache.qrc kept_list)
+  file(READ ${qml_cache_list} new_list)
+  if(kept_list STREQUAL new_list)
+    # file(COPY) keeps the time stamp of what it copies.
+    file(COPY ${qml_cache_list_kept}/qml_qmlcache.qrc DESTINATION ${CMAKE_BINARY_DIR})
+  endif()
+endif()
 
 add_library(varnekit_resources OBJECT ${VARNEKIT_ASSET_SOURCES} ${VARNEKIT_QML_SOURCES} ${VARNEKIT_QM_FILES})
 set_target_properties(varnekit_resources PROPERTIES AUTOMOC OFF AUTORCC OFF)

@@ -19,6 +19,12 @@
         <source>Homepage</source>
         <translation>主页</translation>
     </message>
+    <message>
+        <source>A decent stack
+A better clipboard manager</source>
+        <translation>一个得体的堆栈
+一个更好的剪贴板管理器</translation>
+    </message>
 </context>
 <context>
     <name>Connection</name>
@@ -111,20 +117,12 @@
         <translation>密码错误。</translation>
     </message>
     <message>
-        <source>Password, optional</source>
-        <translation>密码（可选）</translation>
-    </message>
-    <message>
         <source>Password:</source>
         <translation>密码：</translation>
     </message>
     <message>
         <source>Preparing</source>
         <translation>正在准备</translation>
-    </message>
-    <message>
-        <source>The peer sent more than it announced.</source>
-        <translation>对方发送的数据超出了事先声明的大小。</translation>
     </message>
     <message>
         <source>The server can only support two clients.</source>
@@ -157,6 +155,22 @@
     <message>
         <source>You may have two remote connections at most.</source>
         <translation>最多只能同时建立两个远程连接。</translation>
+    </message>
+    <message>
+        <source>Download canceled.</source>
+        <translation>下载已取消。</translation>
+    </message>
+    <message>
+        <source>Connection refused.</source>
+        <translation>连接被拒绝。</translation>
+    </message>
+    <message>
+        <source>Connection failed: %1</source>
+        <translation>连接失败：%1</translation>
+    </message>
+    <message>
+        <source>No answer from %1.</source>
+        <translation>%1 没有应答。</translation>
     </message>
 </context>
 <context>
@@ -373,6 +387,10 @@
     <message>
         <source>You&apos;re deleting all items.</source>
         <translation>你正在删除所有项目。</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>图片</translation>
     </message>
 </context>
 <context>
@@ -610,10 +628,6 @@
         <translation>快速粘贴视图</translation>
     </message>
     <message>
-        <source>Quick paste window can be activated by pressing &quot;Ctrl+Alt+V&quot; by default</source>
-        <translation>默认按“Ctrl+Alt+V”即可打开快速粘贴窗口</translation>
-    </message>
-    <message>
         <source>Remote</source>
         <translation>远程</translation>
     </message>
@@ -624,10 +638,6 @@
     <message>
         <source>Setup the ip address and password</source>
         <translation>填写对方的 IP 地址和密码</translation>
-    </message>
-    <message>
-        <source>Try pressing &quot;Ctrl+Alt+C&quot; to activate main window.</source>
-        <translation>试试按下“Ctrl+Alt+C”打开主窗口。</translation>
     </message>
     <message>
         <source>Usage:</source>
@@ -644,6 +654,14 @@
     <message>
         <source>You can find me in &quot;About&quot; page.</source>
         <translation>你可以在“关于”页面找到我。</translation>
+    </message>
+    <message>
+        <source>Try pressing &quot;%1&quot; to activate main window.</source>
+        <translation>试试按下“%1”打开主窗口。</translation>
+    </message>
+    <message>
+        <source>Quick paste window can be activated by pressing &quot;%1&quot; by default</source>
+        <translation>默认按“%1”即可打开快速粘贴窗口</translation>
     </message>
 </context>
 </TS>

@@ -90,7 +90,7 @@ Dialog {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: "A decent stack\nA better clipboard manager"
+            text: qsTr("A decent stack\nA better clipboard manager")
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 14
             color: root.Material.secondaryTextColor

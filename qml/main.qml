@@ -453,6 +453,7 @@ ApplicationWindow {
             item.saving_path = saving_path
             item.ip_addr = ip
             item.file_name = m_utilities.getFileName(file_path)
+            item.remote_path = file_path
             item.open()
             m_connector.downloadFile(ip, file_path, saving_path)
         }
@@ -716,8 +717,11 @@ ApplicationWindow {
         function onSigFoundUpdates(version_num, relnote_html) {
             loader_update.run(version_num, relnote_html)
         }
+        // The automatic check is the silent one: a machine without a network
+        // would otherwise hear of it at every start.
         function onSigCheckFailed() {
-            root.showToast(qsTranslate("UpdatesFoundDlg", "Check for updates failed"))
+            if (m_updater.is_user_required)
+                root.showToast(qsTranslate("UpdatesFoundDlg", "Check for updates failed"))
         }
         function onSigNoUpdates() {
             if (m_updater.is_user_required)
@@ -750,6 +754,9 @@ ApplicationWindow {
             hosts_container.updateFileTransferState(false, true, ip, file_path)
         }
         function onSigFileDownloaded(file_path, ip) {
+            hosts_container.updateFileTransferState(false, false, ip, file_path)
+        }
+        function onSigFileDownloadErr(file_path, ip, why) {
             hosts_container.updateFileTransferState(false, false, ip, file_path)
         }
     }

@@ -72,6 +72,11 @@ QByteArray PictureBytes(int n)
     return png;
 }
 
+QString HistoryItemText(int n)
+{
+    return QString("history item %1: some text a user copied, of an ordinary length").arg(n);
+}
+
 void FillHistory(const ProgramHome& home, int items, int pictures)
 {
     RegisterItemValueTypes();
@@ -86,7 +91,7 @@ void FillHistory(const ProgramHome& home, int items, int pictures)
         }
         CBData d;
         d.type = CBData::Text;
-        d.val = d.plain = QString("history item %1: some text a user copied, of an ordinary length").arg(i);
+        d.val = d.plain = HistoryItemText(i);
         d.md5 = GetMd5(d.val);
         rows << d;
     }
@@ -117,17 +122,22 @@ QList<qint64> ChildrenOf(qint64 pid)
     return children;
 }
 
+// The process's own CPU and that of its children that have ended (and were
+// waited for): a helper program run and gone between two readings counts too.
 double OwnCpuMs(qint64 pid)
 {
     QFile stat(QString("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray line = stat.read(4096);
-    // After "pid (name) ": state is field 3; utime and stime are fields 14 and 15.
+    // After "pid (name) ": state is field 3; utime and stime are fields 14 and 15,
+    // cutime and cstime (the ended children's) 16 and 17.
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
+    if (fields.size() < 15)
         return 0;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    double ticks = 0;
+    for (int field = 11; field <= 14; ++field)
+        ticks += fields.at(field).toDouble();
     return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
@@ -167,6 +177,41 @@ Memory MemoryOf(qint64 pid)
         total.rss_kb += m.rss_kb;
         total.pss_kb += m.pss_kb;
     }
+    return total;
+}
+
+namespace {
+
+void AddSwitchesOfThreads(qint64 pid, QHash<qint64, qint64>* switches)
+{
+    const QString tasks = QString("/proc/%1/task").arg(pid);
+    for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + "/" + thread + "/status");
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                switches->insert(thread.toLongLong(), line.mid(line.indexOf(':') + 1).trimmed().toLongLong());
+        }
+    }
+}
+
+} // namespace
+
+QHash<qint64, qint64> SwitchesOf(qint64 pid)
+{
+    QHash<qint64, qint64> switches;
+    AddSwitchesOfThreads(pid, &switches);
+    for (qint64 child : ChildrenOf(pid))
+        AddSwitchesOfThreads(child, &switches);
+    return switches;
+}
+
+qint64 WakeUps(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after)
+{
+    qint64 total = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        total += it.value() - before.value(it.key(), 0);
     return total;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,13 +31,16 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms);
 // runs on; prints why when it could not.
 bool StartDesktop(TestDesktop& desktop);
 
+// The text of history item n ("history item n: ..."), as FillHistory writes it.
+QString HistoryItemText(int n);
 // Writes a history of `items` items, newest first, `pictures` of them pictures
 // (each stored as its PNG, as the program stores them), into a program home.
 void FillHistory(const ProgramHome& home, int items, int pictures);
 // A small distinct picture for item n.
 QByteArray PictureBytes(int n);
 
-// CPU time (user + system, ms) and memory (kB) of a process and its children.
+// CPU time (user + system, ms) of a process, its children and the children that
+// have ended; memory (kB) of a process and its children.
 double CpuMs(qint64 pid);
 struct Memory
 {
@@ -44,6 +48,12 @@ struct Memory
     qint64 pss_kb = 0;
 };
 Memory MemoryOf(qint64 pid);
+
+// The voluntary context switches of each thread (by thread id) of a process and
+// its children: a thread makes one each time it sleeps, so each is a wake-up.
+QHash<qint64, qint64> SwitchesOf(qint64 pid);
+// The wake-ups between two snapshots; threads that ended in between are left out.
+qint64 WakeUps(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after);
 
 // Another clipboard manager, Debian's CopyQ, as the yardstick: its own private
 // home on this X server; absent when scripts/bench could not install it.

@@ -13,6 +13,9 @@ Canvas {
     property color draw_color: "black"
 
     onAvailableChanged: requestPaint()
+    onVisibleChanged: requestPaint()
+    onWidthChanged: requestPaint()
+    onHeightChanged: requestPaint()
     onStart_xChanged: requestPaint()
     onStart_yChanged: requestPaint()
     onEnd_xChanged: requestPaint()

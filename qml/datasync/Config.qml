@@ -4,7 +4,8 @@ import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
 
 // The Connection dialog: this machine's address and password, and dialling
-// another machine. While a dial is under way its one button cancels it.
+// another machine. While a dial is under way its one button cancels it; Escape
+// closes it, cancelling a dial as that button does.
 Dialog {
     id: root
     readonly property string btn_ok_text: qsTranslate("Global", "OK")
@@ -36,7 +37,7 @@ Dialog {
 
     modal: true
     focus: true
-    closePolicy: Popup.NoAutoClose
+    closePolicy: Popup.CloseOnEscape
     padding: 0
     topPadding: 0
 
@@ -61,8 +62,10 @@ Dialog {
             }
 
             onCurrentIndexChanged: {
-                if (currentIndex === 1)
-                    root.savePassword()
+                if (currentIndex !== 1)
+                    return
+                root.savePassword()
+                cr.focusAddress()
             }
         }
         StackLayout {
@@ -125,6 +128,11 @@ Dialog {
                     root.close()
             }
         }
+    }
+
+    onAboutToHide: {
+        if (isConnecting())
+            switch2Config()
     }
 
     Connections {

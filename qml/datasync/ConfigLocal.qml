@@ -47,7 +47,7 @@ ColumnLayout {
             id: input_pwd
             objectName: "input_pwd"
             Layout.fillWidth: true
-            placeholderText: qsTranslate("Connection", "Password, optional")
+            placeholderText: qsTranslate("Connection", "Password")
             echoMode: btn_eye.checked ? TextInput.Normal : TextInput.Password
             text: String(m_ini.getIni(m_ini.connect_local_pwd()))
         }

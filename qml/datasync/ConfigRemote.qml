@@ -27,6 +27,9 @@ StackLayout {
         }
         sigDoConnect(ip, pwd_field.text, "3859")
     }
+    function focusAddress() {
+        ip_field.forceActiveFocus()
+    }
     function connectFailed(msg) {
         fail_text.text = msg
         currentIndex = 2
@@ -48,7 +51,6 @@ StackLayout {
                 regExp: /^(?!0.0.0.0$)(?!127.0.0.1$)(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$/
             }
             text: String(m_ini.getIni(m_ini.connect_ip()))
-            focus: true
             Keys.onReturnPressed: {
                 if (acceptableInput)
                     sv.doConnect()
@@ -82,20 +84,26 @@ StackLayout {
             Layout.fillHeight: true
         }
     }
-    ColumnLayout {
-        spacing: 12
+    Item {
+        objectName: "connecting_page"
 
-        Label {
-            objectName: "connecting_text"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTranslate("Connection", "Connecting")
-            font.pixelSize: 16
-            font.capitalization: Font.AllUppercase
-            color: sv.Material.secondaryTextColor
-        }
-        BusyIndicator {
-            Layout.alignment: Qt.AlignHCenter
-            running: sv.currentIndex === 1
+        Column {
+            anchors.centerIn: parent
+            spacing: 12
+
+            Label {
+                objectName: "connecting_text"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTranslate("Connection", "Connecting")
+                font.pixelSize: 16
+                font.capitalization: Font.AllUppercase
+                color: sv.Material.secondaryTextColor
+            }
+            BusyIndicator {
+                objectName: "connecting_busy"
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: sv.currentIndex === 1
+            }
         }
     }
     ScrollView {

@@ -5,15 +5,17 @@ import QtQuick.Layouts 1.12
 
 // The progress of one file asked of a host. It closes itself when the file is
 // in place; it can always be closed with Escape, and after a failure (or a host
-// that never answers) also with a click outside. The file goes to a temporary
-// name beside the saving path until it is complete, so closing early leaves
-// nothing half-written there.
+// that never answers) also with a click outside. Closing it before the file is
+// in place stops the download: the file goes to a temporary name beside the
+// saving path until it is complete, and that goes with it.
 Dialog {
     id: dlg
     property bool is_downloaded: false
     property string saving_path: ""
     property string ip_addr: ""
     property string file_name: ""
+    // The host's path of the file.
+    property string remote_path: ""
     property int currentBytes: 0
     // How long the host may take to start sending before the download counts as failed.
     property int answer_timeout: 30000
@@ -34,6 +36,11 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape
     padding: 12
+
+    onClosed: {
+        if (!is_downloaded)
+            m_connector.cancelDownload(ip_addr, remote_path, saving_path)
+    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -99,7 +99,13 @@ DetailsViewAbstract {
                 ToolTip.visible: hoveredLink !== ""
                 ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
 
-                onLinkActivated: Qt.openUrlExternally(link)
+                // A host's item may link to anything: only its web and mail links open.
+                onLinkActivated: {
+                    if (wrapper.model && !wrapper.model.isLocal())
+                        m_utilities.openPeerLink(link)
+                    else
+                        Qt.openUrlExternally(link)
+                }
                 onCursorPositionChanged: wrapper.cursor_pos = cursorPosition
                 onSelectionStartChanged: wrapper.selected_start = selectionStart
                 onSelectionEndChanged: wrapper.selected_end = selectionEnd

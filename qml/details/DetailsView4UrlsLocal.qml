@@ -48,12 +48,19 @@ DetailsViewAbstract {
                 url_model.set(i, {"is_selected_row": false, "pos_1": -1, "pos_2": -1, "cur": -1, "pos_start": -1})
         }
     }
+    // A host's row names a path of the host: it opens only the copy received from
+    // that host, never what this machine holds at that path.
     function rebuild() {
         url_model.clear()
+        if (!model)
+            return
+        var local = model.isLocal()
         var list = urls ? urls : []
         for (var i = 0; i < list.length; ++i) {
             var path = String(list[i])
-            url_model.append({"path": path, "exist": m_utilities.isUrlExists(path), "is_selected_row": false,
+            var open_url = local ? path : m_utilities.getPeerFileCopy(model.getIp(), path)
+            var exist = local ? m_utilities.isUrlExists(path) : open_url !== ""
+            url_model.append({"path": path, "open_url": open_url, "exist": exist, "is_selected_row": false,
                               "pos_1": -1, "pos_2": -1, "cur": -1, "pos_start": -1})
         }
     }
@@ -151,7 +158,7 @@ DetailsViewAbstract {
                     Image {
                         id: file_icon
                         anchors.fill: parent
-                        source: "image://img/" + model.path
+                        source: "image://img/" + (model.exist ? model.open_url : model.path)
                         sourceSize: Qt.size(64, 64)
                         fillMode: Image.PreserveAspectFit
                         asynchronous: true
@@ -161,7 +168,7 @@ DetailsViewAbstract {
                         anchors.fill: parent
                         hoverEnabled: true
                         cursorShape: model.exist ? Qt.PointingHandCursor : Qt.ArrowCursor
-                        onClicked: Qt.openUrlExternally(model.path)
+                        onClicked: Qt.openUrlExternally(model.open_url)
                     }
                     ToolTip.text: qsTranslate("Connection", "Open")
                     ToolTip.visible: model.exist && icon_mouse.containsMouse
@@ -191,7 +198,8 @@ DetailsViewAbstract {
                     selectByMouse: true
                     persistentSelection: true
                     font.pixelSize: 14
-                    color: model.exist ? root.Material.foreground : root.Material.hintTextColor
+                    // A host's file is there, on the host, even before it was received here.
+                    color: model.exist || !root.model.isLocal() ? root.Material.foreground : root.Material.hintTextColor
                     selectionColor: activeFocus ? root.Material.accentColor : root.Material.hintTextColor
                     text: file_row.decoded
                     background: null
@@ -246,6 +254,7 @@ DetailsViewAbstract {
     }
 
     onUrlsChanged: rebuild()
+    onModelChanged: rebuild()
     Component.onCompleted: {
         if (url_model.count === 0)
             rebuild()

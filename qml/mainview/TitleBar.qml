@@ -78,8 +78,10 @@ RowLayout {
                 onTriggered: Qt.quit()
             }
 
-            // Without the tray icon this is the only way to quit; the setting may change while running.
-            onAboutToShow: item_quit.visible = String(m_ini.getIni(m_ini.app_show_tray())) !== "true"
+            // Without the tray's menu this is the only way to quit. The icon may be
+            // switched off and the tray host may come and go while running, so
+            // each opening asks again.
+            onAboutToShow: item_quit.visible = !m_tray.isReachable()
         }
     }
     ListViewBtn {

@@ -15,6 +15,7 @@ ScrollView {
                                                  lbl_qp.implicitWidth, lbl_qp_pin.implicitWidth,
                                                  lbl_item.implicitWidth, lbl_hide.implicitWidth)
                                         + blank.advanceWidth(" ")
+    readonly property int stored_count: parseInt(m_ini.getIni(m_ini.stack_max_item_count()))
     signal sigShowKeysDlg()
 
     // Two fields may not hold the same shortcut; empty fields hold none.
@@ -30,9 +31,11 @@ ScrollView {
             }
         }
     }
+    // The history is trimmed only when the user moved the slider: a stored count the
+    // slider cannot show (more than it reaches) is kept as it is.
     function saveSettings() {
         var count = parseInt(slider.value)
-        if (count !== parseInt(m_ini.getIni(m_ini.stack_max_item_count()))) {
+        if (slider.moved_by_user && count !== root.stored_count) {
             m_ini.setIni(m_ini.stack_max_item_count(), count)
             m_utilities.sigUpdateModelMaxCount(count)
         }
@@ -90,16 +93,19 @@ ScrollView {
                 CSlider {
                     id: slider
                     objectName: "max_item_count"
+                    property bool moved_by_user: false
                     Layout.fillWidth: true
                     from: 10
                     to: 300
                     stepSize: 10
                     snapMode: Slider.SnapAlways
-                    value: parseInt(m_ini.getIni(m_ini.stack_max_item_count()))
+                    value: root.stored_count
+                    onMoved: moved_by_user = true
                 }
                 Label {
-                    Layout.preferredWidth: 36
-                    text: parseInt(slider.value)
+                    objectName: "max_item_count_label"
+                    Layout.preferredWidth: Math.max(36, implicitWidth)
+                    text: slider.moved_by_user ? parseInt(slider.value) : root.stored_count
                     font.pixelSize: 14
                     color: root.Material.secondaryTextColor
                 }

@@ -8,17 +8,16 @@
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
 #include "platform/cosabstract.h"
-#include "platform/x11/cosmac.h"
 #include "qmlbridge/cdraghelper.h"
 #include "qmlbridge/cqmlhelper.h"
 #include "qmlbridge/cqmltypes.h"
+#include "qmlbridge/clocalonlynetwork.h"
 #include "qmlbridge/cquickimageprovider.h"
 #include "qmlbridge/cquickpasteview.h"
 #include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QDir>
 #include <QKeySequence>
 #include <QMimeData>
 #include <QQmlContext>
@@ -36,10 +35,12 @@ const QVersionNumber kBuiltInVersion(1, 5, 1);
 
 // The first-run usage document: pairs of a tag and a text to translate, and raw
 // fragments between them. The texts are the translation's keys, letter for letter.
+// A text that names a global shortcut carries the settings key it comes from
+// third: "%1" becomes the shortcut as the user has it.
 const QVariantList kUsage = {
     QStringList{"h1", QT_TRANSLATE_NOOP("Usage", "Usage:")},
     QStringList{"h3", QT_TRANSLATE_NOOP("Usage", "Clipboard View")},
-    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Try pressing \"Ctrl+Alt+C\" to activate main window.")},
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Try pressing \"%1\" to activate main window."), "key_show_clipboard"},
     "<ul>",
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Varnekit will monitor all your clipboard data")},
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "List item can be dragged out to other application")},
@@ -52,8 +53,8 @@ const QVariantList kUsage = {
     "<br/>",
     "<br/>",
     QStringList{"h3", QT_TRANSLATE_NOOP("Usage", "Quick paste View")},
-    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Quick paste window can be activated by pressing \"Ctrl+Alt+V\" by "
-                                                "default")},
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Quick paste window can be activated by pressing \"%1\" by default"),
+                "key_show_quick_paste"},
     "<ul>",
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Pressing \"Enter\" (or double click) can paste the selected item "
                                                  "to the active window")},
@@ -98,9 +99,26 @@ CClipboardManager& Manager()
     return CSingleton<CClipboardManager>::Instance();
 }
 
-QKeySequence ShortcutOf(const char* key)
+QKeySequence ShortcutOf(const QString& key)
 {
     return QKeySequence(Settings().getIni(key).toString(), QKeySequence::NativeText);
+}
+
+// One entry of the usage document as HTML; empty for a sentence about a global
+// shortcut the user has none for.
+QString UsageHtml(const QVariant& entry)
+{
+    if (entry.userType() != QMetaType::QStringList)
+        return entry.toString();
+    const QStringList parts = entry.toStringList();
+    QString text = QCoreApplication::translate("Usage", parts.at(1).toUtf8().constData());
+    if (parts.size() > 2) {
+        const QString shortcut = ShortcutOf(parts.at(2)).toString(QKeySequence::NativeText);
+        if (shortcut.isEmpty())
+            return QString();
+        text = text.arg(shortcut.toHtmlEscaped());
+    }
+    return QString("<%1>%2</%1>").arg(parts.first(), text);
 }
 
 } // namespace
@@ -118,8 +136,7 @@ CMain::~CMain()
     delete m_quick_paste;
     m_quick_paste = nullptr;
     qDeleteAll(m_engine.rootObjects());
-    if (auto* os = qobject_cast<COSMac*>(OSServices()))
-        os->setDarkModeWatcher(nullptr);
+    OSServices()->setDarkModeWatcher(nullptr);
     Hub().SetPeerCheck(nullptr);
     disconnect(m_max_count_connection);
     disconnect(&Manager(), nullptr, &Hub(), nullptr);
@@ -127,7 +144,10 @@ CMain::~CMain()
 
 void CMain::Init()
 {
-    QDir(GetAppTempFolderPath()).removeRecursively();
+    // Without a private temporary folder there is nothing of ours to empty.
+    const QString temp = GetAppTempFolderPath();
+    if (!temp.isEmpty())
+        RemoveFolderRecursively(temp);
     qDebug() << "sys info" << QSysInfo::productType() << QSysInfo::productVersion();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     qDebug() << "clipboard data path" << cache + "/" + "clipboard/" + "history" << cache + "/" + "pin/" + "history";
@@ -162,6 +182,7 @@ void CMain::Init()
     context->setContextProperty("m_drag", new CDragHelper(this));
     context->setContextProperty("m_updater", &m_updater);
     context->setContextProperty("m_connector", &m_connector);
+    context->setContextProperty("m_tray", &m_tray);
     RegisterQmlTypes();
     m_engine.load(QUrl("qrc:/qml/main.qml"));
     if (QQuickWindow* window = MainWindow()) {
@@ -183,6 +204,7 @@ void CMain::InitContext4Engine(QQmlContext* cxt)
     cxt->setContextProperty("m_ini", &Settings());
     cxt->engine()->addImageProvider("img", new CQuickImageProvider(QQmlImageProviderBase::Image,
                                                                    QQmlImageProviderBase::Flags()));
+    cxt->engine()->setNetworkAccessManagerFactory(&CLocalOnlyNetwork::Instance());
 }
 
 QQuickWindow* CMain::MainWindow() const
@@ -193,8 +215,7 @@ QQuickWindow* CMain::MainWindow() const
 
 void CMain::DelayInit()
 {
-    if (auto* os = qobject_cast<COSMac*>(OSServices()))
-        os->setDarkModeWatcher([this](bool dark) { ThemeWather(dark); });
+    OSServices()->setDarkModeWatcher([this](bool dark) { ThemeWather(dark); });
     CheckVersion();
     m_connector.StartServer(ConfiguredPort());
 
@@ -236,16 +257,8 @@ void CMain::CheckVersion()
     qDebug() << "version" << stored << kBuiltInVersion;
     if (stored.segmentCount() == 0) {
         QString html;
-        for (const QVariant& entry : kUsage) {
-            if (entry.userType() == QMetaType::QStringList) {
-                const QStringList pair = entry.toStringList();
-                html += QString("<%1>%2</%1>")
-                            .arg(pair.first())
-                            .arg(QCoreApplication::translate("Usage", pair.last().toUtf8().constData()));
-            } else {
-                html += entry.toString();
-            }
-        }
+        for (const QVariant& entry : kUsage)
+            html += UsageHtml(entry);
         OSServices()->GetClipboard()->setHtml(html, false);
         Settings().setIni("app_version", kBuiltInVersion.toString());
     } else if (QVersionNumber::compare(stored, kBuiltInVersion) != 0) {

@@ -24,6 +24,11 @@ void CSystemTrayIcon::updateIcon()
     setIcon(QIcon(OSServices()->isSysDarkMode() ? ":/logo/white.png" : ":/logo/black.png"));
 }
 
+bool CSystemTrayIcon::isReachable() const
+{
+    return CSingleton<CSettingsHelper>::Instance().getIni("app_show_tray").toBool() && isSystemTrayAvailable();
+}
+
 void CSystemTrayIcon::InitMenu()
 {
     CQmlHelper* hub = &CSingleton<CQmlHelper>::Instance();

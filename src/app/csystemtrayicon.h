@@ -14,6 +14,9 @@ public:
 
     // Builds the menu in the language installed now; called once.
     void InitMenu();
+    // True while the user can open this menu: the icon is switched on and a tray
+    // host shows it. Many desktops have no tray host, or lose it while running.
+    Q_INVOKABLE bool isReachable() const;
 
 signals:
     void SigQuit();

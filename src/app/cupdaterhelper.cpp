@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDomDocument>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -24,14 +25,6 @@ const int kMaxDownloadBytes = 1024 * 1024;
 
 const char* const kCheckSignature = "void CUpdaterHelper::CheckUpdateRes(const QByteArray &)";
 const char* const kDownloadSignature = "QByteArray CUpdaterHelper::GetARemoteFileContexts(const QString &)";
-
-// The feed's addresses come from the network: only web addresses are fetched or
-// handed to the browser, never local files, scripts or other schemes.
-bool IsWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
-}
 
 } // namespace
 
@@ -192,8 +185,11 @@ QByteArray CUpdaterHelper::GetARemoteFileContexts(const QString& url)
     }
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // While a network manager lives, Qt looks at the network interfaces every
+    // 10 s; one for this download alone lets the idle program sleep.
+    QNetworkAccessManager network;
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        m_network.get(request), [](QNetworkReply* r) { r->deleteLater(); });
+        network.get(request), [](QNetworkReply* r) { r->deleteLater(); });
 
     QByteArray body;
     bool too_large = false;

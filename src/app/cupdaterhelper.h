@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 
@@ -65,5 +64,4 @@ private:
 
     QString m_feed_url;
     int m_download_timeout_ms;
-    QNetworkAccessManager m_network;
 };

@@ -2,6 +2,7 @@
 
 #include "app/cmain.h"
 #include "app/translation_ini.h"
+#include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
@@ -12,13 +13,11 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTranslator>
 #include <QVersionNumber>
 
@@ -75,22 +74,13 @@ void RestoreTerminationSignals()
     SetTerminationHandler(SIG_DFL);
 }
 
-// The logger opens its file but makes no folder, and on a first start the
-// cache folder does not exist yet. It will hold the history too: private.
-QString PrepareLogPath()
+// A file of the program in its cache folder, which also holds the history: made
+// private when missing; "" when the folder is not ours (a link, another user's),
+// so nothing is written wherever it leads.
+QString CacheFilePath(const QString& suffix)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!QFileInfo::exists(cache)) {
-        QDir().mkpath(cache);
-        QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return cache + "/" + QCoreApplication::applicationName() + ".log";
-}
-
-QString InstanceLockPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/"
-           + QCoreApplication::applicationName() + ".lock";
+    const QString cache = GetAppCacheFolderPath();
+    return cache.isEmpty() ? QString() : cache + QCoreApplication::applicationName() + suffix;
 }
 
 // The running instance is left alone: this one says so in the user's language,
@@ -105,12 +95,22 @@ void TellAlreadyRunning()
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// A helper program found from the program's folder by its relative path.
+QString BesideProgram(const QString& programPath, const QString& relative)
+{
+    return QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/" + relative);
+}
+
 } // namespace
 
 void InitApp()
 {
     InitAppBeforeLog();
-    initLogger(PrepareLogPath());
+    const QString log = CacheFilePath(".log");
+    // Qt keeps the views it compiles in the cache folder too, unless told not to.
+    if (log.isEmpty())
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
+    initLogger(log);
 }
 
 void InitAppBeforeLog()
@@ -143,7 +143,7 @@ bool Exec(int argc, char** argv, int& ret)
 {
     QApplication app(argc, argv);
     // Asked now, the display's OpenGL renderer is named while the rest starts.
-    COpenGLProbe probe(PlugInPath(OwnProgramPath(argv[0]), kOpenGLProbeProgram));
+    COpenGLProbe probe(OpenGLProbePath(OwnProgramPath(argv[0])));
     QuitOnTerminationSignals(&app);
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
     // The program runs on the desktop's own services; the core only knows their interface.
@@ -151,16 +151,17 @@ bool Exec(int argc, char** argv, int& ret)
     InitApp();
 
     // Two instances would each save over the other's history.
-    QLockFile instance(InstanceLockPath());
+    const QString lock_path = CacheFilePath(".lock");
+    QLockFile instance(lock_path);
     instance.setStaleLockTime(0);
-    if (!instance.tryLock()) {
-        if (instance.error() == QLockFile::LockFailedError) {
+    if (lock_path.isEmpty() || !instance.tryLock()) {
+        if (!lock_path.isEmpty() && instance.error() == QLockFile::LockFailedError) {
             TellAlreadyRunning();
             ret = 1;
             return false;
         }
         // No lock file can be made there: run, unguarded, rather than not at all.
-        qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << InstanceLockPath() << instance.error();
+        qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << lock_path << instance.error();
     }
 
     const bool translated = Translation_Ini::UpdateTranslation();
@@ -183,24 +184,26 @@ bool Exec(int argc, char** argv, int& ret)
     return restart;
 }
 
+void PreferX11Platform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 QString OwnProgramPath(const char* argv0)
 {
     const QString self = QFileInfo("/proc/self/exe").symLinkTarget();
     return self.isEmpty() ? QString::fromLocal8Bit(argv0) : self;
 }
 
-QString PlugInPath(const QString& programPath, const QString& name)
-{
-    QDir dir(programPath);
-    dir.cdUp();
-    dir.cdUp();
-    dir.cd("PlugIns");
-    return dir.absoluteFilePath(name);
-}
-
 bool StartCompanion(const QString& programPath)
 {
     // An argument list, never a command line: the folder may hold blanks.
-    return QProcess::startDetached(PlugInPath(programPath, "VarnekitHelper"),
+    return QProcess::startDetached(BesideProgram(programPath, VARNEKIT_COMPANION_FROM_PROGRAM),
                                    {QString::number(QCoreApplication::applicationPid())});
+}
+
+QString OpenGLProbePath(const QString& programPath)
+{
+    return BesideProgram(programPath, VARNEKIT_PROBE_FROM_PROGRAM);
 }

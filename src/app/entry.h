@@ -9,6 +9,10 @@ constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
 // The program's last record: this text, then the event loop's exit code.
 constexpr char kLogExit[] = "exit";
 
+// Chooses Qt's X11 platform unless the user named one in QT_QPA_PLATFORM: in a
+// Wayland session the program then runs through XWayland, where it can reach
+// the clipboard and the keyboard. Before the application object is made.
+void PreferX11Platform();
 // Runs the application; stores the event loop's exit code in ret and returns
 // true when a restart was requested.
 bool Exec(int argc, char** argv, int& ret);
@@ -20,10 +24,10 @@ void InitApp();
 void InitAppBeforeLog();
 // The running program's own file: argv[0] may be a bare name found through PATH.
 QString OwnProgramPath(const char* argv0);
-// A helper program of the program's: ../PlugIns/<name> seen from the program's folder.
-QString PlugInPath(const QString& programPath, const QString& name);
-// Starts the restart companion (VarnekitHelper), handing it this process's id so
+// Starts the restart companion, found from the program's folder as it is
+// installed (../libexec/varnekit/VarnekitHelper), handing it this process's id so
 // that it waits for this process to end.
 bool StartCompanion(const QString& programPath);
-// The program's OpenGL probe, a helper program (see qmlbridge/scenegraphbackend.h).
-constexpr char kOpenGLProbeProgram[] = "VarnekitGLProbe";
+// The program's OpenGL probe (see qmlbridge/scenegraphbackend.h), found beside
+// the companion: ../libexec/varnekit/VarnekitGLProbe from the program's folder.
+QString OpenGLProbePath(const QString& programPath);

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    PreferX11Platform();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QQuickWindow::setDefaultAlphaBuffer(true);

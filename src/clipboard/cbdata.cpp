@@ -5,7 +5,6 @@
 #include <QDataStream>
 #include <QList>
 #include <QMetaType>
-#include <QStandardPaths>
 #include <QUrl>
 
 void RegisterItemValueTypes()
@@ -17,17 +16,17 @@ void RegisterItemValueTypes()
 
 QString HistoryFolderPath(bool pin)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/" + (pin ? "pin/" : "clipboard/");
+    return GetAppCacheFolderPath(pin ? "pin" : "clipboard");
 }
 
 QString HistoryFilePath(bool pin)
 {
-    return HistoryFolderPath(pin) + "history";
+    const QString folder = HistoryFolderPath(pin);
+    return folder.isEmpty() ? QString() : folder + "history";
 }
 
 QString ItemPicturePath(const QString& md5)
 {
-    if (!IsMd5Text(md5))
-        return QString();
-    return HistoryFolderPath(false) + md5 + ".png";
+    const QString folder = IsMd5Text(md5) ? HistoryFolderPath(false) : QString();
+    return folder.isEmpty() ? QString() : folder + md5 + ".png";
 }

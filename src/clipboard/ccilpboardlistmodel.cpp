@@ -2,24 +2,40 @@
 
 #include "clipboard/chistoryfile.h"
 #include "clipboard/itemmime.h"
+#include "clipboard/unreadablehistory.h"
 #include "foundation/common.h"
 
 #include <QDataStream>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 namespace {
 // A history model saves on every 15th burst of row changes, a pin model on every 2nd.
 constexpr int kHistorySavePeriod = 15;
 constexpr int kPinSavePeriod = 2;
+// And once the changes have paused this long, or ten times as long as the last save
+// took, if that is longer: a crash loses nothing copied more than a moment ago, and a
+// large list is not written over and over while it changes.
+constexpr int kSavePauseMs = 2000;
+constexpr int kSavePauseSaveTimes = 10;
+
+// The fields a history file keeps; a change of any other (visibility, pin mark) is not saved.
+bool HoldsStoredRole(const QVector<int>& roles)
+{
+    static const QVector<int> stored{CCilpboardListModel::PlainRole, CCilpboardListModel::ValRole,
+                                     CCilpboardListModel::TypeRole,  CCilpboardListModel::SelectedRole,
+                                     CCilpboardListModel::Md5Role,   CCilpboardListModel::FavNumRole};
+    return std::any_of(roles.cbegin(), roles.cend(), [](int role) { return stored.contains(role); });
+}
 } // namespace
 
 CCilpboardListModel::CCilpboardListModel(QObject* parent)
@@ -32,12 +48,20 @@ CCilpboardListModel::CCilpboardListModel(QObject* parent)
     connect(this, &QAbstractItemModel::rowsRemoved, this, &CCilpboardListModel::CheckTimer);
     connect(this, &QAbstractItemModel::rowsMoved, this, &CCilpboardListModel::CheckTimer);
     connect(&row_change_timer, &QTimer::timeout, this, &CCilpboardListModel::DelayedRowChanged);
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QVector<int>& roles) {
+                if (HoldsStoredRole(roles))
+                    ScheduleSave();
+            });
+    save_timer.setSingleShot(true);
+    connect(&save_timer, &QTimer::timeout, this, &CCilpboardListModel::SaveIfChanged);
+    save_writer.setMaxThreadCount(1);
 }
 
+// A list: its rows have no rows under them (a view that walks a tree asks).
 int CCilpboardListModel::rowCount(const QModelIndex& parent) const
 {
-    Q_UNUSED(parent)
-    return rows.size();
+    return parent.isValid() ? 0 : rows.size();
 }
 
 int CCilpboardListModel::rowCount() const
@@ -66,6 +90,11 @@ QVariant CCilpboardListModel::data(const QModelIndex& index, int role) const
 }
 
 QHash<int, QByteArray> CCilpboardListModel::roleNames() const
+{
+    return RoleNames();
+}
+
+QHash<int, QByteArray> CCilpboardListModel::RoleNames()
 {
     return {
         {PlainRole, "plain"},           {ValRole, "val"},         {TypeRole, "type"},
@@ -169,21 +198,77 @@ void CCilpboardListModel::DelayedRowChanged()
     change_count = quint8(change_count + 1);
     if (change_count == (is_pin ? kPinSavePeriod : kHistorySavePeriod)) {
         change_count = 0;
-        QTimer::singleShot(0, this, &CCilpboardListModel::saveCurData);
+        QTimer::singleShot(0, this, &CCilpboardListModel::SaveInBackground);
     }
+    ScheduleSave();
+}
+
+void CCilpboardListModel::ScheduleSave()
+{
+    if (!is_local)
+        return;
+    unsaved = true;
+    save_timer.start(int(qBound<qint64>(kSavePauseMs, kSavePauseSaveTimes * last_save_ms, INT_MAX)));
+}
+
+void CCilpboardListModel::SaveIfChanged()
+{
+    if (unsaved)
+        SaveInBackground();
 }
 
 void CCilpboardListModel::HandleEmptyFilter(int role)
 {
+    ChangedRows changed;
+    HandleEmptyFilter(role, changed);
+}
+
+// Announces what the caller changed before together with the rows shown again.
+void CCilpboardListModel::HandleEmptyFilter(int role, ChangedRows& changed)
+{
     for (int i = 0; i < rows.size(); ++i)
-        updateData(i, true, role);
+        changed.Note(i, role, SetVisible(rows[i], role, true));
+    Announce(changed);
     emit sigQPFilterNoItemVisible(false);
 }
 
 void CCilpboardListModel::saveCurData()
 {
-    if (is_local)
-        Save2FileHelper(HistoryFilePath(is_pin));
+    if (!is_local)
+        return;
+    FinishBackgroundSaves();
+    unsaved = false;
+    save_timer.stop();
+    QElapsedTimer took;
+    took.start();
+    Save2FileHelper(HistoryFilePath(is_pin));
+    last_save_ms = took.elapsed();
+}
+
+// The rows are handed over as they are (a shared copy): the views go on changing
+// them while the worker writes the ones it got.
+void CCilpboardListModel::SaveInBackground()
+{
+    if (!is_local)
+        return;
+    unsaved = false;
+    save_timer.stop();
+    RegisterItemValueTypes();
+    const QString path = HistoryFilePath(is_pin);
+    const QVector<CBData> snapshot = rows;
+    save_writer.start([this, path, snapshot] {
+        QElapsedTimer took;
+        took.start();
+        WriteHistoryFile(path, snapshot);
+        const qint64 ms = took.elapsed();
+        QMetaObject::invokeMethod(
+            this, [this, ms] { last_save_ms = ms; }, Qt::QueuedConnection);
+    });
+}
+
+void CCilpboardListModel::FinishBackgroundSaves()
+{
+    save_writer.waitForDone();
 }
 
 void CCilpboardListModel::removeItem(int index)
@@ -337,10 +422,16 @@ void CCilpboardListModel::UpdateMaxItemCount(int sz)
 void CCilpboardListModel::Save2FileHelper(const QString& path)
 {
     RegisterItemValueTypes();
+    WriteHistoryFile(path, rows);
+}
+
+// Any thread: it reads nothing but its arguments.
+bool CCilpboardListModel::WriteHistoryFile(const QString& path, const QVector<CBData>& rows)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning() << kLogSaveNotOpened << kLogSaveFunction << file.fileName() << file.errorString();
-        return;
+        return false;
     }
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_6);
@@ -350,7 +441,9 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
     if (stream.status() != QDataStream::Ok || !file.commit()) {
         file.cancelWriting();
         qWarning() << __LINE__ << kLogSaveFunction << "save failed" << path << file.errorString();
+        return false;
     }
+    return true;
 }
 
 bool CCilpboardListModel::RestoreFromFile(const QString& path)
@@ -378,7 +471,8 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
     return true;
 }
 
-CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& file, QVector<CBData>& out, int max_rows)
+CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& file, QVector<CBData>& out,
+                                                                      HistoryReadBounds bounds)
 {
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_6);
@@ -390,11 +484,11 @@ CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& fil
         return HistoryRead::Unreadable;
     }
     if (version == CHistoryFile::kVersion) {
-        RestoreFromFile4_1_1(stream, out, max_rows);
+        RestoreFromFile4_1_1(stream, out, bounds);
     } else if (version == 0) {
         qDebug() << "data version: 1.0" << file.pos();
         file.seek(0);
-        RestoreFromFile4Unknown(stream, out, max_rows);
+        RestoreFromFile4Unknown(stream, out, bounds);
     } else {
         qWarning() << 605 << kLogRestoreFunction << "data version: larger";
         return HistoryRead::Unreadable;
@@ -406,19 +500,19 @@ CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& fil
     return HistoryRead::Ok;
 }
 
-void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, int max_rows)
+void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
 {
     qint32 count = 0;
     stream >> count;
-    CHistoryFile::ReadRecords(stream, true, out, max_rows);
+    CHistoryFile::ReadRecords(stream, true, out, bounds);
 }
 
-void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, int max_rows)
+void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
 {
     quint32 magic = 0;
     qint32 count = 0;
     stream >> magic >> count;
-    CHistoryFile::ReadRecords(stream, false, out, max_rows);
+    CHistoryFile::ReadRecords(stream, false, out, bounds);
 }
 
 void CCilpboardListModel::KeepUnreadableFile(QFile& file)
@@ -426,8 +520,8 @@ void CCilpboardListModel::KeepUnreadableFile(QFile& file)
     if (!is_local)
         return;
     file.close();
-    const QString kept = file.fileName() + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz");
-    if (QFile::rename(file.fileName(), kept))
+    const QString kept = PutAsideUnreadableHistory(file.fileName());
+    if (!kept.isEmpty())
         qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)" << "unreadable history kept as"
                    << kept;
     else
@@ -442,12 +536,11 @@ void CCilpboardListModel::filterText(QString key)
         return;
     }
     filter.setPattern(key);
+    ChangedRows changed;
     const int n = rows.size();
-    for (int i = 0; i < n; ++i) {
-        const bool match = Matches(rows.at(i));
-        if (match != rows.at(i).is_visible)
-            updateData(i, match, IsVisibleRole);
-    }
+    for (int i = 0; i < n; ++i)
+        changed.Note(i, IsVisibleRole, SetVisible(rows[i], IsVisibleRole, Matches(rows.at(i))));
+    Announce(changed);
 }
 
 // Rows 0..8 are reached by number keys; the visible rows from row 9 on get function keys.
@@ -455,10 +548,17 @@ void CCilpboardListModel::filterTextQuickPaste(QString key)
 {
     constexpr int kFirstFunctionKeyRow = 9;
     const int n = rows.size();
+    ChangedRows changed;
+    const auto set_function_key = [&](int i, int number) {
+        const bool differs = rows.at(i).filter_index != number;
+        if (differs)
+            rows[i].filter_index = number;
+        changed.Note(i, FilterIndexRole, differs);
+    };
     if (key.isEmpty()) {
         for (int i = 0; i < n; ++i)
-            updateData(i, i < kFirstFunctionKeyRow ? -1 : i - kFirstFunctionKeyRow, FilterIndexRole);
-        HandleEmptyFilter(IsVisibleQpRole);
+            set_function_key(i, i < kFirstFunctionKeyRow ? -1 : i - kFirstFunctionKeyRow);
+        HandleEmptyFilter(IsVisibleQpRole, changed);
         return;
     }
     filter.setPattern(key);
@@ -466,15 +566,42 @@ void CCilpboardListModel::filterTextQuickPaste(QString key)
     int fkey = 0;
     for (int i = 0; i < n; ++i) {
         const bool match = Matches(rows.at(i));
-        if (match != rows.at(i).is_visible_qp)
-            updateData(i, match, IsVisibleQpRole);
+        changed.Note(i, IsVisibleQpRole, SetVisible(rows[i], IsVisibleQpRole, match));
         if (!match)
             continue;
         ++visible_count;
         if (i >= kFirstFunctionKeyRow)
-            updateData(i, fkey++, FilterIndexRole);
+            set_function_key(i, fkey++);
     }
+    Announce(changed);
     emit sigQPFilterNoItemVisible(visible_count == 0);
+}
+
+bool CCilpboardListModel::SetVisible(CBData& d, int role, bool visible)
+{
+    bool& field = role == IsVisibleQpRole ? d.is_visible_qp : d.is_visible;
+    if (field == visible)
+        return false;
+    field = visible;
+    return true;
+}
+
+void CCilpboardListModel::ChangedRows::Note(int row, int role, bool changed)
+{
+    if (!changed)
+        return;
+    first = first == -1 ? row : qMin(first, row);
+    last = qMax(last, row);
+    if (!roles.contains(role))
+        roles << role;
+}
+
+// One signal for the whole span: a view told row by row about thousands of rows
+// stalls for seconds.
+void CCilpboardListModel::Announce(const ChangedRows& changed)
+{
+    if (changed.first != -1)
+        emit dataChanged(index(changed.first), index(changed.last), changed.roles);
 }
 
 bool CCilpboardListModel::IsRowVisible(int row, bool is_quickpaste_view) const

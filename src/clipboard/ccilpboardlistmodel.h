@@ -1,9 +1,11 @@
 #pragma once
 
 #include "clipboard/cbdata.h"
+#include "clipboard/chistoryfile.h"
 
 #include <QAbstractListModel>
 #include <QRegExp>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QVector>
@@ -41,7 +43,10 @@ public:
     int rowCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The role names of every such list.
+    static QHash<int, QByteArray> RoleNames();
 
+    // Saves the model to its own file now (a local model; a peer's list has none).
     Q_INVOKABLE void saveCurData();
     Q_INVOKABLE void filterText(QString key);
     Q_INVOKABLE void filterTextQuickPaste(QString key);
@@ -92,6 +97,7 @@ public:
     void initData(const QVector<CBData>& v);
     void clear();
     void CheckTimer();
+    // Shows every row in the main (IsVisibleRole) or quick-paste (IsVisibleQpRole) filter.
     void HandleEmptyFilter(int role);
     // The rows as they are (a cheap shared copy).
     const QVector<CBData>& Rows() const { return rows; }
@@ -101,15 +107,21 @@ public:
     void SortDataFavor();
 
     void Save2FileHelper(const QString& path);
+    // Writes the rows as they are now to the model's own file on a worker thread, so
+    // that a long list never holds up the views; the writes keep their order.
+    void SaveInBackground();
+    // Waits until every save started in the background is on disk.
+    void FinishBackgroundSaves();
     bool RestoreFromFile(const QString& path);
-    static void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, int max_rows = -1);
-    static void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, int max_rows = -1);
+    static void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds = {});
+    static void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds = {});
 
     enum class HistoryRead { Ok, Damaged, Unreadable };
     // Reads the rows of an open history file without touching any model, so that any
-    // thread may run it: at most max_rows rows (-1: all). Damaged keeps the rows before
-    // the damage; Unreadable (not a history file, or a newer layout) gives none.
-    static HistoryRead ReadHistoryFile(QFile& file, QVector<CBData>& out, int max_rows = -1);
+    // thread may run it, within bounds. Damaged keeps the rows before the damage (or
+    // before what passes the bounds); Unreadable (not a history file, or a newer layout)
+    // gives none.
+    static HistoryRead ReadHistoryFile(QFile& file, QVector<CBData>& out, HistoryReadBounds bounds = {});
 
 signals:
     void last_favor_numChanged();
@@ -122,6 +134,18 @@ public slots:
     void DelayedRowChanged();
 
 private:
+    // The rows a bulk change touched, from the first to the last, and the roles it wrote.
+    struct ChangedRows
+    {
+        int first = -1;
+        int last = -1;
+        QVector<int> roles;
+        void Note(int row, int role, bool changed);
+    };
+    // Writes is_visible or is_visible_qp (by role); true when the value changed.
+    static bool SetVisible(CBData& d, int role, bool visible);
+    void HandleEmptyFilter(int role, ChangedRows& changed);
+    void Announce(const ChangedRows& changed);
     bool IsRow(int row) const { return row >= 0 && row < rows.size(); }
     bool IsRowVisible(int row, bool is_quickpaste_view) const;
     bool Matches(const CBData& d) const { return filter.indexIn(d.plain, 0) != -1; }
@@ -129,6 +153,10 @@ private:
     int NthVisibleRow(int from, int step, int count, bool is_quickpaste_view) const;
     // Keeps an unreadable local history file under another name so no save overwrites it.
     void KeepUnreadableFile(QFile& file);
+    // After a change, the model's own file is saved once the changes have paused.
+    void ScheduleSave();
+    void SaveIfChanged();
+    static bool WriteHistoryFile(const QString& path, const QVector<CBData>& rows);
 
     int last_favor_num = -1;
     QRegExp filter;
@@ -138,4 +166,12 @@ private:
     bool is_pin = false;
     quint8 change_count = 0;
     QTimer row_change_timer;
+    // A change not yet on disk, the pause awaited before it is saved, and how long the
+    // last save of the model's own file took.
+    bool unsaved = false;
+    QTimer save_timer;
+    qint64 last_save_ms = 0;
+    // One thread: the background saves reach the file in the order they were made.
+    // Last member, so it has finished before anything else of the model goes.
+    QThreadPool save_writer;
 };

@@ -1,8 +1,9 @@
 #include "clipboard/cclipboardabstract.h"
 
+#include "clipboard/itemtext.h"
+
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTextDocumentFragment>
 
 CClipboardAbstract::CClipboardAbstract(QObject* parent)
     : QObject(parent)
@@ -19,6 +20,14 @@ void CClipboardAbstract::setMimeData(QMimeData* mime, bool roll2top)
     if (roll2top)
         mime->setProperty("_internal_roll2top4main_", QVariant(QString("true")));
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+void CClipboardAbstract::setSelectionMimeData(QMimeData* mime)
+{
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Selection);
+    else
+        delete mime;
 }
 
 void CClipboardAbstract::setText(const QString& text, bool roll2top)
@@ -39,6 +48,6 @@ void CClipboardAbstract::setHtml(const QString& html, bool roll2top)
 {
     auto* mime = new QMimeData;
     mime->setHtml(html);
-    mime->setText(QTextDocumentFragment::fromHtml(html).toPlainText());
+    mime->setText(PlainTextOfHtml(html));
     setMimeData(mime, roll2top);
 }

@@ -21,6 +21,9 @@ public:
     void setText(const QString& text, bool roll2top);
     void setImg(const QImage& img, bool roll2top);
     void setHtml(const QString& html, bool roll2top);
+    // Takes ownership of mime and puts it on the selection that X11 programs
+    // paste with Shift+Insert or the middle button (PRIMARY), where there is one.
+    void setSelectionMimeData(QMimeData* mime);
 
 signals:
     void changed(QClipboard::Mode mode = QClipboard::Clipboard);

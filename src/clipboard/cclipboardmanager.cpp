@@ -4,6 +4,7 @@
 #include "clipboard/cpictureencoder.h"
 #include "clipboard/itemmime.h"
 #include "clipboard/itemtext.h"
+#include "clipboard/unreadablehistory.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -31,6 +32,14 @@ bool TakeMark(QMimeData* mime, const char* mark)
         return false;
     mime->setProperty(mark, QVariant(QString("")));
     return true;
+}
+
+// Password managers mark a copied password so that clipboard managers leave it out:
+// it is never recorded, so it is neither saved nor offered to peers.
+bool IsMarkedSecret(const QMimeData* mime)
+{
+    static const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    return mime->hasFormat(hint) && mime->data(hint) == "secret";
 }
 
 // A peer's file item names paths on the peer's disk. Here it is only their text, so
@@ -73,6 +82,10 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
         return;
     if (TakeMark(mime, "_internal_filter_")) {
         CheckGo2FirstRow(mime);
+        return;
+    }
+    if (IsMarkedSecret(mime)) {
+        qDebug() << kLogSecretNotRecorded;
         return;
     }
     auto entry = std::make_shared<PendingRecord>();
@@ -184,9 +197,12 @@ CBData CClipboardManager::GetCBDataFromMime(const QMimeData* mime)
     } else if (mime->hasImage()) {
         d = FromImage(mime);
     } else if (mime->hasHtml()) {
+        // Rich text offered without its plain text still gets a row that reads and searches.
         d.type = CBData::Html;
         d.val = mime->html();
         d.plain = mime->text();
+        if (d.plain.isEmpty())
+            d.plain = PlainTextOfHtml(mime->html());
     } else if (mime->hasColor()) {
         d.type = CBData::Color;
         d.val = mime->colorData();
@@ -273,32 +289,28 @@ void CClipboardManager::save2File()
     FinishPendingRecords();
     for (bool pin : {false, true}) {
         CCilpboardListModel& model = pin ? m_model_pin : m_model;
-        model.Save2FileHelper(HistoryFilePath(pin));
+        model.saveCurData();
         qDebug() << "save" << HistoryFilePath(pin);
     }
     RemoveUnusedPictures();
 }
 
-// While an unreadable history or pin list is kept for the user, the pictures
-// it may name are kept too.
+// The pictures an unreadable history or pin list put aside for the user may name
+// are kept too.
 void CClipboardManager::RemoveUnusedPictures()
 {
-    for (bool pin : {false, true}) {
-        const QDir kept(HistoryFolderPath(pin));
-        if (!kept.entryList({"history.unreadable-*"}, QDir::Files).isEmpty()) {
-            qDebug() << "unused pictures kept: an unreadable history is kept in" << kept.path();
-            return;
-        }
-    }
-    QDir folder(HistoryFolderPath(false));
+    const QString folder = HistoryFolderPath(false);
+    if (folder.isEmpty())
+        return;
     QSet<QString> used{QStringLiteral("history")};
     for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
         for (const CBData& d : model->Rows())
             used.insert(d.md5);
     }
-    const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::NoSort);
+    const QSet<QString> spared = PicturesOfPutAsideHistories();
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::NoSort);
     for (const QFileInfo& file : files) {
-        if (!used.contains(file.baseName()))
+        if (!used.contains(file.baseName()) && !spared.contains(file.fileName()))
             QFile::remove(file.absoluteFilePath());
     }
 }

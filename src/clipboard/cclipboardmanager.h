@@ -33,6 +33,7 @@ public:
     static constexpr char kLogRecordPictureFunction[] =
         "static CBData CClipboardManager::RecordPicture(QByteArray, QImage, const QString &, const QStringList &)";
     static constexpr char kLogPictureNotDecoded[] = "picture that does not decode not recorded";
+    static constexpr char kLogSecretNotRecorded[] = "content marked secret by a password manager not recorded";
 
     explicit CClipboardManager(QObject* parent = nullptr);
 

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QDataStream>
 #include <QDebug>
+#include <QIODevice>
+#include <QtEndian>
 #include <QList>
 #include <QUrl>
 
@@ -21,13 +23,14 @@ void CHistoryFile::WriteRecord(QDataStream& stream, const CBData& d)
     stream << qint32(d.type) << d.plain << d.md5 << d.val << d.selected << qint32(d.fav_num);
 }
 
-CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with_fav, CBData& out)
+CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with_fav, CBData& out,
+                                                  int* addresses_left)
 {
     qint32 type = 0;
     qint32 fav_num = -1;
     out = CBData();
     stream >> type >> out.plain >> out.md5;
-    if (stream.status() != QDataStream::Ok || !ReadValue(stream, out.val))
+    if (stream.status() != QDataStream::Ok || !ReadValue(stream, out.val, addresses_left))
         return ReadResult::Damaged;
     stream >> out.selected;
     if (with_fav)
@@ -46,11 +49,12 @@ CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with
     return ReadResult::Ok;
 }
 
-void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBData>& out, int max_rows)
+void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBData>& out, HistoryReadBounds bounds)
 {
     CBData d;
-    while (stream.status() == QDataStream::Ok && !stream.atEnd() && out.size() != max_rows) {
-        const ReadResult result = ReadRecord(stream, with_fav, d);
+    int* addresses_left = bounds.addresses >= 0 ? &bounds.addresses : nullptr;
+    while (stream.status() == QDataStream::Ok && !stream.atEnd() && out.size() != bounds.rows) {
+        const ReadResult result = ReadRecord(stream, with_fav, d, addresses_left);
         if (result == ReadResult::Damaged) {
             stream.setStatus(QDataStream::ReadCorruptData);
             break;
@@ -61,7 +65,7 @@ void CHistoryFile::ReadRecords(QDataStream& stream, bool with_fav, QVector<CBDat
     std::reverse(out.begin(), out.end());
 }
 
-bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out)
+bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out, int* addresses_left)
 {
     quint32 type_id = 0;
     qint8 is_null = 0;
@@ -82,7 +86,7 @@ bool CHistoryFile::ReadValue(QDataStream& stream, QVariant& out)
             name.chop(1);
         if (stream.status() != QDataStream::Ok || name != kUrlListTypeName)
             return false;
-        return ReadUrlList(stream, out);
+        return ReadUrlList(stream, out, addresses_left);
     } else {
         return false;
     }
@@ -112,10 +116,21 @@ bool CHistoryFile::ReadColor(QDataStream& stream, QVariant& out)
 }
 
 // The registered reader bounds the list's count by the bytes left (Qt's own would
-// reserve whatever count the file claims).
-bool CHistoryFile::ReadUrlList(QDataStream& stream, QVariant& out)
+// reserve whatever count the file claims). A bounded reading looks at the count first
+// and loads no address of a list that would take more than are left.
+bool CHistoryFile::ReadUrlList(QDataStream& stream, QVariant& out, int* addresses_left)
 {
     RegisterItemValueTypes();
+    if (addresses_left) {
+        const QByteArray head = stream.device() ? stream.device()->peek(sizeof(quint32)) : QByteArray();
+        if (head.size() != int(sizeof(quint32)))
+            return false;
+        const quint32 count = stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(head.constData())
+                                                                          : qFromLittleEndian<quint32>(head.constData());
+        if (count > quint32(*addresses_left))
+            return false;
+        *addresses_left -= int(count);
+    }
     QList<QUrl> urls;
     if (!QMetaType::load(stream, qMetaTypeId<QList<QUrl>>(), &urls) || stream.status() != QDataStream::Ok)
         return false;

@@ -1,6 +1,7 @@
 #include "clipboard/cpictureencoder.h"
 
 #include "foundation/common.h"
+#include "foundation/freedmemory.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -119,10 +120,11 @@ CBData CPictureEncoder::Record(const QImage& img, const QString& folder)
     CBData d;
     d.type = CBData::Image;
     d.plain = QStringLiteral("Image");
-    if (img.isNull() || StreamPrefix().isEmpty()) {
+    // Without a folder the item is kept all the same, without its file.
+    if (img.isNull() || StreamPrefix().isEmpty() || folder.isEmpty()) {
         d.md5 = GetMd5(QVariant(img));
         d.val = d.md5;
-        if (!img.isNull())
+        if (!img.isNull() && !folder.isEmpty())
             img.save(folder + d.md5 + ".png", "PNG", -1);
         return d;
     }
@@ -157,9 +159,7 @@ CBData CPictureEncoder::Record(QByteArray encoded, QImage img, const QString& fo
     }
     const CBData d = Record(img, folder);
     img = QImage();
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    ReturnFreedMemory();
     return d;
 }
 

@@ -10,7 +10,8 @@
 class CPictureEncoder
 {
 public:
-    // The Image item of img; its PNG is written into folder (ending in "/") as <md5>.png.
+    // The Image item of img; its PNG is written into folder (ending in "/") as <md5>.png,
+    // or nowhere when folder is empty.
     static CBData Record(const QImage& img, const QString& folder);
     // The same for a picture given as another program's encoded bytes (decoded here) or,
     // when there are none, as img. Both are taken over: once the picture is stored, the

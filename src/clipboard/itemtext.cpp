@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -60,4 +61,9 @@ QString PathOfFileUrl(const QUrl& url)
     if (path.size() >= 5 && path[0] == '/' && path[1].isLetter() && path[2] == ':' && path[3] == '/')
         path.remove(0, 1);
     return path;
+}
+
+QString PlainTextOfHtml(const QString& html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
 }

@@ -11,3 +11,5 @@
 QColor ColorOfText(QString text);
 // The path a list row shows for a file URL; other URLs as their text.
 QString PathOfFileUrl(const QUrl& url);
+// The plain text of an HTML fragment, as a rich-text copy offers it beside the HTML.
+QString PlainTextOfHtml(const QString& html);

@@ -1,24 +1,22 @@
 #include "dataSync/cconnector.h"
 
 #include "clipboard/ccilpboardlistmodel.h"
-#include "dataSync/cclient.h"
+#include "dataSync/cdial.h"
 #include "dataSync/ctcpfilereader.h"
 #include "dataSync/ctcpfilesender.h"
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
+#include "foundation/freedmemory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
-#include <QPointer>
 #include <QSysInfo>
 #include <QWebSocket>
 
 #include <cstdint>
-#include <memory>
 
 CConnector::CConnector(QObject* parent)
     : QObject(parent)
@@ -48,12 +46,25 @@ CConnector::CConnector(QObject* parent)
     // What peers sent belongs to their connection: nothing of it outlives the run.
     const QString peers = GetAppCacheFolderPath("peers");
     if (!peers.isEmpty())
-        QDir(peers).removeRecursively();
+        RemoveFolderRecursively(peers);
 }
 
+// What the peers sent goes with the program too, not only when they leave.
 CConnector::~CConnector()
 {
+    QStringList peers;
+    for (const HostInfo* host : qAsConst(m_hosts))
+        peers << host->ip;
     m_hosts.RmAll();
+    for (const QString& ip : qAsConst(peers))
+        RemovePeerFolder(ip);
+}
+
+void CConnector::RemovePeerFolder(const QString& ip)
+{
+    const QString folder = GetPeerFolderPath(ip);
+    if (!folder.isEmpty())
+        RemoveFolderRecursively(folder);
 }
 
 void CConnector::StartServer(ushort port)
@@ -90,53 +101,27 @@ void CConnector::onClientConnected(QWebSocket* socket)
 
 void CConnector::connect2Server(QString ip, QString pwd, ushort port)
 {
-    auto* client = new CClient(this);
-    QPointer<CClient> dial(client);
-    // The one reply a dial gets is handled once, and only for this dial's socket.
-    auto replied = std::make_shared<bool>(false);
-    auto isReply = [dial, replied](QWebSocket* s) {
-        if (!dial || s != dial->socket() || *replied)
-            return false;
-        *replied = true;
-        return true;
-    };
-    connect(&m_parser, &CTransferParser::sigConnectionRejected, client, [this, dial, isReply](QWebSocket* s) {
-        if (!isReply(s))
-            return;
-        emit sigConnectResult(false,
-                              QCoreApplication::translate("Connection", "The server can only support two clients."));
-        s->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        dial->deleteLater();
-    });
-    connect(this, &CConnector::sigCancelConnect, client, [this, dial, ip](QString cancelled) {
-        if (!dial || cancelled != ip)
-            return;
-        dial->socket()->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        emit sigConnectResult(false, QCoreApplication::translate("Connection", "Connection canceled."));
-        dial->deleteLater();
-    });
-    connect(client, &CClient::sigConnected, this, [this, dial, pwd](QWebSocket* socket) {
-        // The peer table owns the socket from now on, so releasing the dial never
-        // leaves a record with a deleted socket.
-        socket->setParent(this);
-        connect(socket, &QWebSocket::disconnected, dial, &QObject::deleteLater);
-        SetupSocket(socket, false);
-        m_hosts.AddHost(socket, new CCilpboardListModel(this), pwd, false);
-        socket->sendTextMessage("??tag_pwd#" + pwd);
-    });
-    connect(&m_parser, &CTransferParser::sigConnectionPwdRet, client, [this, isReply](QWebSocket* s, bool is_passed) {
-        if (!isReply(s))
-            return;
-        emit sigConnectResult(is_passed,
-                              is_passed ? QString() : QCoreApplication::translate("Connection", "Password incorrect."));
-        if (is_passed) {
-            emit sigUpdateConnection();
-            s->sendTextMessage("??tag_os#");
-        } else {
-            s->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        }
-    });
-    client->Connect(ip, port);
+    auto* dial = new CDial(ip, pwd, m_parser, this);
+    connect(this, &CConnector::sigCancelConnect, dial, &CDial::onCancel);
+    connect(dial, &CDial::sigOpened, this, &CConnector::OnDialOpened);
+    connect(dial, &CDial::sigResult, this, &CConnector::OnDialResult);
+    dial->Start(port);
+}
+
+void CConnector::OnDialOpened(QWebSocket* socket, const QString& pwd)
+{
+    // The peer table owns the socket from now on, so the dial's end never leaves a
+    // record with a deleted socket.
+    socket->setParent(this);
+    SetupSocket(socket, false);
+    m_hosts.AddHost(socket, new CCilpboardListModel(this), pwd, false);
+}
+
+void CConnector::OnDialResult(bool is_ok, const QString& msg)
+{
+    emit sigConnectResult(is_ok, msg);
+    if (is_ok)
+        emit sigUpdateConnection();
 }
 
 QString CConnector::isConnectable(QString ip)
@@ -190,7 +175,7 @@ void CConnector::onDisconnected()
             // Nor does it outlive the peer.
             if (getHostsIndex(ip) == -1) {
                 m_historyReads.remove(ip);
-                QDir(GetPeerFolderPath(ip)).removeRecursively();
+                RemovePeerFolder(ip);
             }
         } else {
             // A socket that never logged in has no record to release it.
@@ -241,6 +226,15 @@ void CConnector::downloadFile(QString ip, QString file_path, QString save_path)
     m_parser.DispatchString(ip, "??tag_normal_file#" + file_path + "**##!!" + save_path);
 }
 
+void CConnector::cancelDownload(QString ip, QString file_path, QString save_path)
+{
+    m_parser.ForgetFile(ip, file_path, save_path);
+    for (CTcpFileReader* fr : m_parser.findChildren<CTcpFileReader*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (fr->getIp() == ip && fr->getPath() == save_path && fr->Abort())
+            emit sigFileDownloadErr(save_path, ip, QCoreApplication::translate("Connection", "Download canceled."));
+    }
+}
+
 void CConnector::onFileReaderStarted(CTcpFileReader* fr)
 {
     connect(fr, &CTcpFileReader::sigProgress, this, &CConnector::sigFileDownloadProgress);
@@ -267,7 +261,8 @@ void CConnector::OnFileReceived(const QString& path, const QString& ip)
         QVector<CBData> rows;
         QFile file(path);
         const bool ok = file.open(QIODevice::ReadOnly)
-            && CCilpboardListModel::ReadHistoryFile(file, rows, TransferLimits::kMaxPeerHistoryRows)
+            && CCilpboardListModel::ReadHistoryFile(
+                   file, rows, {TransferLimits::kMaxPeerHistoryRows, TransferLimits::kMaxPeerHistoryAddresses})
                 != CCilpboardListModel::HistoryRead::Unreadable;
         QMetaObject::invokeMethod(
             this, [this, path, ip, read, ok, rows] { OnHistoryRead(path, ip, read, ok, rows); },
@@ -283,6 +278,8 @@ void CConnector::OnHistoryRead(const QString& path, const QString& ip, quint64 r
         if (HostInfo* host = m_hosts.getHost(ip)) {
             host->model->initData(rows);
             host->historyReceived = host->historyReceived || ok;
+            // The rows it replaced were read on the worker, into a heap of its own.
+            ReturnFreedMemory();
         }
         emit sigUpdateConnection();
     }

@@ -26,6 +26,8 @@ public:
     ~CConnector() override;
 
     void SetupSocket(QWebSocket* socket, bool inbound);
+    // How often peers are pinged and how long one may stay silent (shorter in tests).
+    void SetKeepAlive(int pingMs, int silentMs) { m_parser.SetKeepAlive(pingMs, silentMs); }
 
 signals:
     void sigCancelConnect(QString ip);
@@ -59,6 +61,9 @@ public:
     Q_INVOKABLE QString getLocalName();
     Q_INVOKABLE void downloadImg(QString ip, QString md5);
     Q_INVOKABLE void downloadFile(QString ip, QString file_path, QString save_path);
+    // Stops a download on this side: a file not sent yet is no longer taken, a stream
+    // under way ends and leaves no partial file (reported as sigFileDownloadErr).
+    Q_INVOKABLE void cancelDownload(QString ip, QString file_path, QString save_path);
     Q_INVOKABLE void connect2Server(QString ip, QString pwd, ushort port);
     Q_INVOKABLE QString isConnectable(QString ip);
     Q_INVOKABLE int getHostsCount();
@@ -72,9 +77,14 @@ public:
 private:
     // Closes and releases a socket that never gets a peer record.
     static void Refuse(QWebSocket* socket);
+    // A dial's socket opened: it becomes a peer socket with a record of its own.
+    void OnDialOpened(QWebSocket* socket, const QString& pwd);
+    void OnDialResult(bool is_ok, const QString& msg);
     void OnFileReceived(const QString& path, const QString& ip);
     // A peer's history file was read; only the latest one read for ip is shown.
     void OnHistoryRead(const QString& path, const QString& ip, quint64 read, bool ok, const QVector<CBData>& rows);
+    // Removes what a peer sent (its history, the pictures asked of it).
+    static void RemovePeerFolder(const QString& ip);
     // The record at index, or null for an index outside the table.
     HostInfo* HostAt(int index) const;
 

@@ -64,6 +64,19 @@ void CTcpFileReader::setIdleTimeout(int ms)
     m_idleCheck.setInterval(qMax(1, ms / 4));
 }
 
+bool CTcpFileReader::Abort()
+{
+    if (m_finished)
+        return false;
+    m_finished = true;
+    m_idleCheck.stop();
+    close();
+    if (m_readable)
+        m_readable->setEnabled(false);
+    deleteLater();
+    return true;
+}
+
 // The stream goes to a file of its own beside the store path (so that a stream that
 // ends short never replaces what was there), made as a new file at that path would
 // be, or with the mode of the file it replaces.
@@ -146,25 +159,39 @@ void CTcpFileReader::onReadyRead()
             onClientDisconnected();
             return;
         }
-        if (got > m_size - m_received) {
-            Finish(QCoreApplication::translate("Connection", "The peer sent more than it announced."));
+        // A file that grew after it was offered arrives longer: its announced bytes are
+        // the file, the rest is not read.
+        const qint64 kept = qMin(qint64(got), m_size - m_received);
+        if (!WriteAll(kept))
+            return;
+        m_received += kept;
+        m_sinceProgress.restart();
+        if (kept > 0) {
+            const int rate = m_size > 0 ? int(m_received * 100 / m_size) : 100;
+            emit sigProgress(m_name, m_ip, rate, kept);
+        }
+        if (kept < got) {
+            qDebug() << "+++++++++++++++++++++++++++++++++++++"
+                     << "fileReceived???" << m_path << m_size - (m_received + got - kept);
+            Finish(QString());
             return;
         }
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(m_file, m_buffer.constData() + written, size_t(got - written));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                Finish(ErrorText(put < 0 ? errno : ENOSPC));
-                return;
-            }
-            written += put;
-        }
-        m_received += got;
-        m_sinceProgress.restart();
-        const int rate = m_size > 0 ? int(m_received * 100 / m_size) : 100;
-        emit sigProgress(m_name, m_ip, rate, got);
     }
+}
+
+bool CTcpFileReader::WriteAll(qint64 bytes)
+{
+    for (qint64 written = 0; written < bytes;) {
+        const ssize_t put = ::write(m_file, m_buffer.constData() + written, size_t(bytes - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            Finish(ErrorText(put < 0 ? errno : ENOSPC));
+            return false;
+        }
+        written += put;
+    }
+    return true;
 }
 
 void CTcpFileReader::onClientDisconnected()

@@ -7,9 +7,9 @@
 
 class QSocketNotifier;
 
-// Receives one file over a TCP connection of its own: exactly the announced number of
-// bytes, from the peer's address only, into a temporary file beside the store path
-// that replaces it when the stream is complete. The stream is read straight into one
+// Receives one file over a TCP connection of its own: the announced number of bytes
+// (a longer stream is cut there), from the peer's address only, into a temporary file
+// beside the store path that replaces it when the stream is complete. The stream is read straight into one
 // fixed buffer and written to the file, with no socket buffering in between.
 class CTcpFileReader : public QTcpServer
 {
@@ -24,6 +24,9 @@ public:
     QString getIp() const { return m_ip; }
     // How long the stream may stay without progress (also before the sender connects).
     void setIdleTimeout(int ms);
+    // Ends the transfer on this side, reporting nothing: nothing more is read, and the
+    // stream and the partial file go with the reader. False when it had ended already.
+    bool Abort();
 
 public slots:
     void onNewConnection();
@@ -40,6 +43,8 @@ protected:
 
 private:
     bool IsFromPeer(int stream) const;
+    // Writes the first bytes of the buffer to the file; false (and finished) on failure.
+    bool WriteAll(qint64 bytes);
     // Ends the transfer once: "" keeps the file, any other text discards it and reports it.
     void Finish(QString why);
     void CheckIdle();

@@ -1,5 +1,7 @@
 #include "dataSync/ctcpfilesender.h"
 
+#include "dataSync/transferlimits.h"
+
 #include <QDebug>
 #include <QSocketNotifier>
 
@@ -58,6 +60,11 @@ CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* 
         m_file.close();
         deleteLater();
     });
+    // Nor has one whose reader stopped taking bytes: it would hold its place for ever.
+    connect(&m_idleCheck, &QTimer::timeout, this, &CTcpFileSender::CheckIdle);
+    setIdleTimeout(TransferLimits::kStreamIdleTimeoutMs);
+    m_sinceProgress.start();
+    m_idleCheck.start();
 
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly)) {
@@ -71,6 +78,24 @@ CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* 
 CTcpFileSender::~CTcpFileSender()
 {
     ReleaseStream();
+}
+
+void CTcpFileSender::setIdleTimeout(int ms)
+{
+    m_idleTimeout = ms;
+    m_idleCheck.setInterval(qMax(1, ms / 4));
+}
+
+void CTcpFileSender::CheckIdle()
+{
+    if (!m_sinceProgress.hasExpired(m_idleTimeout))
+        return;
+    qWarning() << __LINE__ << Q_FUNC_INFO << "no progress, giving up" << m_path << m_ip;
+    m_idleCheck.stop();
+    ReleaseStream();
+    m_file.close();
+    abort();
+    deleteLater();
 }
 
 void CTcpFileSender::close()
@@ -165,6 +190,7 @@ qint64 CTcpFileSender::SendBuffered(qint64 bytes)
 void CTcpFileSender::onBytesWritten(qlonglong bytes)
 {
     m_totalWritten += bytes;
+    m_sinceProgress.restart();
     emit sigProgress(m_file.fileName(), m_size > 0 ? int(m_totalWritten * 100 / m_size) : 100);
     if (m_totalWritten == m_size)
         Finish();
@@ -173,6 +199,7 @@ void CTcpFileSender::onBytesWritten(qlonglong bytes)
 // Everything announced is with the kernel: the reader sees the end of the stream after it.
 void CTcpFileSender::Finish()
 {
+    m_idleCheck.stop();
     ReleaseStream();
     emit sigSent();
     disconnectFromHost();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 class QSocketNotifier;
 
@@ -25,6 +27,9 @@ public:
     QString getIp() const { return m_ip; }
     // Also what abort() ends with: the stream stops at once.
     void close() override;
+    // How long the stream may stay without progress (also while it connects) before the
+    // sender gives up.
+    void setIdleTimeout(int ms);
 
 public slots:
     // Bytes of the file handed to the socket.
@@ -43,6 +48,7 @@ private:
     qint64 SendBuffered(qint64 bytes);
     void Finish();
     void ReleaseStream();
+    void CheckIdle();
 
     QFile m_file;
     qint64 m_totalWritten = 0;
@@ -57,4 +63,7 @@ private:
     bool m_useSendfile = true;
     QByteArray m_buffer;
     qint64 m_bufferSent = 0;
+    QTimer m_idleCheck;
+    QElapsedTimer m_sinceProgress;
+    int m_idleTimeout = 0;
 };

@@ -9,51 +9,37 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
+
 #include <sys/statvfs.h>
 
 namespace {
-
-void SendMessage(QWebSocket* s, const Message& message)
-{
-    const std::string bytes = message.SerializeAsString();
-    s->sendBinaryMessage(QByteArray(bytes.data(), int(bytes.size())));
-}
 
 bool IsPictureName(const QString& name)
 {
     return name.endsWith(QLatin1String(".png")) && IsMd5Text(name.chopped(4));
 }
 
-// Takes the oldest pending offer of path; -1 when there is none, else its announced size.
-qint64 TakeOffer(QHash<QString, QList<qint64>>& offers, const QString& path)
-{
-    const auto it = offers.find(path);
-    if (it == offers.end())
-        return -1;
-    const qint64 size = it->takeFirst();
-    if (it->isEmpty())
-        offers.erase(it);
-    return size;
-}
-
 } // namespace
 
 CTransferAbstract::CTransferAbstract(QObject* parent)
     : QObject(parent)
+    , m_silentMs(TransferLimits::kSilentPeerMs)
 {
+    m_keepAlive.setInterval(TransferLimits::kPingIntervalMs);
+    connect(&m_keepAlive, &QTimer::timeout, this, &CTransferAbstract::KeepAlive);
 }
 
 CTransferAbstract::~CTransferAbstract()
 {
     for (auto it = m_snapshots.cbegin(); it != m_snapshots.cend(); ++it)
-        QDir(QFileInfo(it.key()).absolutePath()).removeRecursively();
+        RemoveFolderRecursively(QFileInfo(it.key()).absolutePath());
 }
 
 QString CTransferAbstract::MakeSnapshot(const QString& written)
@@ -89,7 +75,7 @@ void CTransferAbstract::DropUnusedSnapshot(const QString& snapshot)
     if (it == m_snapshots.end() || it.value() > 0)
         return;
     m_snapshots.erase(it);
-    QDir(QFileInfo(snapshot).absolutePath()).removeRecursively();
+    RemoveFolderRecursively(QFileInfo(snapshot).absolutePath());
 }
 
 void CTransferAbstract::ReleaseSnapshot(const QString& snapshot)
@@ -109,6 +95,13 @@ bool CTransferAbstract::ExpectFile(const QString& ip, const QString& key, const 
     return true;
 }
 
+void CTransferAbstract::ForgetFile(const QString& ip, const QString& key, const QString& storePath)
+{
+    const auto wanted = m_store_path.find(ip);
+    if (wanted != m_store_path.end() && wanted->value(key) == storePath)
+        wanted->remove(key);
+}
+
 bool CTransferAbstract::HasLoggedInPeer(const QString& ip) const
 {
     for (const Session& session : m_sessions) {
@@ -123,9 +116,18 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
     Session session;
     session.ip = s->peerAddress().toString();
     session.inbound = inbound;
+    session.heard.start();
     m_sessions.insert(s, session);
     connect(s, &QWebSocket::disconnected, this, [this, s] { EndSession(s); });
     connect(s, &QObject::destroyed, this, [this, s] { EndSession(s); });
+    // Any frame counts as a sign of life, the answer to a ping as much as a partial message.
+    const auto heard = [this, s] {
+        if (Session* watched = SessionOf(s))
+            watched->heard.restart();
+    };
+    connect(s, &QWebSocket::pong, this, heard);
+    connect(s, &QWebSocket::textFrameReceived, this, heard);
+    connect(s, &QWebSocket::binaryFrameReceived, this, heard);
     QPointer<CTransferAbstract> self(this);
     QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
         const Session* waiting = self ? self->SessionOf(s) : nullptr;
@@ -144,11 +146,10 @@ void CTransferAbstract::EndSession(QWebSocket* s)
     if (it == m_sessions.end())
         return;
     const QString ip = it->ip;
-    for (auto offer = it->offers.cbegin(); offer != it->offers.cend(); ++offer) {
-        for (int i = 0; i < offer->size(); ++i)
-            ReleaseSnapshot(offer.key());
-    }
+    const QList<Offer> offers = it->offers;
     m_sessions.erase(it);
+    for (const Offer& offer : offers)
+        ReleaseSnapshot(offer.path);
     if (!HasLoggedInPeer(ip))
         m_store_path.remove(ip);
 }
@@ -199,8 +200,69 @@ bool CTransferAbstract::IsLoggedIn(QWebSocket* s) const
 
 void CTransferAbstract::SetLoggedIn(QWebSocket* s)
 {
-    if (Session* session = SessionOf(s))
-        session->loggedIn = true;
+    Session* session = SessionOf(s);
+    if (!session)
+        return;
+    session->loggedIn = true;
+    session->heard.restart();
+    if (!m_keepAlive.isActive())
+        m_keepAlive.start();
+}
+
+void CTransferAbstract::SetKeepAlive(int pingMs, int silentMs)
+{
+    m_keepAlive.setInterval(pingMs);
+    m_silentMs = silentMs;
+}
+
+bool CTransferAbstract::IsBacklogged(QWebSocket* s)
+{
+    return s->bytesToWrite() > TransferLimits::kMaxUnsentBytes;
+}
+
+// A peer that reads nothing cannot make this side hold more than the limit of replies.
+void CTransferAbstract::SendText(QWebSocket* s, const QString& text)
+{
+    if (!IsBacklogged(s))
+        s->sendTextMessage(text);
+}
+
+void CTransferAbstract::SendMessage(QWebSocket* s, const Message& message)
+{
+    if (IsBacklogged(s))
+        return;
+    const std::string bytes = message.SerializeAsString();
+    s->sendBinaryMessage(QByteArray(bytes.data(), int(bytes.size())));
+}
+
+// A peer that has neither answered a ping nor sent anything else for the silent limit is
+// gone, or hangs; one whose unread replies stayed over the limit for a whole round does
+// not read. Either holds its place and its transfers, so it is dropped.
+void CTransferAbstract::KeepAlive()
+{
+    QList<QWebSocket*> dropped;
+    QList<QWebSocket*> pinged;
+    bool anyLoggedIn = false;
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+        if (!it->loggedIn)
+            continue;
+        anyLoggedIn = true;
+        const bool backlogged = IsBacklogged(it.key());
+        if (it->heard.hasExpired(m_silentMs) || (backlogged && it->backlogged))
+            dropped << it.key();
+        else if (!backlogged)
+            pinged << it.key();
+        it->backlogged = backlogged;
+    }
+    if (!anyLoggedIn)
+        m_keepAlive.stop();
+    for (QWebSocket* s : qAsConst(pinged))
+        s->ping();
+    // Aborting ends the session at once: only after the walk over the sessions.
+    for (QWebSocket* s : qAsConst(dropped)) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "peer silent or not reading, dropped" << s->peerAddress().toString();
+        s->abort();
+    }
 }
 
 CTransferAbstract::Session* CTransferAbstract::SessionOf(QWebSocket* s)
@@ -219,7 +281,7 @@ int CTransferAbstract::TransfersWith(const QString& ip) const
     return count;
 }
 
-bool CTransferAbstract::SendOffer(QWebSocket* s, const QString& filepath)
+bool CTransferAbstract::SendOffer(QWebSocket* s, const QString& filepath, bool asked)
 {
     Session* session = SessionOf(s);
     if (!session || !session->loggedIn)
@@ -235,11 +297,35 @@ bool CTransferAbstract::SendOffer(QWebSocket* s, const QString& filepath)
     request->set_file_path(filepath.toUtf8().toStdString());
     request->set_file_size(file.size());
     file.close();
+    if (IsBacklogged(s))
+        return false;
     SendMessage(s, message);
-    session->offers[filepath].append(request->file_size());
-    if (const auto snapshot = m_snapshots.find(filepath); snapshot != m_snapshots.end())
+    session->offers.append({filepath, request->file_size()});
+    const auto snapshot = m_snapshots.find(filepath);
+    if (snapshot != m_snapshots.end())
         ++snapshot.value();
+    const bool pushed = snapshot != m_snapshots.end() && !asked;
+    WithdrawStaleOffers(*session, pushed ? 1 : TransferLimits::kMaxOpenHistoryOffers);
     return true;
+}
+
+// Each open history offer holds a copy of the history that goes only when the offer is
+// answered or withdrawn: a peer that never answers must not make them pile up.
+void CTransferAbstract::WithdrawStaleOffers(Session& session, int keepHistory)
+{
+    int kept = 0;
+    int historyKept = 0;
+    for (int i = session.offers.size() - 1; i >= 0; --i) {
+        const QString path = session.offers.at(i).path;
+        const bool history = m_snapshots.contains(path);
+        if (kept < TransferLimits::kMaxOpenOffers && (!history || historyKept < keepHistory)) {
+            ++kept;
+            historyKept += history ? 1 : 0;
+            continue;
+        }
+        session.offers.removeAt(i);
+        ReleaseSnapshot(path);
+    }
 }
 
 void CTransferAbstract::onTextReceived(QString cmd)
@@ -264,6 +350,8 @@ void CTransferAbstract::onBinaryReceived(QByteArray message)
         DropBeforeLogin(s, "binary frame");
         return;
     }
+    if (IsBacklogged(s))
+        return;
     Message parsed;
     if (!parsed.ParseFromArray(message.constData(), message.size())) {
         qDebug() << "parse msg error!";
@@ -349,7 +437,16 @@ void CTransferAbstract::OnFileResponse(QWebSocket* s, const QString& ip, const F
 {
     const QString path = QString::fromUtf8(response.file_path().data(), int(response.file_path().size()));
     Session* session = SessionOf(s);
-    const qint64 size = session ? TakeOffer(session->offers, path) : -1;
+    // The oldest open offer of path is the one answered.
+    qint64 size = -1;
+    if (session) {
+        const auto offer = std::find_if(session->offers.begin(), session->offers.end(),
+                                        [&path](const Offer& open) { return open.path == path; });
+        if (offer != session->offers.end()) {
+            size = offer->size;
+            session->offers.erase(offer);
+        }
+    }
     if (size < 0) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "answer to no offer" << ip << path;
         return;

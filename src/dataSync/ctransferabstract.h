@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class CTcpFileReader;
 class CTcpFileSender;
 class FileTransferRequest;
 class FileTransferResponse;
+class Message;
 class QWebSocket;
 
 // The binary side of data sync: file offers and their answers as protobuf
@@ -24,6 +28,9 @@ public:
     // by the owner's path, a picture by its file name (md5 + ".png"). False (nothing
     // remembered) when no peer at ip is logged in; forgotten when that peer leaves.
     bool ExpectFile(const QString& ip, const QString& key, const QString& storePath);
+    // Forgets what ExpectFile remembered, as long as it still goes to storePath: an offer
+    // of it is then refused.
+    void ForgetFile(const QString& ip, const QString& key, const QString& storePath);
 
     // A new peer socket: nothing from it counts until it logs in, and it must within 10 s.
     // An inbound socket (a peer dialled this machine) must send its password first.
@@ -33,9 +40,15 @@ public:
     // Inbound sockets still waiting for their login, in all or from one address.
     int PendingLogins() const;
     int PendingLogins(const QString& ip) const;
-    // Offers a local file on s and keeps the offer open until s answers it; false when not
-    // sent. The answer gets exactly the number of bytes announced here.
-    bool SendOffer(QWebSocket* s, const QString& filepath);
+    // Offers a local file on s and keeps the offer open until s answers it (or it is
+    // withdrawn, see kMaxOpenOffers); false when not sent. The answer gets exactly the
+    // number of bytes announced here. An offer of a history snapshot that the peer has
+    // not asked for withdraws the peer's older history offers.
+    bool SendOffer(QWebSocket* s, const QString& filepath, bool asked = false);
+    // Sends a text frame unless s holds too many unsent bytes (see kMaxUnsentBytes).
+    void SendText(QWebSocket* s, const QString& text);
+    // How often logged-in peers are pinged, and how long one may stay silent.
+    void SetKeepAlive(int pingMs, int silentMs);
     // Moves a freshly written file into a copy of its own, named by its content and with
     // the same file name, that no later write touches: offers of it stream what they
     // announced. "" when it cannot be made.
@@ -59,6 +72,11 @@ signals:
     void sigTextReceived(QString ip, QString t);
 
 protected:
+    struct Offer
+    {
+        QString path;
+        qint64 size = 0;
+    };
     struct Session
     {
         QString ip;
@@ -68,10 +86,13 @@ protected:
         bool refused = false;
         // Its password arrived and waits for the address's delay: nothing else counts meanwhile.
         bool loginHeld = false;
-        // The sizes announced in offers not yet answered, oldest first, per path: the same
-        // file may be offered again meanwhile.
-        QHash<QString, QList<qint64>> offers;
+        // Offers not yet answered, oldest first; the same file may be offered again meanwhile.
+        QList<Offer> offers;
         int historyRetries = 0;
+        // Since anything last arrived on the socket.
+        QElapsedTimer heard;
+        // It held too many unsent bytes at the last keep-alive round.
+        bool backlogged = false;
     };
     // Null for a socket that is not (or no longer) a watched peer socket.
     Session* SessionOf(QWebSocket* s);
@@ -80,6 +101,8 @@ protected:
     // A frame from a socket that has not logged in. A dialler sends its password first,
     // so an inbound socket that starts with anything else is refused at once.
     void DropBeforeLogin(QWebSocket* s, const QString& what);
+    // Whether s leaves so many replies unread that nothing more is read from it or sent to it.
+    static bool IsBacklogged(QWebSocket* s);
 
 private:
     void OnFileRequest(QWebSocket* s, const QString& ip, const FileTransferRequest& request);
@@ -90,11 +113,19 @@ private:
     void EndSession(QWebSocket* s);
     // An offer or a sender of the snapshot has ended.
     void ReleaseSnapshot(const QString& snapshot);
+    // Withdraws the oldest open offers of session beyond the bounds; keepHistory is how
+    // many history offers may stay open.
+    void WithdrawStaleOffers(Session& session, int keepHistory);
     bool HasLoggedInPeer(const QString& ip) const;
+    void SendMessage(QWebSocket* s, const Message& message);
+    // Pings the logged-in peers and drops those that stay silent or leave their replies unread.
+    void KeepAlive();
 
     QHash<QWebSocket*, Session> m_sessions;
     // Peer address -> what this side asked that peer for -> where it is stored.
     QHash<QString, QHash<QString, QString>> m_store_path;
     // Snapshot path -> offers and senders that still need it.
     QHash<QString, int> m_snapshots;
+    QTimer m_keepAlive;
+    int m_silentMs;
 };

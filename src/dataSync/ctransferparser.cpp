@@ -10,6 +10,7 @@
 #include "foundation/csingleton.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,11 @@ namespace {
 const QString kImgPrefix = QStringLiteral("/_*tag_file_img*/_");
 const QString kSaveSeparator = QStringLiteral("**##!!");
 constexpr int kMaxHostNameLength = 255;
+
+qint64 NowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
 
 // The tag of a frame without its argument, which may hold a password.
 QString TagOf(const QString& cmd)
@@ -50,6 +56,21 @@ bool IsSharedPath(const QString& path)
     return false;
 }
 
+// A reply names at most what a path can be: a peer's long request is not echoed whole,
+// and no character is cut in two.
+QString CutToPathLength(const QString& path)
+{
+    if (path.size() * 3 <= TransferLimits::kMaxRequestPathBytes)
+        return path;
+    const QByteArray bytes = path.toUtf8();
+    if (bytes.size() <= TransferLimits::kMaxRequestPathBytes)
+        return path;
+    int end = TransferLimits::kMaxRequestPathBytes;
+    while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(bytes.constData(), end);
+}
+
 } // namespace
 
 CTransferParser::CTransferParser(HostContainer* hosts, QObject* parent)
@@ -71,7 +92,7 @@ void CTransferParser::DispatchString(QString ip, QString cmd)
 
 void CTransferParser::DispatchString(QWebSocket* s, QString cmd)
 {
-    s->sendTextMessage(cmd);
+    SendText(s, cmd);
 }
 
 void CTransferParser::DispatchFile(QString ip, QString filepath)
@@ -114,7 +135,7 @@ void CTransferParser::onTextReceived(QString cmd)
         qWarning() << __LINE__ << Q_FUNC_INFO;
         return;
     }
-    if (!Admits(s, cmd))
+    if (!Admits(s, cmd) || IsBacklogged(s))
         return;
     if (cmd.startsWith("??"))
         OnRequest(s, cmd);
@@ -152,7 +173,7 @@ void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
                    << s->peerAddress().toString();
         return;
     }
-    const int delay = TransferLimits::LoginDelayMs(m_failedLogins.value(session->ip));
+    const int delay = m_backoff.DelayMs(session->ip, NowMs());
     if (delay == 0) {
         CheckPassword(s, cmd);
         return;
@@ -177,14 +198,12 @@ void CTransferParser::CheckPassword(QWebSocket* s, const QString& cmd)
     const QString ip = s->peerAddress().toString();
     if (local.isEmpty() || pwd != local) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << ip;
-        if (!m_failedLogins.contains(ip) && m_failedLogins.size() >= TransferLimits::kMaxRememberedAddresses)
-            m_failedLogins.erase(m_failedLogins.begin());
-        ++m_failedLogins[ip];
+        m_backoff.Failed(ip, NowMs());
         DispatchString(s, "!!tag_pwd#err");
         RefuseLogin(s);
         return;
     }
-    m_failedLogins.remove(ip);
+    m_backoff.Succeeded(ip);
     if (m_hosts->size() >= TransferLimits::kMaxPeers) {
         DispatchString(s, "??tag_connection_err#");
         RefuseLogin(s);
@@ -275,7 +294,7 @@ void CTransferParser::Serve(QWebSocket* s, const QString& p)
         if (snapshot.isEmpty() || QFileInfo(snapshot).size() == 0)
             DispatchString(s, "!!tag_normal_file_error#not_found" + QString("history"));
         else
-            DispatchFile(s, snapshot);
+            SendOffer(s, snapshot, true);
         DropUnusedSnapshot(snapshot);
     } else if (p.startsWith(kImgPrefix)) {
         ServePicture(s, p);
@@ -284,18 +303,15 @@ void CTransferParser::Serve(QWebSocket* s, const QString& p)
     }
 }
 
-// Only the picture of an item in the local history; any other name learns nothing.
+// Only the picture of an item in the local history; any other name is not found,
+// answered with the path such a picture would have here.
 void CTransferParser::ServePicture(QWebSocket* s, const QString& p)
 {
     const QString name = QString(p).remove(kImgPrefix);
+    const QString img = HistoryFolderPath(false) + name + ".png";
     QWebSocket* reply = ReplySocket(s);
-    if (!IsMd5Text(name) || LocalHistory().indexOfMD5(name) == -1) {
-        DispatchString(reply, "!!tag_normal_file_error#not_found" + p);
-        return;
-    }
-    const QString img = ItemPicturePath(name);
-    if (!QFileInfo::exists(img))
-        DispatchString(reply, "!!tag_normal_file_error#not_found" + img);
+    if (!IsMd5Text(name) || LocalHistory().indexOfMD5(name) == -1 || !QFileInfo::exists(img))
+        DispatchString(reply, "!!tag_normal_file_error#not_found" + CutToPathLength(img));
     else
         DispatchFile(reply, QFileInfo(img).absoluteFilePath());
 }
@@ -306,6 +322,11 @@ void CTransferParser::ServeFile(QWebSocket* s, const QString& p)
 {
     const QString f = p.split(kSaveSeparator, Qt::KeepEmptyParts).first();
     QWebSocket* reply = ReplySocket(s);
+    const QString named = CutToPathLength(f);
+    if (named != f) {
+        DispatchString(reply, "!!tag_normal_file_error#not_found" + named);
+        return;
+    }
     const QFileInfo info(f);
     if (!IsSharedPath(f) || !info.exists())
         DispatchString(reply, "!!tag_normal_file_error#not_found" + f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataSync/ctransferabstract.h"
+#include "dataSync/loginbackoff.h"
 
 class CCilpboardListModel;
 class HostContainer;
@@ -47,6 +48,5 @@ private:
     QWebSocket* ReplySocket(QWebSocket* s) const;
 
     HostContainer* m_hosts;
-    // Wrong passwords in a row per address, until that address logs in.
-    QHash<QString, int> m_failedLogins;
+    LoginBackoff m_backoff;
 };

@@ -1,6 +1,7 @@
 #include "dataSync/hostcontainer.h"
 
 #include "clipboard/ccilpboardlistmodel.h"
+#include "foundation/freedmemory.h"
 
 #include <QDebug>
 #include <QWebSocket>
@@ -34,6 +35,7 @@ void HostContainer::Rm(QWebSocket* socket)
     host->socket->deleteLater();
     removeAll(host);
     delete host;
+    ReturnFreedMemory();
 }
 
 void HostContainer::RmAll()
@@ -48,7 +50,7 @@ HostInfo* HostContainer::getHost(QWebSocket* socket) const
         if (host->socket == socket)
             return host;
     }
-    qWarning() << __LINE__ << "HostInfo *HostContainer::getHost(QWebSocket *) const";
+    qWarning() << 63 << "HostInfo *HostContainer::getHost(QWebSocket *) const";
     return nullptr;
 }
 
@@ -58,6 +60,6 @@ HostInfo* HostContainer::getHost(const QString& ip) const
         if (host->ip == ip)
             return host;
     }
-    qWarning() << __LINE__ << "HostInfo *HostContainer::getHost(const QString &) const";
+    qWarning() << 51 << "HostInfo *HostContainer::getHost(const QString &) const";
     return nullptr;
 }

@@ -10,35 +10,57 @@ constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
 // A peer that has not logged in by then is dropped.
 constexpr int kLoginTimeoutMs = 10000;
 // Logged-in peers held at once, and inbound sockets that may wait for their login beside
-// them, in all and from one address, so that one host cannot keep the others out.
+// them, in all and from one address: a few hosts keeping idle sockets open cannot keep
+// the others out.
 constexpr int kMaxPeers = 2;
-constexpr int kMaxPendingLogins = 4;
+constexpr int kMaxPendingLogins = 32;
 constexpr int kMaxPendingLoginsPerAddress = 2;
-// Addresses whose wrong passwords are remembered; past this the oldest is forgotten.
+// Addresses whose wrong passwords are remembered; past this the stalest is forgotten.
 constexpr int kMaxRememberedAddresses = 4096;
+// An address's wrong passwords are forgotten this long after the last one.
+constexpr qint64 kLoginFailureMemoryMs = 10 * 60 * 1000;
 // A peer's history is restored whole, so a larger one is refused; so is a larger picture.
 // A file the user asked for is bounded only by the free space where it goes.
 constexpr qint64 kMaxHistoryBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 // Rows read from a peer's history: far above what the settings let a history hold (300).
 constexpr int kMaxPeerHistoryRows = 10000;
+// File addresses in all the rows of a peer's history: each takes far more memory than
+// its few bytes in the file.
+constexpr int kMaxPeerHistoryAddresses = 100000;
+// A path named in a request, and the most of one a reply echoes: what a path can be.
+constexpr int kMaxRequestPathBytes = 4096;
+// Replies a peer leaves unread: past this nothing more is read from it or sent to it, and
+// if it is still so at the next keep-alive round it is dropped.
+constexpr qint64 kMaxUnsentBytes = 8LL * 1024 * 1024;
+// Logged-in peers are pinged this often; one that sends nothing (not even the answer to a
+// ping) for the second is dropped.
+constexpr int kPingIntervalMs = 30000;
+constexpr int kSilentPeerMs = 90000;
+// Offers a peer leaves unanswered on one connection, and of them offers of the history,
+// each holding a copy of it; past these the oldest are withdrawn. A history offer this
+// side makes on its own (after a change) withdraws every older one.
+constexpr int kMaxOpenOffers = 16;
+constexpr int kMaxOpenHistoryOffers = 4;
 // Readers plus senders running at once with one peer.
 constexpr int kMaxTransfersPerPeer = 4;
 // A history transfer that the peer reports as failed is asked for again at most this often.
 constexpr int kMaxHistoryRetries = 3;
-// A file stream that makes no progress for this long is given up.
+// A file stream, either end, that makes no progress for this long is given up.
 constexpr int kStreamIdleTimeoutMs = 30000;
 
 // How long an address's next login waits after its failures-th wrong password in a
-// row: none before the first, then 1 s doubling up to 30 s. Guessing gets slow, a
-// mistyped password costs a second.
-inline int LoginDelayMs(int failures)
+// row: none before the first, then 1 s doubling up to 8 s. Guessing gets slow, a
+// mistyped password costs a second, and a dialler (which waits 10 s for its login)
+// is always answered.
+constexpr int LoginDelayMs(int failures)
 {
     if (failures <= 0)
         return 0;
-    const int shift = qMin(failures - 1, 5);
-    return qMin(1000 << shift, 30000);
+    const int shift = qMin(failures - 1, 3);
+    return qMin(1000 << shift, 8000);
 }
+static_assert(LoginDelayMs(1 << 30) < kLoginTimeoutMs, "a held login must be answered before the dialler gives up");
 
 inline void LimitIncoming(QWebSocket* socket)
 {

@@ -73,6 +73,44 @@ QString PrivateTempFolder()
     return cache;
 }
 
+QString WithoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+// Why an existing folder may not be removed, or "" when it may, with its real path
+// in resolved. Each root is matched as written and as resolved (the user's home may
+// itself be reached through a link); below the root the path must be the real one.
+QString RemovalRefusal(const QString& cleaned, QString& resolved)
+{
+    struct Root
+    {
+        QString path;
+        bool itself_removable;
+    };
+    const Root roots[] = {{GetAppTempFolderPath(), true}, {GetAppCacheFolderPath(), false}};
+    const QString real_path = QFileInfo(cleaned).canonicalFilePath();
+    for (const Root& root : roots) {
+        if (root.path.isEmpty())
+            continue;
+        const QString written = WithoutTrailingSlash(QDir::cleanPath(root.path));
+        const QString real = QFileInfo(written).canonicalFilePath();
+        for (const QString& form : {written, real}) {
+            if (form.isEmpty() || (cleaned == form && !root.itself_removable))
+                continue;
+            if (cleaned != form && !cleaned.startsWith(form + '/'))
+                continue;
+            if (real.isEmpty() || real_path != real + cleaned.mid(form.size()))
+                return "a link on the way";
+            resolved = real_path;
+            return QString();
+        }
+    }
+    return "not inside a private folder of this program";
+}
+
 void SaveUrls(QDataStream& stream, const void* data)
 {
     stream << *static_cast<const QList<QUrl>*>(data);
@@ -157,6 +195,29 @@ QString GetPeerFolderPath(const QString& ip)
     return GetAppCacheFolderPath("peers/" + ip);
 }
 
+bool RemoveFolderRecursively(const QString& path)
+{
+    QString why;
+    QString resolved;
+    const QString cleaned = QDir::cleanPath(path);
+    if (path.isEmpty())
+        why = "empty path";
+    else if (QDir::isRelativePath(path))
+        why = "relative path";
+    else if (!QFileInfo::exists(cleaned) && !QFileInfo(cleaned).isSymLink())
+        return true;
+    else
+        why = RemovalRefusal(cleaned, resolved);
+    if (!why.isEmpty()) {
+        qWarning() << __LINE__ << Q_FUNC_INFO << "refused to remove" << path << why;
+        return false;
+    }
+    if (QDir(resolved).removeRecursively())
+        return true;
+    qWarning() << __LINE__ << Q_FUNC_INFO << "not wholly removed" << resolved;
+    return false;
+}
+
 QString GetMd5(const QVariant& v)
 {
     RegisterStreamTypes();
@@ -177,6 +238,12 @@ bool IsMd5Text(const QString& text)
             return false;
     }
     return true;
+}
+
+bool IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
 }
 
 QString GetRandomStr(short n)

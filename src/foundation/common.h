@@ -3,6 +3,7 @@
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 // The program's private temporary folder (0700, owned by this user, never a link),
@@ -20,6 +21,11 @@ QString GetAppCacheFolderPath(const QString& name = QString());
 // What peers send (their history, the pictures asked of them), one folder per peer
 // address, on disk: a large file must neither fill memory nor run out of room half-way.
 QString GetPeerFolderPath(const QString& ip);
+// The one way a folder is removed with everything in it: only the temporary folder, or a
+// folder inside it or inside the cache folder, reached without any link on the way below
+// them. Anything else (an empty or relative path above all: that is the current folder)
+// is refused and logged. True when the folder is gone (or never was).
+bool RemoveFolderRecursively(const QString& path);
 // Registers the stream operators of the payload types Qt leaves out (QList<QUrl>,
 // read with its count bounded by the bytes left); runs at load time, callable again.
 void RegisterStreamTypes();
@@ -27,6 +33,9 @@ void RegisterStreamTypes();
 QString GetMd5(const QVariant& v);
 // True when the text is an identity as GetMd5 makes it (32 lower- or upper-case hex digits).
 bool IsMd5Text(const QString& text);
+// An http or https address with a host: what may be handed to a browser when it came
+// from outside; other schemes may name local files or start programs.
+bool IsWebAddress(const QUrl& url);
 QString GetRandomStr(short n);
 // Walks down the first child elements named in path; false when one is missing.
 bool GetElement(const QDomElement& root, const QStringList& path, QDomElement& out);

@@ -3,11 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <spdlog/async.h>
+#include <spdlog/details/log_msg_buffer.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -21,15 +26,106 @@ QString& LogPath()
     return path;
 }
 
+// Records go through a bounded queue to one worker thread that writes and
+// flushes them, so no caller waits for the disk; a full queue makes the caller
+// wait for room. The library's own asynchronous logger does the same but its
+// worker wakes every 10 s, idle or not: this one sleeps until a record comes.
+class QueuedLogger final : public spdlog::logger
+{
+public:
+    QueuedLogger(std::string name, spdlog::sink_ptr sink)
+        : spdlog::logger(std::move(name), std::move(sink))
+    {
+        m_worker = std::thread([this] { WriteQueued(); });
+    }
+    ~QueuedLogger() override { Stop(); }
+
+    // Writes what is queued and ends the worker; records after it are dropped.
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_filled.notify_one();
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [this] { return m_records.size() < kQueueSize || m_stopping; });
+        if (m_stopping)
+            return;
+        m_records.emplace_back(msg);
+        m_filled.notify_one();
+    }
+    // Every record is flushed as it is written.
+    void flush_() override {}
+
+private:
+    void WriteQueued()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_filled.wait(lock, [this] { return !m_records.empty() || m_stopping; });
+            if (m_records.empty())
+                return;
+            const spdlog::details::log_msg_buffer record = std::move(m_records.front());
+            m_records.pop_front();
+            m_room.notify_one();
+            lock.unlock();
+            Write(record);
+            lock.lock();
+        }
+    }
+
+    void Write(const spdlog::details::log_msg& record)
+    {
+        try {
+            for (const spdlog::sink_ptr& sink : sinks_) {
+                if (sink->should_log(record.level))
+                    sink->log(record);
+            }
+            if (should_flush_(record)) {
+                for (const spdlog::sink_ptr& sink : sinks_)
+                    sink->flush();
+            }
+        } catch (const std::exception& ex) {
+            err_handler_(ex.what());
+        } catch (...) {
+            err_handler_("unknown exception while writing the log");
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_filled;
+    std::condition_variable m_room;
+    std::deque<spdlog::details::log_msg_buffer> m_records;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+// The queued logger once it is made, for stopping it.
+std::atomic<QueuedLogger*>& MadeLogger()
+{
+    static std::atomic<QueuedLogger*> made{nullptr};
+    return made;
+}
+
 std::shared_ptr<spdlog::logger> CreateLogger()
 {
-    spdlog::init_thread_pool(kQueueSize, 1);
-    auto logger = spdlog::rotating_logger_mt<spdlog::async_factory>(
-        "app", LogPath().toLocal8Bit().toStdString(), kMaxFileSize, kRotatedFiles);
+    // Only the worker writes to the file.
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_st>(LogPath().toLocal8Bit().toStdString(),
+                                                                       kMaxFileSize, kRotatedFiles);
+    auto logger = std::make_shared<QueuedLogger>("app", std::move(sink));
     logger->set_pattern("[%Y/%m/%d %H:%M:%S.%e]  %v", spdlog::pattern_time_type::local);
     logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::debug);
     logger->info("{} \"{}\"", kLogOpened, LogPath().toStdString());
+    MadeLogger() = logger.get();
     return logger;
 }
 
@@ -42,6 +138,9 @@ std::shared_ptr<spdlog::logger> FallbackLogger(const std::string& why)
 
 std::shared_ptr<spdlog::logger> InitLoggerOnce()
 {
+    // Without a private folder for it the log goes to standard output.
+    if (LogPath().isEmpty())
+        return FallbackLogger("Failed opening the log file: no private folder for it");
     // The library would make a missing folder itself; the log goes only where
     // start-up prepared one, else to standard output.
     if (!QFileInfo(LogPath()).absoluteDir().exists())
@@ -57,6 +156,13 @@ std::shared_ptr<spdlog::logger>& Logger()
 {
     static std::shared_ptr<spdlog::logger> logger = InitLoggerOnce();
     return logger;
+}
+
+// Writes what is queued; a logger that was never made is left unmade.
+void StopLogger()
+{
+    if (QueuedLogger* queued = MadeLogger())
+        queued->Stop();
 }
 
 } // namespace
@@ -79,7 +185,7 @@ void msgHandler(QtMsgType type, const QMessageLogContext& context, const QString
             Logger()->critical("{}", text);
         // Qt ends the process next: the queue must reach the file first.
         if (type == QtFatalMsg)
-            spdlog::shutdown();
+            StopLogger();
     } catch (...) {
         // A logger that fails keeps the program running; the record is lost.
     }
@@ -89,6 +195,7 @@ void shutdownLogger()
 {
     qInstallMessageHandler(nullptr);
     try {
+        StopLogger();
         spdlog::shutdown();
     } catch (...) {
     }

@@ -10,7 +10,8 @@ constexpr char kLogOpened[] = "log:";
 // The record before messages go to standard output: this text, then the library's error.
 constexpr char kLogInitFailed[] = "spdlog init failed:";
 
-// Sets the log file path and routes every Qt message into it from now on.
+// Sets the log file path and routes every Qt message into it from now on (to standard
+// output when the path is empty: the program has no private folder for it).
 void initLogger(const QString& path);
 void msgHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 // Restores Qt's own output and drains and stops the logger; the last call before exit.

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+
 class CClipboardAbstract;
 class QQmlContext;
 class QQuickWindow;
@@ -36,6 +38,12 @@ public:
     virtual bool isSysDarkMode() { return false; }
     // The screen of the frontmost window, never null.
     virtual QScreen* GetTriggeredScreen() = 0;
+    // Remembers the active window as the target of the next Paste, just before
+    // the program's own window comes to the front. Nothing by default.
+    virtual void UpdateLastRunningApp() {}
+    // The watcher is called with the new value whenever the desktop's dark
+    // setting really changes; an empty one stops the calls. Never by default.
+    virtual void setDarkModeWatcher(const std::function<void(bool)>& watcher) { Q_UNUSED(watcher) }
 };
 
 // The operating-system services the program runs on, as the application layer

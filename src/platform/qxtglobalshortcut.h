@@ -6,8 +6,10 @@
 class QxtGlobalShortcutPrivate;
 
 // A key combination that works whichever application is in front: emits
-// activated() when the user presses it while the shortcut is enabled. The
-// platform folder's implementation (src/platform/x11/) defines it.
+// activated() when the user presses it while the shortcut is enabled.
+// A concrete class, not an interface: only the X11 layer (src/platform/x11/)
+// compiles it and defines its members, so only code linked with that layer can
+// make one.
 class QxtGlobalShortcut : public QObject
 {
     Q_OBJECT

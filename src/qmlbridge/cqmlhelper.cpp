@@ -9,7 +9,6 @@
 #include "foundation/common.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
-#include "platform/x11/cosmac.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -308,6 +307,31 @@ void CQmlHelper::moveDownloadedFile(QString ip, QString file_name, QString path_
     OSServices()->SysMoveFile(source, path_des);
 }
 
+QString CQmlHelper::getPeerFileCopy(QString ip, QUrl url)
+{
+    const QString name = QFileInfo(url.isLocalFile() ? url.toLocalFile() : url.path()).fileName();
+    // The peer's history lies in its folder too, and is no file of its rows.
+    if (!IsPlainName(name) || name == QLatin1String("history") || !IsPlainName(ip) || !m_peer_check
+        || !m_peer_check(ip))
+        return QString();
+    const QString folder = GetPeerFolderPath(ip);
+    const QFileInfo copy(folder + name);
+    if (folder.isEmpty() || copy.isSymLink() || !copy.isFile())
+        return QString();
+    return QUrl::fromLocalFile(copy.absoluteFilePath()).toString();
+}
+
+bool CQmlHelper::openPeerLink(QString link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    const bool mail = url.isValid() && url.scheme().toLower() == QLatin1String("mailto") && !url.path().isEmpty();
+    if (!IsWebAddress(url) && !mail) {
+        qDebug() << "a peer's link is not opened:" << link.left(200);
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
 void CQmlHelper::SetPeerCheck(std::function<bool(const QString& ip)> check)
 {
     m_peer_check = std::move(check);
@@ -357,8 +381,7 @@ QImage ReadPictureForClipboard(const QString& path)
 
 void CQmlHelper::qpWndAbout2Show()
 {
-    if (auto* os = qobject_cast<COSMac*>(OSServices()))
-        os->UpdateLastRunningApp();
+    OSServices()->UpdateLastRunningApp();
 }
 
 void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
@@ -366,9 +389,15 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
     if (m_quick_paste_running || !model || index < 0 || index >= model->rowCount())
         return;
     CCilpboardListModel& history = CSingleton<CClipboardManager>::Instance().m_model;
+    // The newest item is pasted as it stands, unless the program that copied it has
+    // quit since and taken the clipboard's content with it.
+    const QMimeData* current = OSServices()->GetClipboard()->mimeData();
     const bool onClipboard =
-        model == &history ? index == 0 : history.rowCount() > 0 && model->getMd5(index) == history.getMd5(0);
+        current && !current->formats().isEmpty()
+        && (model == &history ? index == 0 : history.rowCount() > 0 && model->getMd5(index) == history.getMd5(0));
     m_quick_paste_running = true;
+    // The paste key stroke makes terminals paste PRIMARY, other programs the clipboard.
+    OSServices()->GetClipboard()->setSelectionMimeData(GetMimeFromCBData(model->Rows().at(index)));
     if (onClipboard) {
         OSServices()->Paste();
         m_quick_paste_running = false;

@@ -72,6 +72,13 @@ public:
     Q_INVOKABLE QString getSavingPath(QString file_name);
     // Moves a file received from a connected peer to where the user chose to save it.
     Q_INVOKABLE void moveDownloadedFile(QString ip, QString file_name, QString path_des);
+    // What a connected peer's file row may open here: the file of that name received into
+    // the peer's folder, as a file URL; "" when there is none. A path the peer names may
+    // lead to a program or a launcher of this machine, so it is never opened itself.
+    Q_INVOKABLE QString getPeerFileCopy(QString ip, QUrl url);
+    // Opens a link of a peer's item only when it is a web page or a mail address (http,
+    // https, mailto): other schemes may start programs here. False when not opened.
+    Q_INVOKABLE bool openPeerLink(QString link);
 
     // Paste from quick paste and copy operations: what the views write to the clipboard.
     // Pastes a row into the remembered window; neither list changes, and the

@@ -18,6 +18,7 @@
 #include <QQmlExpression>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -101,6 +102,8 @@ private slots:
     void badPortFallsBackToTheDefault();
     void versionCheck_data();
     void versionCheck();
+    void usageTextNamesTheShortcutsAsSet_data();
+    void usageTextNamesTheShortcutsAsSet();
     void emptyClipboardAtStartGetsTheNewestItem();
     void updateCheckAfterStart_data();
     void updateCheckAfterStart();
@@ -163,8 +166,8 @@ void TestCMain::viewsReadTheContext()
     QCOMPARE(Evaluate(m_app->Window(),
                       "[m_const.app_name, m_const.app_ver, m_model.rowCount(), m_ini.getIni('connect_port'),"
                       " typeof m_utilities, typeof m_cb, typeof m_model_pin, typeof m_updater,"
-                      " typeof m_connector].join(' ')"),
-             QString("Varnekit 1.5.1 2 %1 object object object object object").arg(m_app->Port()));
+                      " typeof m_connector, typeof m_tray].join(' ')"),
+             QString("Varnekit 1.5.1 2 %1 object object object object object object").arg(m_app->Port()));
 }
 
 // The tray entry and the hot key open the same window of one controller; its
@@ -184,8 +187,8 @@ void TestCMain::quickPasteWindowFromTrayAndHotKeys()
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(Evaluate(window,
                       "[typeof m_const, typeof m_cb, typeof m_model, typeof m_model_pin, typeof m_utilities,"
-                      " typeof m_ini, typeof m_drag, typeof m_updater, typeof m_connector].join(' ')"),
-             QString("object object object object object object undefined undefined undefined"));
+                      " typeof m_ini, typeof m_drag, typeof m_updater, typeof m_connector, typeof m_tray].join(' ')"),
+             QString("object object object object object object undefined undefined undefined undefined"));
 
     QVERIFY(PressKeys("ctrl+shift+v"));
     QTRY_VERIFY(!window->isVisible());
@@ -301,6 +304,54 @@ void TestCMain::versionCheck()
     // Recorded as a copy: the first row of the history.
     QTRY_COMPARE(Manager().m_model.rowCount(), rows + 1);
     QVERIFY(Manager().m_model.getPlain(0).startsWith("Usage:"));
+}
+
+void TestCMain::usageTextNamesTheShortcutsAsSet_data()
+{
+    QTest::addColumn<QString>("main"); // stored as the settings keep it
+    QTest::addColumn<QString>("quickPaste");
+    QTest::addColumn<QString>("mainSentence"); // empty: left out
+    QTest::addColumn<QString>("quickPasteSentence");
+    QTest::newRow("defaults") << "Ctrl+Shift+C" << "Ctrl+Shift+V"
+                              << "<p>Try pressing \"Ctrl+Shift+C\" to activate main window.</p>"
+                              << "<p>Quick paste window can be activated by pressing \"Ctrl+Shift+V\" by default</p>";
+    QTest::newRow("changed") << "Meta+Alt+K" << "F9"
+                             << "<p>Try pressing \"Meta+Alt+K\" to activate main window.</p>"
+                             << "<p>Quick paste window can be activated by pressing \"F9\" by default</p>";
+    QTest::newRow("a key that is markup") << "Ctrl+<" << "Ctrl+&"
+                                          << "<p>Try pressing \"Ctrl+&lt;\" to activate main window.</p>"
+                                          << "<p>Quick paste window can be activated by pressing \"Ctrl+&amp;\" by default</p>";
+    QTest::newRow("no main-window shortcut")
+        << "" << "Ctrl+Shift+V" << QString()
+        << "<p>Quick paste window can be activated by pressing \"Ctrl+Shift+V\" by default</p>";
+}
+
+// The first-run text names the global shortcuts the user has, not fixed keys
+// that may do nothing; a sentence about a shortcut the user has none for goes.
+void TestCMain::usageTextNamesTheShortcutsAsSet()
+{
+    QFETCH(QString, main);
+    QFETCH(QString, quickPaste);
+    QFETCH(QString, mainSentence);
+    QFETCH(QString, quickPasteSentence);
+    // The later tests find the defaults again.
+    const auto restore = qScopeGuard([] {
+        Settings().setIni("key_show_clipboard", "Ctrl+Shift+C");
+        Settings().setIni("key_show_quick_paste", "Ctrl+Shift+V");
+    });
+    QVERIFY(Start([&](CSettingsHelper& settings) {
+        settings.setIni("key_show_clipboard", main);
+        settings.setIni("key_show_quick_paste", quickPaste);
+    }));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("app_version");
+    m_app->Main().CheckVersion();
+
+    const QString html = QGuiApplication::clipboard()->mimeData()->html();
+    QVERIFY(html.startsWith("<h1>Usage:</h1><h3>Clipboard View</h3>"));
+    QCOMPARE(html.contains("activate main window"), !mainSentence.isEmpty());
+    if (!mainSentence.isEmpty())
+        QVERIFY2(html.contains(mainSentence), qPrintable(html));
+    QVERIFY2(html.contains(quickPasteSentence), qPrintable(html));
 }
 
 void TestCMain::emptyClipboardAtStartGetsTheNewestItem()

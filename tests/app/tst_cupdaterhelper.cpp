@@ -1,8 +1,8 @@
 #include "app/cupdaterhelper.h"
 #include "support/logtext.h"
+#include "support/app/urlrecorder.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
@@ -98,17 +98,6 @@ QByteArray PaddedFeed(int size)
     return feed + "<!--" + QByteArray(size - feed.size() - 7, 'x') + "-->";
 }
 
-// Takes the addresses handed to the desktop instead of a browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened << url; }
-
-public:
-    QList<QUrl> opened;
-};
-
 } // namespace
 
 class TestCUpdaterHelper : public QObject
@@ -116,7 +105,6 @@ class TestCUpdaterHelper : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void feedDecidesTheResult_data();
@@ -135,20 +123,13 @@ private:
     CannedHttpServer* m_server = nullptr;
     CUpdaterHelper* m_updater = nullptr;
     QStringList m_events;
-    UrlRecorder m_desktop;
+    // In place of a browser.
+    UrlRecorder m_desktop{{"http", "https", "file", "javascript"}};
 };
 
 void TestCUpdaterHelper::initTestCase()
 {
     QCoreApplication::setApplicationVersion("1.5.1");
-    for (const char* scheme : {"http", "https", "file", "javascript"})
-        QDesktopServices::setUrlHandler(scheme, &m_desktop, "open");
-}
-
-void TestCUpdaterHelper::cleanupTestCase()
-{
-    for (const char* scheme : {"http", "https", "file", "javascript"})
-        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 void TestCUpdaterHelper::init()

@@ -1,6 +1,9 @@
 #include "app/entry.h"
 #include "foundation/logger.h"
 #include "qmlbridge/scenegraphbackend.h"
+#include "support/app/runningapp.h"
+#include "support/app/testdesktop.h"
+#include "support/app/varnekitprocess.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
 
@@ -54,6 +57,53 @@ bool CatchesSignal(qint64 pid, int sig)
     return match.hasMatch() && (match.captured(1).toULongLong(nullptr, 16) >> (sig - 1)) & 1;
 }
 
+// A Wayland session beside the X server: a headless weston whose socket lies
+// in the session's runtime folder. Without a compositor Qt would quietly fall
+// back to X11 by itself.
+class WaylandSession
+{
+public:
+    explicit WaylandSession(const ProgramHome& home)
+        : m_socket(home.Path() + "/runtime/" + kSocket)
+    {
+        m_weston.setProcessEnvironment(home.Environment());
+        m_weston.setStandardOutputFile(QProcess::nullDevice());
+        m_weston.setStandardErrorFile(QProcess::nullDevice());
+        m_weston.start("weston", {"--backend=headless-backend.so", QString("--socket=") + kSocket, "--idle-time=0"});
+    }
+    ~WaylandSession()
+    {
+        m_weston.terminate();
+        if (!m_weston.waitForFinished(10000))
+            m_weston.kill();
+        m_weston.waitForFinished();
+    }
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    // True once the compositor takes clients.
+    bool WaitReady()
+    {
+        return m_weston.waitForStarted()
+               && QTest::qWaitFor([this] { return QFileInfo::exists(m_socket) || m_weston.state() != QProcess::Running; },
+                                  15000)
+               && m_weston.state() == QProcess::Running;
+    }
+    // What a program started in the session finds in its environment.
+    static QProcessEnvironment Variables()
+    {
+        QProcessEnvironment env;
+        env.insert("WAYLAND_DISPLAY", kSocket);
+        env.insert("XDG_SESSION_TYPE", "wayland");
+        return env;
+    }
+
+private:
+    static constexpr char kSocket[] = "varnekit-test-wayland";
+    QString m_socket;
+    QProcess m_weston;
+};
+
 const QRegularExpression kLogLine(R"(^\[\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\]  )");
 
 } // namespace
@@ -66,6 +116,9 @@ private slots:
     void programStartsAndEndsCleanlyOnSignal();
     void firstAndLaterStart_data();
     void firstAndLaterStart();
+    void platformInAWaylandSession_data();
+    void platformInAWaylandSession();
+    void programUsesTheX11ClipboardInAWaylandSession();
     void ownProgramPathIgnoresBareName();
     void startCompanion_data();
     void startCompanion();
@@ -154,6 +207,51 @@ void TestEntry::firstAndLaterStart()
     QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).value("app_theme_color").toString(), theme);
 }
 
+void TestEntry::platformInAWaylandSession_data()
+{
+    QTest::addColumn<QString>("chosen"); // QT_QPA_PLATFORM as the user set it
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("nothing chosen") << "" << "xcb";
+    QTest::newRow("the user's choice") << "wayland" << "wayland";
+}
+
+void TestEntry::platformInAWaylandSession()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, platform);
+    ProgramHome home;
+    WaylandSession session(home);
+    QVERIFY(session.WaitReady());
+    QProcessEnvironment env = home.Environment();
+    env.insert(WaylandSession::Variables());
+    if (!chosen.isEmpty())
+        env.insert("QT_QPA_PLATFORM", chosen);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(TEST_PROGRAM_DIR "/entry_probe", {"light"});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitCode(), 0);
+    const QByteArray log = ReadFile(home.Log());
+    QVERIFY2(log.contains(LogText({"platform", '"' + platform + '"'}).toUtf8()), log.constData());
+}
+
+// Through XWayland the program reads and writes the clipboard that X11
+// programs share: at a first start the usage text lands there.
+void TestEntry::programUsesTheX11ClipboardInAWaylandSession()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("app_autoupdate", false);
+    WaylandSession session(home);
+    QVERIFY(session.WaitReady());
+    VarnekitProcess program(home, WaylandSession::Variables());
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(ToolOutput("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"})
+                                 .contains("<h1>Usage:</h1>"),
+                             10000);
+    QCOMPARE(program.Terminate(), 0);
+}
+
 void TestEntry::ownProgramPathIgnoresBareName()
 {
     QCOMPARE(OwnProgramPath("Varnekit"), QCoreApplication::applicationFilePath());
@@ -172,10 +270,10 @@ void TestEntry::startCompanion()
     QFETCH(bool, present);
     QTemporaryDir dir;
     const QString bundle = dir.path() + "/My Apps/Varnekit kit";
-    QVERIFY(QDir().mkpath(bundle + "/bin") && QDir().mkpath(bundle + "/PlugIns"));
+    QVERIFY(QDir().mkpath(bundle + "/bin") && QDir().mkpath(bundle + "/" VARNEKIT_COMPANION_DIR));
     QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", bundle + "/bin/Varnekit"));
     if (present)
-        QVERIFY(QFile::copy(TEST_PROGRAM_DIR "/record_start", bundle + "/PlugIns/VarnekitHelper"));
+        QVERIFY(QFile::copy(TEST_PROGRAM_DIR "/record_start", bundle + "/" VARNEKIT_COMPANION_DIR "/VarnekitHelper"));
     const QString record = dir.path() + "/record";
     qputenv("VARNEKIT_TEST_RECORD", QFile::encodeName(record));
 
@@ -204,10 +302,11 @@ void TestEntry::programChoosesItsSceneGraph()
     QFETCH(bool, probe_beside);
     QFETCH(QString, chosen);
     QTemporaryDir dir;
-    QVERIFY(QDir().mkpath(dir.path() + "/bin") && QDir().mkpath(dir.path() + "/PlugIns"));
+    QVERIFY(QDir().mkpath(dir.path() + "/bin") && QDir().mkpath(dir.path() + "/" VARNEKIT_COMPANION_DIR));
     QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", dir.path() + "/bin/Varnekit"));
     if (probe_beside)
-        QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/PlugIns/VarnekitGLProbe", dir.path() + "/PlugIns/VarnekitGLProbe"));
+        QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/" VARNEKIT_COMPANION_DIR "/VarnekitGLProbe",
+                            dir.path() + "/" VARNEKIT_COMPANION_DIR "/VarnekitGLProbe"));
     Home home;
     QProcessEnvironment env = home.environment();
     env.remove(kQuickBackendVariable);

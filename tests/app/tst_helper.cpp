@@ -19,6 +19,7 @@ private slots:
     void programMissing();
 
 private:
+    QString Helper() const { return m_bundle + "/" VARNEKIT_COMPANION_DIR "/VarnekitHelper"; }
     int RunHelper(const QStringList& args);
 
     QScopedPointer<QTemporaryDir> m_dir;
@@ -31,8 +32,8 @@ void TestHelper::init()
     m_dir.reset(new QTemporaryDir);
     m_bundle = m_dir->path() + "/My Apps/Varnekit kit";
     m_record = m_dir->path() + "/record";
-    QVERIFY(QDir().mkpath(m_bundle + "/bin") && QDir().mkpath(m_bundle + "/PlugIns"));
-    QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/PlugIns/VarnekitHelper", m_bundle + "/PlugIns/VarnekitHelper"));
+    QVERIFY(QDir().mkpath(m_bundle + "/bin") && QDir().mkpath(m_bundle + "/" VARNEKIT_COMPANION_DIR));
+    QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/" VARNEKIT_COMPANION_DIR "/VarnekitHelper", Helper()));
     QVERIFY(QFile::copy(TEST_PROGRAM_DIR "/record_start", m_bundle + "/bin/Varnekit"));
     qputenv("VARNEKIT_TEST_RECORD", QFile::encodeName(m_record));
 }
@@ -40,7 +41,7 @@ void TestHelper::init()
 int TestHelper::RunHelper(const QStringList& args)
 {
     QProcess helper;
-    helper.start(m_bundle + "/PlugIns/VarnekitHelper", args);
+    helper.start(Helper(), args);
     if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit)
         return -1;
     return helper.exitCode();
@@ -52,7 +53,7 @@ void TestHelper::waitsForTheOldProcessThenStartsTheProgram()
     old.start(m_bundle + "/bin/Varnekit", {"--wait"});
     QVERIFY(old.waitForStarted());
     QProcess helper;
-    helper.start(m_bundle + "/PlugIns/VarnekitHelper", {QString::number(old.processId())});
+    helper.start(Helper(), {QString::number(old.processId())});
     QVERIFY(helper.waitForStarted());
 
     // However long the old one takes, nothing starts before it has ended.

@@ -4,6 +4,7 @@
 #include "clipboard/cbdata.h"
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
+#include "foundation/logger.h"
 #include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -94,6 +96,7 @@ private slots:
     void recordsRestoresAndStaysAlone();
     void chineseFromTheSystemLocale();
     void unknownLanguageFallsBackToEnglishAndSaysSo();
+    void startsWithoutAnyPrivateFolder();
 
 private:
     TestDesktop m_desktop;
@@ -188,6 +191,11 @@ void TestVarnekit::chineseFromTheSystemLocale()
     VarnekitProcess program(home, chinese);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QTRY_VERIFY(Clipboard("text/html").contains(QString::fromUtf8("<h1>使用说明：</h1>").toUtf8()));
+    // The shortcuts the settings hold, in the translated sentences.
+    const QByteArray usage = Clipboard("text/html");
+    QVERIFY2(usage.contains(QString::fromUtf8("<p>试试按下“Ctrl+Shift+C”打开主窗口。</p>").toUtf8())
+                 && usage.contains(QString::fromUtf8("<p>默认按“Ctrl+Shift+V”即可打开快速粘贴窗口</p>").toUtf8()),
+             usage.constData());
     QCOMPARE(program.Terminate(), 0);
     QCOMPARE(home.Setting("app_i18n").toString(), QString("zh_CN"));
 }
@@ -206,6 +214,33 @@ void TestVarnekit::unknownLanguageFallsBackToEnglishAndSaysSo()
     QTRY_VERIFY(Clipboard("text/html").contains("<h1>Usage:</h1>"));
     QCOMPARE(program.Terminate(), 0);
     QCOMPARE(home.Setting("app_i18n").toString(), QString());
+}
+
+// No private folder can be had: the temporary location is no folder, and links stand
+// where the runtime and cache folders would be. The program runs all the same and
+// touches neither the folder it was started in nor where the links lead.
+void TestVarnekit::startsWithoutAnyPrivateFolder()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(elsewhere.path(), home.Path() + "/runtime/Varnekit"));
+    QVERIFY(QDir().mkpath(QFileInfo(home.Cache()).absolutePath()));
+    QVERIFY(QFile::link(elsewhere.path(), home.Cache()));
+    const QString not_a_folder = home.Path() + "/temp is a file";
+    QVERIFY(QFile(not_a_folder).open(QIODevice::WriteOnly));
+    QProcessEnvironment temp;
+    temp.insert("TMPDIR", not_a_folder);
+    EmptyClipboard();
+
+    VarnekitProcess program(home, temp);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    const auto copy = CopyWithXclip("copied with nowhere to keep it");
+    QCOMPARE(program.Terminate(), 0);
+    QVERIFY(QFileInfo::exists(home.StartFolder() + "/own file"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(program.StandardOutput().contains(kLogInitFailed));
 }
 
 QTEST_MAIN(TestVarnekit)

@@ -3,6 +3,7 @@
 #include "platform/dummy/cosdummy.h"
 #include "support/scopedosservices.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,8 @@ private slots:
     void countsByTypeAddUp();
     void autoSaveAfterBursts_data();
     void autoSaveAfterBursts();
+    void savedOnceChangesPause_data();
+    void savedOnceChangesPause();
     void burstCoalescesRemovalAndInsertion();
     void resetSavesEmptyFile();
     void updateMaxItemCount_data();
@@ -59,6 +64,8 @@ private slots:
     void filterText();
     void filterSignals();
     void quickPasteFilterNumbersFromRowNine();
+    void filterAnnouncesChangedRowsOnce_data();
+    void filterAnnouncesChangedRowsOnce();
     void navigation_data();
     void navigation();
     void moveRow2TopWritesMarkedContent();
@@ -174,9 +181,11 @@ void TestListModel::autoSaveAfterBursts()
         Settle();
     }
     QCOMPARE(bursts.count(), period - 1);
+    model.FinishBackgroundSaves();
     QVERIFY(!QFile::exists(HistoryFilePath(pin)));
     model.prepend(Item("last"));
     Settle();
+    model.FinishBackgroundSaves();
     QCOMPARE(QFile::exists(HistoryFilePath(pin)), local);
     if (!local)
         return;
@@ -185,7 +194,57 @@ void TestListModel::autoSaveAfterBursts()
         model.removeAt(0);
         Settle();
     }
+    model.FinishBackgroundSaves();
     QVERIFY(!QFile::exists(HistoryFilePath(pin)));
+}
+
+void TestListModel::savedOnceChangesPause_data()
+{
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("history: a copy") << false << "row";
+    QTest::newRow("history: a selection") << false << "selection";
+    QTest::newRow("pin list: a pin") << true << "row";
+    QTest::newRow("pin list: a favourite") << true << "favourite";
+}
+
+// A change is on disk a moment after the last one, however few changes there were.
+void TestListModel::savedOnceChangesPause()
+{
+    QFETCH(bool, pin);
+    QFETCH(QString, change);
+    CCilpboardListModel model;
+    model.setPin(pin);
+    Fill(model, 3);
+    Settle();
+    // Two bursts so far: the pin list's save on every second burst is not the one seen.
+    model.removeAt(2);
+    Settle();
+    model.saveCurData();
+    const QString file = HistoryFilePath(pin);
+    QVERIFY(QFile::remove(file));
+
+    if (change == "row")
+        model.prepend(Item("new"));
+    else if (change == "selection")
+        model.updateData(1, "part", CCilpboardListModel::SelectedRole);
+    else
+        model.updateData(0, 1, CCilpboardListModel::FavNumRole);
+    Settle();
+    model.FinishBackgroundSaves();
+    QVERIFY(!QFile::exists(file));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 10000);
+    model.FinishBackgroundSaves();
+
+    CCilpboardListModel saved;
+    saved.setPin(pin);
+    QVERIFY(saved.RestoreFromFile(file));
+    QCOMPARE(saved.rowCount(), model.rowCount());
+    for (int i = 0; i < model.rowCount(); ++i) {
+        QCOMPARE(saved.getMd5(i), model.getMd5(i));
+        QCOMPARE(saved.getSelection(i), model.getSelection(i));
+        QCOMPARE(saved.getFav(i), model.getFav(i));
+    }
 }
 
 void TestListModel::burstCoalescesRemovalAndInsertion()
@@ -355,6 +414,69 @@ void TestListModel::quickPasteFilterNumbersFromRowNine()
     model.filterTextQuickPaste("kiwi");
     QCOMPARE(none.count(), 3);
     QCOMPARE(none.at(2).at(0).toBool(), true);
+}
+
+void TestListModel::filterAnnouncesChangedRowsOnce_data()
+{
+    QTest::addColumn<bool>("quickpaste");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("key");
+    // The changed rows from the first to the last, and the roles written; none: first -1.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QVector<int>>("roles");
+    const int visible = CCilpboardListModel::IsVisibleRole;
+    const int visible_qp = CCilpboardListModel::IsVisibleQpRole;
+    const int function_key = CCilpboardListModel::FilterIndexRole;
+    // rows: "a0", "b1", "a2", "b3", ... "b11"
+    QTest::newRow("search") << false << "" << "b" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("narrower search") << false << "b" << "b1" << 3 << 9 << QVector<int>{visible};
+    QTest::newRow("same search again") << false << "b" << "b" << -1 << -1 << QVector<int>{};
+    QTest::newRow("cleared") << false << "b" << "" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("cleared again") << false << "" << "" << -1 << -1 << QVector<int>{};
+    // Row 11 is the second row shown from row 9 on: its F-key number goes from 2 to 1.
+    QTest::newRow("quick paste search") << true << "" << "b" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste cleared") << true << "b" << "" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    // Row 11 alone was shown: its F-key number changes before the rows above it show again.
+    QTest::newRow("quick paste cleared after one row") << true << "b11" << "" << 0 << 11
+                                                       << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste same search") << true << "b" << "b" << -1 << -1 << QVector<int>{};
+}
+
+// However many rows a search changes, views hear of it once, and not at all when
+// nothing changed.
+void TestListModel::filterAnnouncesChangedRowsOnce()
+{
+    QFETCH(bool, quickpaste);
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QVector<int>, roles);
+    CCilpboardListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 11; i >= 0; --i)
+        model.prepend(Item(QString(i % 2 ? "b%1" : "a%1").arg(i)));
+    const auto filter = [&](const QString& text) {
+        if (quickpaste)
+            model.filterTextQuickPaste(text);
+        else
+            model.filterText(text);
+    };
+    filter("");
+    filter(before);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    filter(key);
+    if (first == -1) {
+        QCOMPARE(changed.count(), 0);
+        return;
+    }
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), first);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), last);
+    QVector<int> announced = changed.at(0).at(2).value<QVector<int>>();
+    std::sort(announced.begin(), announced.end());
+    QCOMPARE(announced, roles);
 }
 
 void TestListModel::navigation_data()

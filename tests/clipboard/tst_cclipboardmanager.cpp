@@ -5,10 +5,13 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/endprocess.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
+#include "support/xclip.h"
 
 #include <QClipboard>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -64,6 +67,16 @@ QImage Noise(int w, int h)
     return img;
 }
 
+// Every message the program writes while a test looks, passed on as well.
+QStringList g_messages;
+QtMessageHandler g_next_handler = nullptr;
+
+void RecordMessage(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    g_messages << msg;
+    g_next_handler(type, context, msg);
+}
+
 QImage Picture(QColor color)
 {
     QImage img(64, 48, QImage::Format_ARGB32);
@@ -92,6 +105,7 @@ private slots:
     void settingBelowOneKeepsOneRow_data();
     void settingBelowOneKeepsOneRow();
     void copyFromAnotherProgram();
+    void passwordManagerSecretNotRecorded();
     void contentFromItem();
     void pinAndUnpinFromBothLists();
     void deleteAllPinsClearsPinMarks();
@@ -102,6 +116,8 @@ private slots:
     void copyPinItem2Main();
     void syncModel2Clipboard();
     void save2FileRemovesUnusedFiles();
+    void picturesOfAnUnreadableHistorySpared_data();
+    void picturesOfAnUnreadableHistorySpared();
     void restoreMarksPinnedRows();
     void copyRemoteItem2Main();
     void picturesKeepTheOrderOfCopies();
@@ -111,6 +127,9 @@ private slots:
     void corruptPictureFromAnotherProgram();
 
 private:
+    // Copies a picture and waits until it is recorded; its identity.
+    QString CopyPicture(QColor color);
+
     QScopedPointer<COSDummy> os;
     QScopedPointer<CClipboardManager> manager;
     QScopedPointer<QTemporaryDir> dir;
@@ -133,6 +152,15 @@ void TestClipboardManager::cleanup()
     os.reset();
 }
 
+QString TestClipboardManager::CopyPicture(QColor color)
+{
+    auto* mime = new QMimeData;
+    mime->setImageData(Picture(color));
+    Copy(mime);
+    manager->FinishPendingRecords();
+    return manager->m_model.getMd5(0);
+}
+
 void TestClipboardManager::recordsByKind_data()
 {
     QTest::addColumn<QString>("kind");
@@ -146,7 +174,13 @@ void TestClipboardManager::recordsByKind_data()
     QTest::newRow("web link") << "urls" << "https://example.org/x|file:///tmp/a" << "https://example.org/x" << 4
                               << "https://example.org/x";
     QTest::newRow("html") << "html" << "<b>bold</b>" << "bold" << 1 << "bold";
-    QTest::newRow("html without text") << "html" << "<b>bold</b>" << "" << -1 << "";
+    // Rich text offered without a text beside it reads as the text of its HTML.
+    QTest::newRow("html without text") << "html"
+                                       << "<p><b>bold</b> &amp; <i>more</i></p>"
+                                       << "" << 1 << "bold & more";
+    QTest::newRow("html with nothing to read") << "html"
+                                               << "<p> <b></b></p>"
+                                               << "" << -1 << "";
     QTest::newRow("colour data") << "color" << "#00ff00" << "green" << 3 << "green";
     QTest::newRow("colour text") << "text" << "#a0b0c0" << "" << 3 << "#a0b0c0";
     QTest::newRow("absolute path with blanks") << "text" << "  " + tmp + " \n" << "" << 0 << "  " + tmp + " \n";
@@ -353,6 +387,42 @@ void TestClipboardManager::copyFromAnotherProgram()
     QTRY_COMPARE(manager->m_model.rowCount(), 1);
     QCOMPARE(manager->m_model.getPlain(0), QString("from xclip"));
     QCOMPARE(manager->m_model.getType(0), 4);
+}
+
+// A password manager's copy stays on the clipboard for the user to paste, and the
+// program keeps nothing of it: no row, no byte in the history file, no log.
+void TestClipboardManager::passwordManagerSecretNotRecorded()
+{
+    const QString secret = "pw-7Hq2 the user's secret";
+    g_messages.clear();
+    g_next_handler = qInstallMessageHandler(RecordMessage);
+    QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+    QProcess password_manager;
+    password_manager.start(TEST_PROGRAM_DIR "/secretcopy", {secret});
+    QVERIFY(password_manager.waitForReadyRead(10000));
+    QTRY_VERIFY(changed.count() > 0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), secret);
+    QCOMPARE(manager->m_model.rowCount(), 0);
+
+    const auto xclip = StartXclip("an ordinary copy");
+    QTRY_COMPARE(manager->m_model.rowCount(), 1);
+    QCOMPARE(manager->m_model.getPlain(0), QString("an ordinary copy"));
+    manager->save2File();
+    qInstallMessageHandler(g_next_handler);
+    EndByClosingInput(password_manager);
+
+    const QByteArray saved = ReadFile(HistoryFilePath(false));
+    QVERIFY(!saved.isEmpty());
+    QByteArray streamed; // as the file stores a text: its length, then UTF-16
+    {
+        QDataStream stream(&streamed, QIODevice::WriteOnly);
+        stream << secret;
+    }
+    QVERIFY(!saved.contains(streamed.mid(4)));
+    QVERIFY(!saved.contains(secret.toUtf8()));
+    QVERIFY(!saved.contains(secret.left(8).toUtf8()));
+    QVERIFY(!g_messages.join('\n').contains("7Hq2"));
+    QVERIFY(g_messages.contains(CClipboardManager::kLogSecretNotRecorded));
 }
 
 void TestClipboardManager::contentFromItem()
@@ -588,15 +658,9 @@ void TestClipboardManager::syncModel2Clipboard()
 void TestClipboardManager::save2FileRemovesUnusedFiles()
 {
     const QString folder = HistoryFolderPath(false);
-    const auto copy_picture = [this](QColor color) {
-        auto* mime = new QMimeData;
-        mime->setImageData(Picture(color));
-        Copy(mime);
-        manager->FinishPendingRecords();
-    };
-    copy_picture(Qt::red);
-    copy_picture(Qt::green);
-    copy_picture(Qt::blue);
+    CopyPicture(Qt::red);
+    CopyPicture(Qt::green);
+    CopyPicture(Qt::blue);
     const QString red = manager->m_model.getMd5(2);
     const QString green = manager->m_model.getMd5(1);
     const QString blue = manager->m_model.getMd5(0);
@@ -626,6 +690,58 @@ void TestClipboardManager::save2FileRemovesUnusedFiles()
     }
     manager->save2File();
     QVERIFY(!QFile::exists(folder + blue + ".png"));
+}
+
+void TestClipboardManager::picturesOfAnUnreadableHistorySpared_data()
+{
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<bool>("listed"); // false: put aside by an earlier version, without a list
+    QTest::newRow("history") << false << true;
+    QTest::newRow("pin list") << true << true;
+    QTest::newRow("history put aside without a list") << false << false;
+}
+
+// The pictures there were when a damaged file was put aside stay, as its items may
+// name them; pictures that came later and went out of use go as usual.
+void TestClipboardManager::picturesOfAnUnreadableHistorySpared()
+{
+    QFETCH(bool, pin);
+    QFETCH(bool, listed);
+    const QString folder = HistoryFolderPath(false);
+    const QStringList before{CopyPicture(Qt::red) + ".png", CopyPicture(Qt::green) + ".png"};
+    manager->pinItem(0);
+    manager->save2File();
+
+    QVERIFY(WriteFile(HistoryFilePath(pin), "not a history"));
+    manager->m_model.clear();
+    manager->m_model_pin.clear();
+    manager->restoreFromFile();
+    manager->FinishPendingRecords();
+    const QString kept_folder = HistoryFolderPath(pin);
+    const QStringList kept = QDir(kept_folder).entryList({"history.unreadable-*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    if (!listed)
+        QVERIFY(QFile::remove(kept_folder + "." + kept.first() + ".pictures"));
+    manager->m_model.clear();
+    manager->m_model_pin.clear();
+    manager->save2File();
+
+    const QString later = CopyPicture(Qt::blue) + ".png";
+    const QString used = CopyPicture(Qt::yellow) + ".png";
+    manager->m_model.removeAt(1);
+    manager->save2File();
+    for (const QString& picture : before)
+        QVERIFY2(QFile::exists(folder + picture), qPrintable(picture));
+    QVERIFY(QFile::exists(folder + used));
+    QVERIFY(!QFile::exists(folder + later));
+
+    // Once the user has dealt with the file, its pictures go like any others.
+    QVERIFY(QFile::remove(kept_folder + kept.first()));
+    manager->save2File();
+    for (const QString& picture : before)
+        QVERIFY2(!QFile::exists(folder + picture), qPrintable(picture));
+    QVERIFY(QFile::exists(folder + used));
+    QCOMPARE(QDir(kept_folder).entryList({"*unreadable*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestClipboardManager::restoreMarksPinnedRows()

@@ -53,7 +53,8 @@ private slots:
     void restoresEveryKindFieldByField_data();
     void restoresEveryKindFieldByField();
     void roundTripKeepsOrderAndFields();
-    void emptyTextRecordIsDropped();
+    void recordWithoutTextOrIdentityIsDropped_data();
+    void recordWithoutTextOrIdentityIsDropped();
     void pinFileFavouritesResorted();
     void pinFileKeepsAtMostNineFavourites_data();
     void pinFileKeepsAtMostNineFavourites();
@@ -156,14 +157,33 @@ void TestHistoryFile::roundTripKeepsOrderAndFields()
     }
 }
 
-void TestHistoryFile::emptyTextRecordIsDropped()
+// The identity names the item's picture file and tells items apart: a record
+// whose identity is not 32 hex digits (a peer's file, a damaged one) is dropped,
+// and so is one without text. The records around it stay.
+void TestHistoryFile::recordWithoutTextOrIdentityIsDropped_data()
 {
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("md5");
+    QTest::newRow("empty text") << "" << Md5('b');
+    QTest::newRow("no identity") << "b" << "";
+    QTest::newRow("identity of 31 digits") << "b" << QString(31, 'b');
+    QTest::newRow("identity of 33 digits") << "b" << QString(33, 'b');
+    QTest::newRow("identity with a letter beyond f") << "b" << QString(Md5('b')).replace(31, 1, 'g');
+    QTest::newRow("identity naming a path") << "b" << QString("../").repeated(10) + "ab";
+}
+
+void TestHistoryFile::recordWithoutTextOrIdentityIsDropped()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, md5);
     CHistoryBytes b;
     b.Header(1, 3);
     b.RecordHead(4, "c", Md5('c')).StringValue("c").RecordTail("", -1);
-    b.RecordHead(4, "", Md5('b')).StringValue("").RecordTail("", -1);
+    b.RecordHead(4, plain, md5).StringValue("b").RecordTail("", -1);
     b.RecordHead(4, "a", Md5('a')).StringValue("a").RecordTail("", -1);
     QVERIFY(WriteFile(Path(), b.bytes));
+    if (!plain.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("record without a valid identity skipped"));
     CCilpboardListModel model;
     QVERIFY(model.RestoreFromFile(Path()));
     QCOMPARE(model.rowCount(), 2);

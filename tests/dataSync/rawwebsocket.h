@@ -32,6 +32,18 @@ public:
     // Drops the connection without a closing handshake.
     void Abort() { m_socket.abort(); }
     void SendBinary(const QByteArray& bytes) { SendFrame(0x2, bytes); }
+    // From now on reads nothing, as a peer that leaves every reply unread: once its small
+    // buffer and the system's are full, the other side's replies wait there.
+    void StopReading()
+    {
+        m_reading = false;
+        m_socket.setReadBufferSize(1);
+    }
+    // Waits until everything sent has left for the other side.
+    bool WaitWritten(int ms = 30000)
+    {
+        return QTest::qWaitFor([this] { return m_socket.bytesToWrite() == 0; }, ms);
+    }
 
     // Waits for a text frame equal to text and takes it with every frame before it.
     bool WaitText(const QString& text, int ms = 10000)
@@ -55,6 +67,8 @@ public:
     QStringList texts;
     QList<QByteArray> binaries;
     bool closed = false;
+    // Pings received; none is answered.
+    int pings = 0;
 
 private:
     void SendFrame(quint8 opcode, const QByteArray& payload)
@@ -81,6 +95,8 @@ private:
 
     void Parse()
     {
+        if (!m_reading)
+            return;
         m_buffer += m_socket.readAll();
         if (!m_upgraded) {
             const int end = m_buffer.indexOf("\r\n\r\n");
@@ -112,10 +128,13 @@ private:
                 binaries << payload;
             else if (opcode == 0x8)
                 closed = true;
+            else if (opcode == 0x9)
+                ++pings;
         }
     }
 
     QTcpSocket m_socket;
     QByteArray m_buffer;
     bool m_upgraded = false;
+    bool m_reading = true;
 };

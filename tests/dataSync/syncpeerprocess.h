@@ -7,6 +7,7 @@
 #include "support/privatehome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -17,8 +18,10 @@
 class SyncPeer
 {
 public:
-    explicit SyncPeer(const QString& pwd)
+    // With pingMs and silentMs, the peer's keep-alive runs at that pace instead of its own.
+    explicit SyncPeer(const QString& pwd, int pingMs = 0, int silentMs = 0)
         : m_pwd(pwd)
+        , m_keepAlive(pingMs > 0 ? QStringList{QString::number(pingMs), QString::number(silentMs)} : QStringList())
     {
         // The program's log is kept for the test and still shown with its output.
         QObject::connect(&m_proc, &QProcess::readyReadStandardError, [this] { ReadLog(); });
@@ -36,10 +39,20 @@ public:
 
     bool Start()
     {
-        m_proc.setProcessEnvironment(PrivateProcessEnvironment(m_dir.path()));
+        QProcessEnvironment env = PrivateProcessEnvironment(m_dir.path());
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer holds freed memory back (256 MiB by default): tests that bound the
+        // peer's memory would count it as the peer's.
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? asan : asan + ':') + "quarantine_size_mb=1");
+#endif
+        m_proc.setProcessEnvironment(env);
+        QDir(m_dir.path()).mkpath("start");
+        QFile(StartFolder() + "/own file").open(QIODevice::WriteOnly);
+        m_proc.setWorkingDirectory(StartFolder());
         // The free port was only free when probed: another test may have taken it since.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", {QString::number(port), m_pwd});
+            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_keepAlive);
             if (WaitFor({"ready"}).isEmpty())
                 return false;
             if (Take({"server-failed"}).isEmpty())
@@ -125,8 +138,28 @@ public:
 
     // The folder holding the peer's HOME, XDG folders and temporary folder.
     QString Root() const { return m_dir.path(); }
+    // The folder the program was started in (as a user's own folder: it holds a file).
+    QString StartFolder() const { return m_dir.path() + "/start"; }
+    // Quits the program and waits for its end.
+    bool Quit()
+    {
+        Send({"quit"});
+        return m_proc.waitForFinished(15000) && m_proc.exitCode() == 0;
+    }
     // The program's process, for a test that stops it as a peer that hangs would.
     qint64 Pid() const { return m_proc.processId(); }
+    // A memory figure of the program ("VmRSS", "VmHWM" for its peak) in KiB, -1 if unknown.
+    qint64 MemoryKib(const QByteArray& field) const
+    {
+        QFile status(QString("/proc/%1/status").arg(Pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
+    }
 
     quint16 port = FreePort();
     QString temp;
@@ -170,6 +203,7 @@ private:
     }
 
     QString m_pwd;
+    QStringList m_keepAlive;
     QByteArray m_log;
     QTemporaryDir m_dir;
     QProcess m_proc;

@@ -3,12 +3,15 @@
 #include "support/testfiles.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 namespace {
 
@@ -32,14 +35,21 @@ private slots:
     void dialledAtAnotherOwnAddress();
     void disconnectClearsBothSides_data();
     void disconnectClearsBothSides();
+    void peerLeavingWhileItsFolderIsALink();
+    void peerFilesGoAtQuit();
     void loginIsRefused_data();
     void loginIsRefused();
+    void rightPasswordAfterSixWrongIsAnsweredInTime();
     void thirdMachineIsRefused();
     void dialCanBeCancelled();
+    void dialEndsWithOneResult_data();
+    void dialEndsWithOneResult();
 
 private:
     // a dials b with b's password and both wait for the other's history.
     bool Connect(SyncPeer& a, SyncPeer& b, const QString& pwd);
+    // Both start, then a dials b.
+    bool StartConnected(SyncPeer& a, SyncPeer& b);
 };
 
 bool TestCConnector::Connect(SyncPeer& a, SyncPeer& b, const QString& pwd)
@@ -49,6 +59,11 @@ bool TestCConnector::Connect(SyncPeer& a, SyncPeer& b, const QString& pwd)
         return false;
     return QTest::qWaitFor([&] { return a.Hosts() == QStringList{ReadyHost()}; }, 15000)
         && QTest::qWaitFor([&] { return b.Hosts() == QStringList{ReadyHost()}; }, 15000);
+}
+
+bool TestCConnector::StartConnected(SyncPeer& a, SyncPeer& b)
+{
+    return a.Start() && b.Start() && Connect(a, b, "pwd-b");
 }
 
 void TestCConnector::handshakeShowsEachOthersHistory()
@@ -166,15 +181,44 @@ void TestCConnector::disconnectClearsBothSides()
     QFETCH(bool, dialledSideCloses);
     SyncPeer a("pwd-a");
     SyncPeer b("pwd-b");
-    QVERIFY(a.Start());
-    QVERIFY(b.Start());
-    QVERIFY(Connect(a, b, "pwd-b"));
+    QVERIFY(StartConnected(a, b));
     QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
     (dialledSideCloses ? b : a).Send({"close", kLoopback});
     QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(b.Hosts().isEmpty(), 15000);
     // What the peer sent goes with it.
     QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
+}
+
+// The peer's folder was swapped for a link (it can no longer be had as a private
+// folder): nothing is removed, neither where it leads nor the folder a was started in.
+void TestCConnector::peerLeavingWhileItsFolderIsALink()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(StartConnected(a, b));
+    const QString folder = a.cache + "/peers/" + kLoopback;
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile(elsewhere.filePath("kept")).open(QIODevice::WriteOnly));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile::link(elsewhere.path(), folder));
+
+    b.Send({"close", kLoopback});
+    QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
+    QVERIFY(a.Quit());
+    QVERIFY(QFileInfo::exists(elsewhere.filePath("kept")));
+    QVERIFY(QFileInfo::exists(a.StartFolder() + "/own file"));
+}
+
+void TestCConnector::peerFilesGoAtQuit()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(StartConnected(a, b));
+    QVERIFY(QFileInfo::exists(a.cache + "/peers/" + kLoopback + "/history"));
+    QVERIFY(a.Quit());
+    QVERIFY(!QFileInfo::exists(a.cache + "/peers/" + kLoopback));
+    QVERIFY(QFileInfo::exists(a.cache + "/clipboard"));
 }
 
 void TestCConnector::loginIsRefused_data()
@@ -205,6 +249,22 @@ void TestCConnector::loginIsRefused()
             QVERIFY2(!b.Log().contains(pwd.toUtf8()), qPrintable(pwd));
         }
     }
+}
+
+// Each wrong password makes the next login from that address wait longer, but never as
+// long as a dialler waits for its login (10 s): after six wrong ones the right one still
+// connects.
+void TestCConnector::rightPasswordAfterSixWrongIsAnsweredInTime()
+{
+    SyncPeer a("pwd-a");
+    SyncPeer b("pwd-b");
+    QVERIFY(a.Start());
+    QVERIFY(b.Start());
+    for (int i = 0; i < 6; ++i) {
+        a.Send({"dial", kLoopback, QString::number(b.port), "pwd-x"});
+        QCOMPARE(a.WaitFor({"connect-result"}), (QStringList{"connect-result", "0", "Password incorrect."}));
+    }
+    QVERIFY(Connect(a, b, "pwd-b"));
 }
 
 // b holds two peers (one it dialled, one that dialled it): a third is turned away.
@@ -251,6 +311,47 @@ void TestCConnector::dialCanBeCancelled()
     // Answered after both cancels: whatever they reported is in by then.
     QVERIFY(a.Hosts().isEmpty());
     QCOMPARE(a.WaitFor({"connect-result"}, 0), (QStringList{"connect-result", "0", "Connection canceled."}));
+    QVERIFY(a.WaitFor({"connect-result"}, 0).isEmpty());
+}
+
+void TestCConnector::dialEndsWithOneResult_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("withinMs");
+    QTest::addColumn<QString>("result");
+    // Well before the login limit (10 s).
+    QTest::newRow("nobody listens: at once") << "none" << 5000 << "Connection refused.";
+    QTest::newRow("the password is never answered: at the login limit") << "silent" << 20000
+                                                                      << "No answer from 127.0.0.1.";
+    QTest::newRow("closed before the password is answered") << "closing" << 5000 << "No answer from 127.0.0.1.";
+}
+
+// A WebSocket server that opens the connection and then says nothing, or closes it.
+void TestCConnector::dialEndsWithOneResult()
+{
+    QFETCH(QString, server);
+    QFETCH(int, withinMs);
+    QFETCH(QString, result);
+    QWebSocketServer peer("mute peer", QWebSocketServer::NonSecureMode);
+    QVERIFY(peer.listen(QHostAddress::LocalHost));
+    const quint16 port = peer.serverPort();
+    int opened = 0;
+    connect(&peer, &QWebSocketServer::newConnection, [&] {
+        while (QWebSocket* socket = peer.nextPendingConnection()) {
+            socket->setParent(&peer);
+            ++opened;
+            if (server == "closing")
+                socket->close();
+        }
+    });
+    if (server == "none")
+        peer.close();
+    SyncPeer a("pwd-a");
+    QVERIFY(a.Start());
+    a.Send({"dial", kLoopback, QString::number(port), "pwd"});
+    QCOMPARE(a.WaitFor({"connect-result"}, withinMs), (QStringList{"connect-result", "0", result}));
+    QCOMPARE(opened, server == "none" ? 0 : 1);
+    QTRY_VERIFY_WITH_TIMEOUT(a.Hosts().isEmpty(), 15000);
     QVERIFY(a.WaitFor({"connect-result"}, 0).isEmpty());
 }
 

@@ -32,6 +32,8 @@ private slots:
     void missingFolderFailsToListen();
     void badStreamIsReportedAndDiscarded_data();
     void badStreamIsReportedAndDiscarded();
+    void longerStreamKeepsTheAnnouncedBytes_data();
+    void longerStreamKeepsTheAnnouncedBytes();
     void refusesOtherAddressesAndSecondConnection();
     void unreadableSourceEndsTheStream();
     void idleReaderGivesUp();
@@ -39,10 +41,14 @@ private slots:
     void senderStreamsTheAnnouncedSize();
     void senderEndsWhenEitherSideStops_data();
     void senderEndsWhenEitherSideStops();
+    void senderGivesUpOnAStalledReader();
 
 private:
     // Starts a reader for size bytes into store, from 127.0.0.1.
     CTcpFileReader* StartReader(qint64 size, const QString& store);
+    // Starts a reader for size bytes into store.bin, which holds "previous", and connects
+    // raw to it.
+    CTcpFileReader* StartReaderForRawPeer(qint64 size, QTcpSocket& raw);
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -63,6 +69,18 @@ CTcpFileReader* TestCTcpFileStream::StartReader(qint64 size, const QString& stor
         return nullptr;
     }
     return reader;
+}
+
+CTcpFileReader* TestCTcpFileStream::StartReaderForRawPeer(qint64 size, QTcpSocket& raw)
+{
+    const QString store = m_dir->filePath("store.bin");
+    if (!WriteFile(store, "previous"))
+        return nullptr;
+    CTcpFileReader* reader = StartReader(size, store);
+    if (!reader)
+        return nullptr;
+    raw.connectToHost("127.0.0.1", reader->serverPort());
+    return raw.waitForConnected(5000) ? reader : nullptr;
 }
 
 void TestCTcpFileStream::fileArrivesWhole_data()
@@ -139,24 +157,20 @@ void TestCTcpFileStream::badStreamIsReportedAndDiscarded_data()
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<qint64>("announced");
     QTest::newRow("short") << QByteArray("abc") << qint64(10);
-    QTest::newRow("longer than announced") << QByteArray("abcdefghijkl") << qint64(4);
     QTest::newRow("nothing for a zero-size file's neighbour") << QByteArray() << qint64(1);
 }
 
-// A stream that is not exactly the announced size never replaces the store file.
+// A stream shorter than announced never replaces the store file.
 void TestCTcpFileStream::badStreamIsReportedAndDiscarded()
 {
     QFETCH(QByteArray, stream);
     QFETCH(qint64, announced);
     const QString store = m_dir->filePath("store.bin");
-    QVERIFY(WriteFile(store, "previous"));
-    CTcpFileReader* reader = StartReader(announced, store);
+    QTcpSocket raw;
+    CTcpFileReader* reader = StartReaderForRawPeer(announced, raw);
     QVERIFY(reader);
     QSignalSpy received(reader, &CTcpFileReader::sigReceived);
     QSignalSpy failed(reader, &CTcpFileReader::sigError);
-    QTcpSocket raw;
-    raw.connectToHost("127.0.0.1", reader->serverPort());
-    QVERIFY(raw.waitForConnected(5000));
     raw.write(stream);
     QVERIFY(raw.waitForBytesWritten(5000) || stream.isEmpty());
     raw.disconnectFromHost();
@@ -164,6 +178,46 @@ void TestCTcpFileStream::badStreamIsReportedAndDiscarded()
     QCOMPARE(received.count(), 0);
     QCOMPARE(failed.at(0).at(0).toString(), store);
     QCOMPARE(ReadFile(store), QByteArray("previous"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"store.bin"});
+}
+
+void TestCTcpFileStream::longerStreamKeepsTheAnnouncedBytes_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("later");
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("longer in one piece") << QByteArray("abcdefghijkl") << QByteArray() << qint64(4);
+    QTest::newRow("more after the whole file") << QByteArray("abcd") << QByteArray("efgh") << qint64(4);
+    QTest::newRow("bytes for an empty file") << QByteArray("xyz") << QByteArray() << qint64(0);
+}
+
+// A file that grew after it was offered streams longer than announced: the announced
+// bytes are the file, the rest is dropped, and the reader ends without waiting for the
+// sender to stop.
+void TestCTcpFileStream::longerStreamKeepsTheAnnouncedBytes()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, later);
+    QFETCH(qint64, announced);
+    const QString store = m_dir->filePath("store.bin");
+    QTcpSocket raw;
+    CTcpFileReader* reader = StartReaderForRawPeer(announced, raw);
+    QVERIFY(reader);
+    QSignalSpy received(reader, &CTcpFileReader::sigReceived);
+    QSignalSpy failed(reader, &CTcpFileReader::sigError);
+    QSignalSpy progress(reader, &CTcpFileReader::sigProgress);
+    raw.write(first);
+    QVERIFY(raw.waitForBytesWritten(5000));
+    if (!later.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 1, 5000);
+        QCOMPARE(progress.at(0).at(3).toLongLong(), announced);
+        raw.write(later);
+        QVERIFY(raw.waitForBytesWritten(5000));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(received.at(0).at(0).toString(), store);
+    QCOMPARE(ReadFile(store), first.left(int(announced)));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"store.bin"});
 }
 
@@ -298,6 +352,27 @@ void TestCTcpFileStream::senderEndsWhenEitherSideStops()
     }
     QTRY_VERIFY_WITH_TIMEOUT(sender.isNull() || sender->state() == QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(sent.count(), 0);
+}
+
+// A reader that stops taking bytes would keep the sender, and its place among the
+// transfers with that peer, for ever: the sender gives up after its idle limit.
+void TestCTcpFileStream::senderGivesUpOnAStalledReader()
+{
+    const QString source = m_dir->filePath("source.bin");
+    QVERIFY(WriteFile(source, Pattern(3 * CTcpFileSender::kChunkSize)));
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QPointer<CTcpFileSender> sender = new CTcpFileSender(source, "127.0.0.1", this);
+    sender->setIdleTimeout(200);
+    QSignalSpy sent(sender.data(), &CTcpFileSender::sigSent);
+    sender->connectToHost("127.0.0.1", server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* stream = server.nextPendingConnection();
+    // Takes what fits in a small buffer and never reads it.
+    stream->setReadBufferSize(64 * 1024);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isNull(), 10000);
+    QCOMPARE(sent.count(), 0);
+    QVERIFY(stream->bytesAvailable() < 3 * CTcpFileSender::kChunkSize);
 }
 
 QTEST_GUILESS_MAIN(TestCTcpFileStream)

@@ -42,7 +42,6 @@ QByteArray Answer(const QString& path, quint16 port)
     return Serialised(message);
 }
 
-// Index of the first record with that address in the peer's table, or -1.
 // Streams bytes to a reader's port from the stranger's own address.
 bool StreamFromStranger(quint16 port, const QByteArray& bytes)
 {
@@ -53,11 +52,26 @@ bool StreamFromStranger(quint16 port, const QByteArray& bytes)
     if (!stream.waitForConnected(5000))
         return false;
     stream.write(bytes);
-    const bool written = stream.waitForBytesWritten(5000);
+    while (stream.bytesToWrite() > 0) {
+        if (!stream.waitForBytesWritten(5000))
+            return false;
+    }
     stream.disconnectFromHost();
-    return written;
+    return true;
 }
 
+// Whether peer's peak memory stayed less than boundKib above beforeKib; says how far it
+// rose when not.
+bool PeakRoseLessThan(SyncPeer& peer, qint64 beforeKib, qint64 boundKib)
+{
+    const qint64 rise = peer.MemoryKib("VmHWM") - beforeKib;
+    if (rise < boundKib)
+        return true;
+    qWarning() << "peak memory rose by" << rise << "KiB";
+    return false;
+}
+
+// Index of the first record with that address in the peer's table, or -1.
 int IndexOf(SyncPeer& peer, const QString& ip)
 {
     const QStringList hosts = peer.Hosts();
@@ -94,9 +108,15 @@ private slots:
     void oneHostCannotLockOthersOut();
     void historyOfferStreamsWhatItAnnounced();
     void peerHistoryStopsAtTenThousandRows();
-    void loginDelayDoublesUpToHalfAMinute_data();
-    void loginDelayDoublesUpToHalfAMinute();
+    void loginDelayDoublesUpToEightSeconds_data();
+    void loginDelayDoublesUpToEightSeconds();
     void wrongPasswordSlowsOnlyThatAddress();
+    void waitingSocketsOfTwoHostsLeaveRoomForAThird();
+    void unreadRepliesStayBounded();
+    void silentPeerIsDropped();
+    void unansweredHistoryOffersHoldOneCopy();
+    void peerHistoryAddressesAreBounded();
+    void grownHistoryStillArrives();
 
 private:
     bool Login(RawWebSocket& hostile);
@@ -115,6 +135,12 @@ private:
 
 void TestCTransferParser::init()
 {
+    // These run the target with its keep-alive shortened: ping, silent limit (ms).
+    static const QHash<QByteArray, QPair<int, int>> quickKeepAlive{
+        {"unreadRepliesStayBounded", {500, 60000}},
+        {"silentPeerIsDropped", {500, 3000}},
+    };
+    const QPair<int, int> keepAlive = quickKeepAlive.value(QTest::currentTestFunction());
     m_dir.reset(new QTemporaryDir);
     m_shared = m_dir->filePath("shared.txt");
     QFile shared(m_shared);
@@ -122,7 +148,7 @@ void TestCTransferParser::init()
     shared.write("shared on purpose");
     shared.close();
 
-    m_target.reset(new SyncPeer("secret"));
+    m_target.reset(new SyncPeer("secret", keepAlive.first, keepAlive.second));
     m_honest.reset(new SyncPeer("honest"));
     QVERIFY(m_target->Start());
     QVERIFY(m_honest->Start());
@@ -269,8 +295,12 @@ void TestCTransferParser::onlySharedThingsAreServed_data()
     QTest::newRow("next to a shared file") << "<beside>" << notFound + "<beside>";
     QTest::newRow("relative name") << "shared.txt" << notFound + "shared.txt";
     QTest::newRow("picture name that climbs") << img + "../../../../etc/passwd"
-                                              << notFound + img + "../../../../etc/passwd";
-    QTest::newRow("picture of no item") << img + GetMd5(QString("x")) << notFound + img + GetMd5(QString("x"));
+                                              << notFound + "<pictures>../../../../etc/passwd.png";
+    QTest::newRow("picture of no item") << img + GetMd5(QString("x"))
+                                        << notFound + "<pictures>" + GetMd5(QString("x")) + ".png";
+    QTest::newRow("path longer than a path can be") << "/" + QString(5000, 'a') << notFound + "/" + QString(4095, 'a');
+    QTest::newRow("long path of two-byte characters")
+        << "/" + QString(3000, QChar(0xe9)) << notFound + "/" + QString(2047, QChar(0xe9));
     QTest::newRow("shared file") << "<shared>" << QString();
 }
 
@@ -283,6 +313,7 @@ void TestCTransferParser::onlySharedThingsAreServed()
     QFile(beside).open(QIODevice::WriteOnly);
     for (QString* text : {&request, &reply}) {
         text->replace("<settings>", settings).replace("<beside>", beside).replace("<shared>", m_shared);
+        text->replace("<pictures>", m_target->cache + "/clipboard/");
     }
     RawWebSocket hostile;
     QVERIFY(Login(hostile));
@@ -558,19 +589,20 @@ void TestCTransferParser::oneHostCannotLockOthersOut()
     QVERIFY(!idle[0].closed && !idle[1].closed);
 }
 
-void TestCTransferParser::loginDelayDoublesUpToHalfAMinute_data()
+void TestCTransferParser::loginDelayDoublesUpToEightSeconds_data()
 {
     QTest::addColumn<int>("failures");
     QTest::addColumn<int>("delayMs");
     QTest::newRow("none") << 0 << 0;
     QTest::newRow("one") << 1 << 1000;
     QTest::newRow("two") << 2 << 2000;
-    QTest::newRow("five") << 5 << 16000;
-    QTest::newRow("six") << 6 << 30000;
-    QTest::newRow("many") << 1000 << 30000;
+    QTest::newRow("three") << 3 << 4000;
+    QTest::newRow("five") << 5 << 8000;
+    QTest::newRow("six") << 6 << 8000;
+    QTest::newRow("many") << 1000 << 8000;
 }
 
-void TestCTransferParser::loginDelayDoublesUpToHalfAMinute()
+void TestCTransferParser::loginDelayDoublesUpToEightSeconds()
 {
     QFETCH(int, failures);
     QFETCH(int, delayMs);
@@ -609,6 +641,158 @@ void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
     QVERIFY(strangerAgain.WaitText("!!tag_pwd#err"));
     QVERIFY(thirdAgain.texts.isEmpty());
     QVERIFY(thirdAgain.WaitText("!!tag_pwd#err"));
+}
+
+// Sockets waiting for their login are bounded per address, not by a few in all: two
+// hosts keeping sockets open, idle or held back after wrong passwords, leave a third
+// room to log in. A held socket that closes gives its room back at once.
+void TestCTransferParser::waitingSocketsOfTwoHostsLeaveRoomForAThird()
+{
+    // Three wrong passwords from the stranger: its next logins wait 4 s.
+    for (int i = 0; i < 3; ++i) {
+        RawWebSocket guess;
+        QVERIFY(guess.Open(kStranger, m_target->port));
+        guess.SendText("??tag_pwd#wrong");
+        QVERIFY(guess.WaitText("!!tag_pwd#err"));
+    }
+    RawWebSocket held[2];
+    RawWebSocket idle[2];
+    for (RawWebSocket& socket : held) {
+        QVERIFY(socket.Open(kStranger, m_target->port));
+        socket.SendText("??tag_pwd#wrong");
+    }
+    for (RawWebSocket& socket : idle)
+        QVERIFY(socket.Open(QHostAddress("127.0.0.4"), m_target->port));
+    RawWebSocket third;
+    QVERIFY(third.Open(QHostAddress("127.0.0.3"), m_target->port));
+    third.SendText("??tag_pwd#secret");
+    QVERIFY(third.WaitText("!!tag_pwd#ok"));
+
+    // The third leaves room for another peer; the target sees the held sockets go
+    // before it sees the third go.
+    for (RawWebSocket& socket : held)
+        socket.Abort();
+    third.Abort();
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    RawWebSocket again;
+    QVERIFY(again.Open(kStranger, m_target->port));
+    again.SendText("??tag_pwd#wrong");
+    QVERIFY2(again.WaitText("!!tag_pwd#err"), qPrintable(again.texts.join(",") + (again.closed ? " closed" : "")));
+    QVERIFY(!again.texts.contains("??tag_connection_err#"));
+}
+
+// A peer that asks and never reads the replies makes the target hold a few MiB of them
+// at most, and is dropped when it goes on so; the honest peer is served throughout.
+void TestCTransferParser::unreadRepliesStayBounded()
+{
+    RawWebSocket hostile;
+    QVERIFY(Login(hostile));
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
+    const qint64 before = m_target->MemoryKib("VmRSS");
+    QVERIFY(before > 0);
+    hostile.StopReading();
+    // 64 MB of replies, each naming a path of 4000 bytes.
+    const QString request = "??tag_normal_file#/" + QString(4000, 'a');
+    for (int i = 0; i < 16000; ++i)
+        hostile.SendText(request);
+    QVERIFY(hostile.WaitWritten());
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 30000);
+    QVERIFY(PeakRoseLessThan(*m_target, before, 32 * 1024));
+    QVERIFY(HonestPeerStillServed());
+}
+
+// Logged-in peers are pinged: one that never answers is dropped, the honest peer (a
+// QWebSocket answers pings on its own) stays.
+void TestCTransferParser::silentPeerIsDropped()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.pings > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.closed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+    QVERIFY(HonestPeerStillServed());
+}
+
+// A peer whose history arrived is offered the target's history after every change; one
+// that never answers holds a single copy of it, however many changes come.
+void TestCTransferParser::unansweredHistoryOffersHoldOneCopy()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    const QByteArray history = CHistoryBytes().Header(1, 0).bytes;
+    const quint16 port = OfferHistory(hostile, history);
+    QVERIFY(port != 0);
+    QVERIFY(StreamFromStranger(port, history));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 10000);
+
+    const QString large(100000, 'x');
+    for (int i = 0; i < 10; ++i) {
+        const int offers = hostile.binaries.size();
+        m_target->Send({"add-text", large + QString::number(i)});
+        QTRY_VERIFY_WITH_TIMEOUT(hostile.binaries.size() > offers, 10000);
+    }
+    // The honest peer answers its offers: once it shows the last change, only the
+    // hostile's offer holds a copy.
+    QTRY_COMPARE_WITH_TIMEOUT(m_honest->Rows(0).value(0), GetMd5(large + "9"), 15000);
+    const auto copies = [&] {
+        QStringList found;
+        QDirIterator files(m_target->temp, {"history"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found << files.next();
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(copies().size(), 1, 10000);
+}
+
+// File rows with millions of one-byte addresses would take gigabytes once read: past
+// 100,000 addresses in all a peer's history is refused as damaged, keeping the rows
+// before.
+void TestCTransferParser::peerHistoryAddressesAreBounded()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    const qint64 before = m_target->MemoryKib("VmRSS");
+    QVERIFY(before > 0);
+    const quint32 addresses = 6000000;
+    const QString good = GetMd5(QString("good row"));
+    CHistoryBytes history;
+    // The file holds the last row first.
+    history.Header(1, 2).RecordHead(4, "good row", good).StringValue("good row").RecordTail("", -1);
+    history.RecordHead(0, "many files", GetMd5(QString("many files")))
+        .UrlListHeader(addresses)
+        .Raw(CHistoryBytes().Int32(1).Raw("a").bytes.repeated(int(addresses)))
+        .RecordTail("", -1);
+    const quint16 port = OfferHistory(hostile, history.bytes);
+    QVERIFY(port != 0);
+    QVERIFY(StreamFromStranger(port, history.bytes));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 30000);
+    QCOMPARE(m_target->Rows(IndexOf(*m_target, "127.0.0.2")), QStringList{good});
+    QVERIFY(PeakRoseLessThan(*m_target, before, 200 * 1024));
+    QVERIFY(HonestPeerStillServed());
+}
+
+// A peer streams its history as the file is when the offer is answered; when it grew
+// since the offer, the announced bytes are taken as the history.
+void TestCTransferParser::grownHistoryStillArrives()
+{
+    RawWebSocket hostile;
+    QVERIFY(LoginAsPeer(hostile));
+    const QString first = GetMd5(QString("first row"));
+    const auto row = [](CHistoryBytes& bytes, const QString& text) {
+        bytes.RecordHead(4, text, GetMd5(text)).StringValue(text).RecordTail("", -1);
+    };
+    CHistoryBytes offered;
+    offered.Header(1, 1);
+    row(offered, "first row");
+    CHistoryBytes grown;
+    grown.Header(1, 2);
+    row(grown, "first row");
+    row(grown, "copied since the offer");
+    const quint16 port = OfferHistory(hostile, offered.bytes);
+    QVERIFY(port != 0);
+    QVERIFY(StreamFromStranger(port, grown.bytes));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->Hosts().contains("127.0.0.2 osx evil 1"), 10000);
+    QCOMPARE(m_target->Rows(IndexOf(*m_target, "127.0.0.2")), QStringList{first});
 }
 
 QTEST_GUILESS_MAIN(TestCTransferParser)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +67,6 @@ private slots:
     void init();
     void md5_data();
     void md5();
-    void md5TellsValuesAndTypesApart();
     void urlListStreams();
     void urlListRefusesHostileCount();
     void tempFolderIsPrivateAndRecreated();
@@ -78,6 +78,8 @@ private slots:
     void cacheFolderIsPrivate_data();
     void cacheFolderIsPrivate();
     void peerFolderIsOnDisk();
+    void folderRemoval_data();
+    void folderRemoval();
     void randomStr_data();
     void randomStr();
     void getElement_data();
@@ -105,14 +107,27 @@ void TestCommon::init()
 
 void TestCommon::md5_data()
 {
+    // Known values: each value's bytes written out by hand from the stream format
+    // (below) and hashed outside the program. Look-alike values (the same
+    // characters in another type, another file, no file) hash apart.
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("md5");
     // 00 00 00 0a | 00 | 00 00 00 06 | "abc" in UTF-16 big-endian
     QTest::newRow("string abc") << QVariant(QString("abc")) << "30709325fe9d5db7df9ef175a3a7ebc2";
+    // The same characters in another type: 00 00 00 0c | 00 | 00 00 00 03 | "abc"
+    QTest::newRow("byte array abc") << QVariant(QByteArray("abc")) << "55b6e0db9af3731729705101041f4890";
     // 00 00 04 00 | 00 | "QList<QUrl>" with its NUL | count 1 | the encoded URL
-    QTest::newRow("file url list")
-        << QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")})
-        << "bef5f36b70e64d03a4c31af79778ce33";
+    const auto urls = [](const QStringList& paths) {
+        QList<QUrl> list;
+        for (const QString& path : paths)
+            list << QUrl::fromLocalFile(path);
+        return QVariant::fromValue(list);
+    };
+    QTest::newRow("file url list") << urls({"/tmp/a b.txt"}) << "bef5f36b70e64d03a4c31af79778ce33";
+    QTest::newRow("url list /tmp/a") << urls({"/tmp/a"}) << "9302727fad6d22ef3f92070c5578cef2";
+    QTest::newRow("url list /tmp/b") << urls({"/tmp/b"}) << "6df7d06d3403459fc73b318e74123535";
+    // The type's header and a count of 0.
+    QTest::newRow("empty url list") << urls({}) << "2f82a2d98e35b3e70ae56f78a0b2d2b9";
 }
 
 void TestCommon::md5()
@@ -120,18 +135,6 @@ void TestCommon::md5()
     QFETCH(QVariant, value);
     QFETCH(QString, md5);
     QCOMPARE(GetMd5(value), md5);
-}
-
-void TestCommon::md5TellsValuesAndTypesApart()
-{
-    const auto urls = [](const char* path) {
-        return QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(QString::fromLatin1(path))});
-    };
-    QCOMPARE(GetMd5(QString("abc")), GetMd5(QString("abc")));
-    QVERIFY(GetMd5(QString("abc")) != GetMd5(QByteArray("abc")));
-    QCOMPARE(GetMd5(urls("/tmp/a")), GetMd5(urls("/tmp/a")));
-    QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(urls("/tmp/b")));
-    QVERIFY(GetMd5(urls("/tmp/a")) != GetMd5(QVariant::fromValue(QList<QUrl>())));
 }
 
 void TestCommon::urlListStreams()
@@ -337,6 +340,88 @@ void TestCommon::peerFolderIsOnDisk()
     VerifyPrivate(cache + "/peers");
     VerifyPrivate(path);
     QCOMPARE(GetPeerFolderPath(".."), QString());
+}
+
+void TestCommon::folderRemoval_data()
+{
+    // "~" is a folder of the user's own files (also the current folder), "temp" the
+    // program's temporary folder and "cache" its cache folder.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("empty: the current folder") << "" << false;
+    QTest::newRow("relative") << "inside" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("the user's folder") << "~" << false;
+    QTest::newRow("the cache folder itself") << "cache" << false;
+    QTest::newRow("out of the cache by ..") << "cache/../outside" << false;
+    QTest::newRow("out of temp by ..") << "temp/../outside" << false;
+    QTest::newRow("peer folder linking out") << "cache/peers/link-out" << false;
+    QTest::newRow("peer folder linking to the history") << "cache/peers/link-in" << false;
+    QTest::newRow("inside a linked folder") << "cache/peers/link-out/inside" << false;
+    QTest::newRow("a peer's folder") << "cache/peers/10.0.0.7" << true;
+    QTest::newRow("the temporary folder") << "temp" << true;
+    QTest::newRow("a temporary sub-folder") << "temp/offers/x" << true;
+    QTest::newRow("missing inside the cache") << "cache/peers/gone" << true;
+}
+
+// Only the program's own folders go; whatever else a path leads to stays, and the
+// refusal is logged.
+void TestCommon::folderRemoval()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, removed);
+    const QString cache = GetAppCacheFolderPath();
+    const QString temp = GetAppTempFolderPath();
+    QVERIFY(!cache.isEmpty() && !temp.isEmpty());
+    QTemporaryDir user;
+    QVERIFY(QDir().mkpath(user.filePath("inside")));
+    QFile(user.filePath("file")).open(QIODevice::WriteOnly);
+    QVERIFY(QDir::setCurrent(user.path()));
+    QStringList outside; // beside the cache and the temporary folder: not ours
+    for (const QString& root : {cache, temp}) {
+        outside << QDir::cleanPath(root + "../outside");
+        QVERIFY(QDir().mkpath(outside.last()));
+        QFile(outside.last() + "/file").open(QIODevice::WriteOnly);
+    }
+    const QString peers = GetAppCacheFolderPath("peers");
+    QFile::remove(peers + "link-out");
+    QFile::remove(peers + "link-in");
+    QVERIFY(QFile::link(user.path(), peers + "link-out"));
+    QVERIFY(QFile::link(cache + "clipboard", peers + "link-in"));
+    QVERIFY(QDir().mkpath(GetAppCacheFolderPath("clipboard") + "sub"));
+    const QString peer = GetPeerFolderPath("10.0.0.7");
+    QFile(peer + "history").open(QIODevice::WriteOnly);
+    QFile(GetAppTempFolderPath("offers/x") + "history").open(QIODevice::WriteOnly);
+
+    QString target = path;
+    if (target.startsWith("cache"))
+        target.replace(0, 5, cache.chopped(1));
+    else if (target.startsWith("temp"))
+        target.replace(0, 4, temp.chopped(1));
+    else if (target.startsWith('~'))
+        target.replace(0, 1, user.path());
+    if (!removed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to remove"));
+    QCOMPARE(RemoveFolderRecursively(target), removed);
+
+    // Nothing of the user's and nothing else of the program's went.
+    QVERIFY(QFileInfo::exists(user.filePath("file")));
+    QVERIFY(QFileInfo::exists(user.filePath("inside")));
+    for (const QString& folder : qAsConst(outside))
+        QVERIFY2(QFileInfo::exists(folder + "/file"), qPrintable(folder));
+    QVERIFY(QFileInfo::exists(cache + "clipboard/sub"));
+    QVERIFY(QFileInfo(peers + "link-out").isSymLink());
+    QVERIFY(QFileInfo(peers + "link-in").isSymLink());
+    QCOMPARE(QFileInfo::exists(peer + "history"), path != "cache/peers/10.0.0.7");
+    QCOMPARE(QFileInfo::exists(temp + "offers/x/history"), !(removed && path.startsWith("temp")));
+    if (removed)
+        QVERIFY(!QFileInfo::exists(target));
+
+    QVERIFY(QDir::setCurrent(QDir::rootPath()));
+    QFile::remove(peers + "link-out");
+    QFile::remove(peers + "link-in");
+    for (const QString& folder : qAsConst(outside))
+        QDir(folder).removeRecursively();
 }
 
 void TestCommon::randomStr_data()

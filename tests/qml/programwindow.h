@@ -130,4 +130,25 @@ inline QPoint DialogOrigin(const QString& window, const QSize& dialog)
     return QPoint(qRound((size.width() - dialog.width()) / 2.0), qRound((size.height() - dialog.height()) / 2.0));
 }
 
+// The Settings dialog (550 x 380) on its General page: where its controls are
+// from its top left corner.
+namespace Settings {
+const QSize kSize(550, 380);
+const QPoint kDarkRadio(181, 113);
+const QPoint kRunAtStart(60, 257);
+const QPoint kOkButton(504, 353);
+
+// Opens it with its key and waits until it has come to rest; its top left
+// corner in the window, or a null point when it did not show.
+inline QPoint Open(const QString& window)
+{
+    if (!Keys(window, {"ctrl+comma"}))
+        return QPoint();
+    const QPoint dialog = DialogOrigin(window, kSize);
+    if (!WaitColour(window, dialog + QPoint(kSize.width() / 2, 300), Qt::white) || !WaitSettled(window))
+        return QPoint();
+    return dialog;
+}
+} // namespace Settings
+
 } // namespace ProgramWindow

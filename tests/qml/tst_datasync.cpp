@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -64,6 +66,37 @@ QStringList PartFilesIn(const QString& folder)
     return QDir(folder).entryList({"*.part-*"}, QDir::Files | QDir::Hidden);
 }
 
+// A file large enough that its stream is still under way when the test looks.
+bool MakeLargeFile(const QString& path)
+{
+    QFile big(path);
+    return big.open(QIODevice::WriteOnly) && big.resize(256LL * 1024 * 1024);
+}
+
+// An address on this machine with nothing of ours at it.
+const QString kSilentAddress = QStringLiteral("127.0.0.3");
+
+// Accepts connections where the dialog dials, and never says a word.
+struct SilentListener
+{
+    bool Listen() { return server.listen(QHostAddress(kSilentAddress), kDialledPort); }
+    // The connection it accepted, once there is one.
+    QTcpSocket* Accepted()
+    {
+        if (!accepted && QTest::qWaitFor([this] { return server.hasPendingConnections(); }))
+            accepted = server.nextPendingConnection();
+        return accepted;
+    }
+
+    QTcpServer server;
+    QTcpSocket* accepted = nullptr;
+};
+
+QRectF SceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 } // namespace
 
 // The Connection dialog, the host switcher and the download dialog of the real
@@ -81,13 +114,19 @@ private slots:
     void addressValidator_data();
     void addressValidator();
     void wrongPasswordThenRightOne();
+    void connectTabFocusesTheAddress();
     void silentAddressCanBeCancelled();
+    void failedDialEnds_data();
+    void failedDialEnds();
+    void escapeClosesConnection_data();
+    void escapeClosesConnection();
     void hostSwitcher();
     void downloadToChosenPath();
     void downloadRefusedByPeer();
     void unansweredDownload_data();
     void unansweredDownload();
     void downloadClosedEarlyLeavesNoPartialFile();
+    void escapeStopsARunningDownload();
 
 private:
     bool OpenConnection();
@@ -105,6 +144,11 @@ private:
         return fields.join(' ');
     }
     QString HostName() const { return QSysInfo::machineHostName(); }
+    // Types an address on the Connect tab and dials it.
+    void Dial(const QString& address);
+    // Asks the connected peer (process pid) for remote through the download dialog,
+    // saved at saving, and stops the peer at the first bytes: the stream stays under way.
+    void DownloadStoppedMidStream(qint64 pid, const QString& remote, const QString& saving);
 
     DialogDriver m;
 };
@@ -161,6 +205,27 @@ void TestDataSync::ConnectThroughDialog(const QString& pwd)
     QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 1 && Connector().isInit(0), 15000);
 }
 
+void TestDataSync::Dial(const QString& address)
+{
+    QVERIFY(OpenConnectTab());
+    m.TypeInto("ip_field", address);
+    QVERIFY(m.ClickItem("btn_connect"));
+}
+
+void TestDataSync::DownloadStoppedMidStream(qint64 pid, const QString& remote, const QString& saving)
+{
+    QVERIFY(pid > 0);
+    bool stopped = false;
+    QMetaObject::Connection stop = connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
+        if (!stopped)
+            stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
+    });
+    m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, remote, saving));
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
+    disconnect(stop);
+    QTRY_COMPARE(m.Property("download_phase", "state").toString(), QString("dl"));
+}
+
 void TestDataSync::localPage_data()
 {
     QTest::addColumn<QString>("password");
@@ -177,7 +242,7 @@ void TestDataSync::localPage()
     QVERIFY(OpenConnection());
     QCOMPARE(m.Property("label_ip", "text").toString(), Connector().getLocalIP());
     QCOMPARE(m.Property("input_pwd", "text").toString(), kLocalPassword);
-    QCOMPARE(m.Property("input_pwd", "placeholderText").toString(), QString("Password, optional"));
+    QCOMPARE(m.Property("input_pwd", "placeholderText").toString(), QString("Password"));
     QVERIFY(!m.Property("pwd_hint", "visible").toBool());
 
     m.TypeInto("input_pwd", password);
@@ -275,15 +340,36 @@ void TestDataSync::wrongPasswordThenRightOne()
     QCOMPARE(Connector().getHostsCount(), 1);
 }
 
-// Nobody listens there: the dial never reports, and Cancel ends it.
+// The address field takes the keys as soon as the tab shows.
+void TestDataSync::connectTabFocusesTheAddress()
+{
+    QVERIFY(OpenConnection());
+    QVERIFY(!m.Item("ip_field")->hasActiveFocus());
+    QVERIFY(m.ShowTab("tab_connect", "config_remote"));
+    QTRY_VERIFY(m.Item("ip_field")->hasActiveFocus());
+    m.Type("10.0.0.5");
+    QCOMPARE(m.Property("ip_field", "text").toString(), QString("10.0.0.5"));
+    QVERIFY(m.Property("btn_connect", "enabled").toBool());
+}
+
+// Something accepts there and never answers: until the dial ends, Cancel ends it.
 void TestDataSync::silentAddressCanBeCancelled()
 {
-    QVERIFY(OpenConnectTab());
-    m.TypeInto("ip_field", "127.0.0.3");
-    QVERIFY(m.ClickItem("btn_connect"));
+    SilentListener silent;
+    QVERIFY(silent.Listen());
+    Dial(kSilentAddress);
     QCOMPARE(Page(), 1);
     QCOMPARE(m.Property("connecting_text", "text").toString(), QString("Connecting"));
     QCOMPARE(m.Property("btn_config", "text").toString(), QString("Cancel"));
+    // The text over the spinner, both in the middle of the page.
+    QVERIFY(m.WaitItemSettled("connecting_page"));
+    const QRectF page = SceneRect(m.Item("connecting_page"));
+    const QRectF text = SceneRect(m.Item("connecting_text"));
+    const QRectF spinner = SceneRect(m.Item("connecting_busy"));
+    QVERIFY(qAbs(text.center().x() - page.center().x()) <= 1);
+    QVERIFY(qAbs(spinner.center().x() - page.center().x()) <= 1);
+    QVERIFY(text.bottom() <= spinner.top());
+    QVERIFY(qAbs((text.top() - page.top()) - (page.bottom() - spinner.bottom())) <= 2);
     // Hiding the main window meanwhile leaves the dial and its dialog alone.
     emit m.Hub().sigShowMainWnd();
     QTRY_VERIFY(!m.Window()->isVisible());
@@ -296,6 +382,81 @@ void TestDataSync::silentAddressCanBeCancelled()
     QCOMPARE(Page(), 0);
     QCOMPARE(m.Property("btn_config", "text").toString(), QString("OK"));
     QVERIFY(m.Property("config_tabs", "visible").toBool());
+    QTcpSocket* accepted = silent.Accepted();
+    QVERIFY(accepted);
+    QTRY_COMPARE(accepted->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestDataSync::failedDialEnds_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<int>("withinMs");
+    QTest::addColumn<QString>("why");
+    // At once, well before the login limit (10 s).
+    QTest::newRow("nobody listens") << false << 5000 << "Connection refused.";
+    QTest::newRow("nobody answers") << true << 20000 << "No answer from 127.0.0.3.";
+}
+
+// The dialog never stays on "Connecting": it ends on the failure page with the connector's one result.
+void TestDataSync::failedDialEnds()
+{
+    QFETCH(bool, listening);
+    QFETCH(int, withinMs);
+    QFETCH(QString, why);
+    SilentListener silent;
+    QVERIFY(!listening || silent.Listen());
+    QSignalSpy results(&Connector(), &CConnector::sigConnectResult);
+    Dial(kSilentAddress);
+    QTRY_COMPARE_WITH_TIMEOUT(Page(), 2, withinMs);
+    QCOMPARE(m.Property("fail_text", "text").toString(), why);
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.first(), (QVariantList{false, why}));
+    if (listening) {
+        QTcpSocket* accepted = silent.Accepted();
+        QVERIFY(accepted);
+        QTRY_COMPARE(accepted->state(), QAbstractSocket::UnconnectedState);
+    }
+    // Cancel goes back to the form, and a dial that ended needs no cancel.
+    QVERIFY(m.ClickItem("btn_config"));
+    QCOMPARE(Page(), 0);
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(Connector().getHostsCount(), 0);
+}
+
+void TestDataSync::escapeClosesConnection_data()
+{
+    QTest::addColumn<bool>("dialling");
+    QTest::newRow("the form") << false;
+    QTest::newRow("while dialling") << true;
+}
+
+// Escape closes the dialog as its button would, a dial under way cancelled.
+void TestDataSync::escapeClosesConnection()
+{
+    QFETCH(bool, dialling);
+    SilentListener silent;
+    QVERIFY(silent.Listen());
+    QSignalSpy results(&Connector(), &CConnector::sigConnectResult);
+    if (dialling) {
+        Dial(kSilentAddress);
+        QCOMPARE(Page(), 1);
+        QVERIFY(silent.Accepted());
+    } else {
+        QVERIFY(OpenConnectTab());
+        m.TypeInto("ip_field", kSilentAddress);
+    }
+    m.Key(Qt::Key_Escape);
+    QVERIFY(m.Closed("loader_config"));
+    QVERIFY(m.Window()->isVisible());
+    QCOMPARE(Settings().getIni("connect_ip").toString(), kSilentAddress);
+    if (dialling) {
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first(), (QVariantList{false, QString("Connection canceled.")}));
+        QTRY_COMPARE(silent.accepted->state(), QAbstractSocket::UnconnectedState);
+    } else {
+        QVERIFY(results.isEmpty());
+        QVERIFY(!silent.server.hasPendingConnections());
+    }
 }
 
 void TestDataSync::hostSwitcher()
@@ -463,11 +624,7 @@ void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
 {
     QTemporaryDir peer_files;
     const QString remote = peer_files.filePath("disk image.bin");
-    {
-        QFile big(remote);
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(256LL * 1024 * 1024));
-    }
+    QVERIFY(MakeLargeFile(remote));
     auto peer = std::make_unique<SyncPeer>("peer-pwd");
     QVERIFY(StartDialledPeer(*peer));
     peer->Send({"add-file", remote});
@@ -478,18 +635,11 @@ void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
 
     // At the first bytes the peer hangs.
     const qint64 pid = peer->Pid();
-    QVERIFY(pid > 0);
-    bool stopped = false;
-    QMetaObject::Connection stop = connect(&Connector(), &CConnector::sigFileDownloadProgress, this, [pid, &stopped] {
-        if (!stopped)
-            stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
-    });
     QTemporaryDir saves;
     const QString saving = saves.filePath("disk image.bin");
-    m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, remote, saving));
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
-    disconnect(stop);
-    QTRY_COMPARE(m.Property("download_phase", "state").toString(), QString("dl"));
+    DownloadStoppedMidStream(pid, remote, saving);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(m.Property("download_text", "text").toString().startsWith("Downloading - "));
     QVERIFY(!QFileInfo::exists(saving));
     QCOMPARE(PartFilesIn(saves.path()).size(), 1);
@@ -503,6 +653,57 @@ void TestDataSync::downloadClosedEarlyLeavesNoPartialFile()
     QTRY_VERIFY_WITH_TIMEOUT(PartFilesIn(saves.path()).isEmpty(), 15000);
     QVERIFY(!QFileInfo::exists(saving));
     peer.reset();
+}
+
+// Escape while the file streams in: the download stops here at once, and nothing of
+// it is left or comes later; the host stays connected.
+void TestDataSync::escapeStopsARunningDownload()
+{
+    QTemporaryDir peer_files;
+    const QString remote = peer_files.filePath("disk image.bin");
+    QVERIFY(MakeLargeFile(remote));
+    const QString small = peer_files.filePath("notes.txt");
+    QVERIFY(WriteFile(small, "after the big one\n"));
+    SyncPeer peer("peer-pwd");
+    QVERIFY(StartDialledPeer(peer));
+    for (const QString& file : {remote, small}) {
+        peer.Send({"add-file", file});
+        QVERIFY(!peer.WaitFor({"added"}).isEmpty());
+    }
+    ConnectThroughDialog("peer-pwd");
+    if (QTest::currentTestFailed())
+        return;
+
+    // The sender is slowed to a stop at the first bytes.
+    const qint64 pid = peer.Pid();
+    QTemporaryDir saves;
+    const QString saving = saves.filePath("disk image.bin");
+    DownloadStoppedMidStream(pid, remote, saving);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(PartFilesIn(saves.path()).size(), 1);
+    QCOMPARE(m.Property("btn_1", "icon_text").toString(), kCloudDownloadGlyph);
+
+    QSignalSpy ended(&Connector(), &CConnector::sigFileDownloadErr);
+    m.Key(Qt::Key_Escape);
+    QVERIFY(m.Closed("loader_dl"));
+    // With the sender still stopped: this side ended it.
+    QTRY_VERIFY(PartFilesIn(saves.path()).isEmpty());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first(), (QVariantList{saving, kPeerAddress, QString("Download canceled.")}));
+    QCOMPARE(m.Property("btn_1", "icon_text").toString(), kOsMacGlyph);
+
+    ::kill(pid_t(pid), SIGCONT);
+    // The host is still there and serves the next file; the first never shows.
+    const QString saving_small = saves.filePath("notes.txt");
+    QSignalSpy downloaded(&Connector(), &CConnector::sigFileDownloaded);
+    m.Eval(QString("loader_dl.run('%1', '%2', '%3')").arg(kPeerAddress, small, saving_small));
+    QVERIFY(m.Closed("loader_dl"));
+    QCOMPARE(downloaded.count(), 1);
+    QCOMPARE(ReadFile(saving_small, kMissingFile), QByteArray("after the big one\n"));
+    QCOMPARE(Connector().getHostsCount(), 1);
+    QVERIFY(!QFileInfo::exists(saving));
+    QVERIFY(PartFilesIn(saves.path()).isEmpty());
 }
 
 QTEST_MAIN(TestDataSync)

@@ -3,11 +3,17 @@
 
 #include "dataSync/cconnector.h"
 #include "foundation/common.h"
+#include "support/app/urlrecorder.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 namespace {
 
@@ -22,10 +28,30 @@ QString PngFile(const QString& name, const QColor& colour)
     return path;
 }
 
+// A launcher on this machine, at a path a host's file row may name.
+QString Launcher()
+{
+    return QDir::home().filePath("launch.desktop");
+}
+
+// The host's rich-text row: a picture on a web server and links of several schemes.
+QString LinksHtml(quint16 picture_port)
+{
+    return QString("<p><img src=\"http://127.0.0.1:%1/pixel.png\"> links</p>"
+                   "<p><a href=\"https://example.org/page\">secure web</a></p>"
+                   "<p><a href=\"http://example.org/page\">plain web</a></p>"
+                   "<p><a href=\"mailto:someone@example.org\">mail</a></p>"
+                   "<p><a href=\"%2\">launcher</a></p>"
+                   "<p><a href=\"ssh://someone@example.org\">shell</a></p>")
+        .arg(picture_port)
+        .arg(QUrl::fromLocalFile(Launcher()).toString());
+}
+
 } // namespace
 
 // The preview of a connected host's items: pictures fetched from the host when
-// shown, its files offered for download, and no action buttons.
+// shown, its files offered for download, no action buttons, and nothing of a host
+// run here (its file rows, its links, the pictures its rich text names).
 class TestDetailsHosts : public QObject
 {
     Q_OBJECT
@@ -35,24 +61,38 @@ private slots:
     void hostPictureIsFetchedThenShown();
     void pictureTheHostLacksShowsWhy();
     void hostFilesOfferDownloadButNotOfItsHistory();
+    void hostFileRowOpensOnlyTheCopyReceived();
+    void hostLinksOpenOnlyWebAndMail_data();
+    void hostLinksOpenOnlyWebAndMail();
+    void hostRichTextLoadsNoRemotePicture();
 
 private:
     // Shows the host's list with its row `row` current.
     void ShowHostRow(int row);
     QQuickItem* Page() const;
     QString PageSource() const;
+    // The first row's item of the file list shown, named name.
+    QQuickItem* FileRowItem(const QString& name);
     CConnector& Connector() { return m.app.Main().Connector(); }
 
     MainWindowDriver m;
     SyncPeer peer{"pwd-host"};
     QString m_picture_md5;
     QString m_lost_md5;
+    // Where the host's rich text puts its picture.
+    QTcpServer m_web;
 };
 
 void TestDetailsHosts::initTestCase()
 {
     QVERIFY(m.app.Start());
     QVERIFY(peer.Start());
+    QVERIFY(m_web.listen(QHostAddress::LocalHost));
+    QVERIFY(WriteFile(Launcher(), "[Desktop Entry]\nType=Application\nName=Launch\nExec=xterm\n"));
+    // Rows 5 and 4 of the host's list.
+    peer.Send({"add-file", Launcher()});
+    QVERIFY(!peer.WaitFor({"added"}).isEmpty());
+    peer.Send({"add-html", LinksHtml(m_web.serverPort())});
     for (const char* file : {"/history", "/notes.txt"}) {
         peer.Send({"add-file", QDir::homePath() + QString(file)});
         QVERIFY(!peer.WaitFor({"added"}).isEmpty());
@@ -71,12 +111,18 @@ void TestDetailsHosts::initTestCase()
     QVERIFY(result.wait(15000) || !result.isEmpty());
     QVERIFY(result.first().first().toBool());
     QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsIndex(kHost) >= 0 && Connector().isInit(0), 15000);
-    QCOMPARE(Connector().getModel(0)->rowCount(), 4);
+    QCOMPARE(Connector().getModel(0)->rowCount(), 6);
 }
 
 void TestDetailsHosts::cleanupTestCase()
 {
-    QVERIFY2(m.app.Warnings().isEmpty(), qPrintable(m.app.Warnings().join('\n')));
+    // The rich text's picture was refused, and that was said.
+    QStringList warnings = m.app.Warnings();
+    for (int i = warnings.size() - 1; i >= 0; --i) {
+        if (warnings.at(i).contains(QString("http://127.0.0.1:%1/pixel.png").arg(m_web.serverPort())))
+            warnings.removeAt(i);
+    }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 QQuickItem* TestDetailsHosts::Page() const
@@ -177,6 +223,107 @@ void TestDetailsHosts::hostFilesOfferDownloadButNotOfItsHistory()
     QTRY_VERIFY(field->hasActiveFocus());
     QTest::qWait(100);
     QVERIFY(!button->isVisible());
+}
+
+QQuickItem* TestDetailsHosts::FileRowItem(const QString& name)
+{
+    QQuickItem* row_item = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        QObject* list = PageSource() == "DetailsView4UrlsLocal.qml" ? MainWindowDriver::FindIn(Page(), "details_url_list")
+                                                                     : nullptr;
+        return list
+            && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row_item), Q_ARG(int, 0))
+            && row_item;
+    });
+    return shown ? qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(row_item, name)) : nullptr;
+}
+
+// The host names a launcher that exists here: its row never opens it. Once the
+// file came from the host into the host's folder, the row opens that copy.
+void TestDetailsHosts::hostFileRowOpensOnlyTheCopyReceived()
+{
+    UrlRecorder desktop({"file"});
+    ShowHostRow(5);
+    QQuickItem* icon = FileRowItem("details_url_icon");
+    QVERIFY(icon);
+    QCOMPARE(FileRowItem("details_url_path")->property("text").toString(), Launcher());
+    QVERIFY(!icon->isEnabled());
+    m.Click(icon);
+    QVERIFY(desktop.opened.isEmpty());
+
+    const QString copy = GetPeerFolderPath(kHost) + "launch.desktop";
+    QSignalSpy downloaded(&Connector(), &CConnector::sigFileDownloaded);
+    Connector().downloadFile(kHost, Launcher(), copy);
+    QVERIFY(downloaded.wait(15000) || !downloaded.isEmpty());
+    QCOMPARE(downloaded.first().first().toString(), copy);
+    // Shown again, the row finds the copy.
+    m.Key(Qt::Key_Up);
+    QTRY_COMPARE(m.CurrentRow(), 4);
+    m.Key(Qt::Key_Down);
+    QTRY_COMPARE(m.CurrentRow(), 5);
+    icon = FileRowItem("details_url_icon");
+    QTRY_VERIFY(icon && icon->isEnabled());
+    m.Click(icon);
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(copy)});
+    QVERIFY(QFile::remove(copy));
+}
+
+void TestDetailsHosts::hostLinksOpenOnlyWebAndMail_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("https") << "secure web"
+                           << "https://example.org/page";
+    QTest::newRow("http") << "plain web"
+                          << "http://example.org/page";
+    QTest::newRow("mailto") << "mail"
+                            << "mailto:someone@example.org";
+    QTest::newRow("a launcher here") << "launcher" << QString();
+    QTest::newRow("another scheme") << "shell" << QString();
+}
+
+void TestDetailsHosts::hostLinksOpenOnlyWebAndMail()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, opened);
+    UrlRecorder desktop({"http", "https", "mailto", "file", "ssh"});
+    ShowHostRow(4);
+    QTRY_COMPARE(PageSource(), QString("DetailsView4Text.qml"));
+    auto* area = qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(Page(), "details_text"));
+    QVERIFY(area);
+    QString plain;
+    QVERIFY(QMetaObject::invokeMethod(area, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0),
+                                      Q_ARG(int, area->property("length").toInt())));
+    const int at = plain.indexOf(label);
+    QVERIFY(at >= 0);
+    QRectF glyph;
+    QVERIFY(QMetaObject::invokeMethod(area, "positionToRectangle", Q_RETURN_ARG(QRectF, glyph), Q_ARG(int, at + 1)));
+    QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, area->mapToScene(glyph.center()).toPoint());
+    QCOMPARE(desktop.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+}
+
+// The web server never hears of the picture: the views' engine asks nothing of the network.
+void TestDetailsHosts::hostRichTextLoadsNoRemotePicture()
+{
+    const QUrl picture(QString("http://127.0.0.1:%1/pixel.png").arg(m_web.serverPort()));
+    ShowHostRow(3);
+    ShowHostRow(4);
+    QTRY_COMPARE(PageSource(), QString("DetailsView4Text.qml"));
+    // Laid out and drawn: the picture was asked for on the way. A request would reach
+    // the server on loopback within milliseconds.
+    QSignalSpy drawn(m.Window(), &QQuickWindow::frameSwapped);
+    m.Window()->update();
+    QVERIFY(drawn.wait());
+    // (A connection the event loop has taken already is no new one.)
+    QVERIFY(!m_web.hasPendingConnections() && !m_web.waitForNewConnection(1000));
+
+    QNetworkReply* reply = qmlEngine(m.Window())->networkAccessManager()->get(QNetworkRequest(picture));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait());
+    QCOMPARE(reply->error(), QNetworkReply::ContentAccessDenied);
+    QVERIFY(reply->errorString().contains(picture.toString()));
+    reply->deleteLater();
+    QVERIFY(!m_web.hasPendingConnections());
 }
 
 QTEST_MAIN(TestDetailsHosts)

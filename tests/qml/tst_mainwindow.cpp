@@ -1,12 +1,14 @@
 #include "clipboard/cbdata.h"
 #include "foundation/csettingshelper.h"
 #include "mainwindowdriver.h"
+#include "support/app/testdesktop.h"
 
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -35,6 +37,7 @@ private slots:
     void newRowFollowsItsListsSearch();
     void upAndDownSkipFilteredRows_data();
     void upAndDownSkipFilteredRows();
+    void longHistoryMakesItemsOnlyForRowsOnScreen();
     void spaceMovesHistoryRowToTheTopAndClipboard();
     void spaceOnPinCopiesItToTheHistory();
     void returnPinsAndUnpinsHistoryRow();
@@ -47,6 +50,8 @@ private slots:
     void leftAndRightOverLocalLists();
     void ctrlIShowsTheCounts();
     void fiveToastsInARowLeaveFour();
+    void failedUpdateCheckToastOnlyWhenAsked_data();
+    void failedUpdateCheckToastOnlyWhenAsked();
     void hidingClosesDialogsThroughTheirClosePath();
     void closeKeyHidesAndHotKeyTogglesBack();
     void menuAndTrayEntriesOpenTheirDialogs();
@@ -54,9 +59,15 @@ private slots:
     void dashedLineUnderTheLastFavourite();
     void toastRaisedOverADialogIsNotDimmed();
     void menuButtonTipGivesWayToItsMenu();
+    void menuOffersQuitWhileTheTrayCannotBeReached();
 
 private:
     void OpenPins();
+    // The texts of the toasts on screen, newest first.
+    QStringList Toasts();
+    // Opens the window's menu and closes it again: "Quit offered", "no Quit",
+    // or what went wrong.
+    QString MenuQuit();
     QObject* Confirm() const;
 
     MainWindowDriver m;
@@ -185,6 +196,64 @@ void TestMainWindow::upAndDownSkipFilteredRows()
     }
     QCOMPARE(m.CurrentRow(), row);
     QVERIFY(m.History().isVisible(m.CurrentRow()));
+}
+
+// A search in a history of 10,000 rows, and clearing it, make items only for
+// the rows on screen; End and Home get to the far end at once instead of
+// scrolling through every row between.
+void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
+{
+    // The settings keep no more than 300 rows; a history file or a peer can bring more.
+    CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
+    const QVariant longest = settings.getIni("stack_max_item_count");
+    settings.setIni("stack_max_item_count", 20000);
+    QStringList texts;
+    for (int i = 0; i < 10000; ++i)
+        texts << QString("history item %1:").arg(i);
+    m.SetLists(texts);
+    QVERIFY(m.ShowFresh());
+    auto* view = qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(m.Find("main_list"), "rows_view"));
+    QVERIFY(view);
+    const auto items = [view] { return view->property("contentItem").value<QQuickItem*>()->childItems().size(); };
+    const auto row_item = [this](int row) {
+        return m.Eval(QString("lists_container.getCurList().itemAtIndex(%1)").arg(row)).value<QQuickItem*>();
+    };
+    // The rows on screen and a few beyond, whatever the list holds.
+    constexpr int on_screen = 60;
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("item 9876:");
+    QCOMPARE(VisibleRows(m.History()), QStringList{"history item 9876:"});
+    m.Key(Qt::Key_Down);
+    QCOMPARE(m.CurrentRow(), 9876);
+    QTRY_VERIFY(row_item(9876));
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    m.Key(Qt::Key_A, Qt::ControlModifier);
+    m.Key(Qt::Key_Backspace);
+    QCOMPARE(VisibleRows(m.History()).size(), 10000);
+    m.Key(Qt::Key_Tab);
+    QCOMPARE(m.CurrentRow(), 0);
+    QTRY_VERIFY(row_item(0));
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    for (const auto& [key, row] : {std::pair{Qt::Key_End, 9999}, std::pair{Qt::Key_Home, 0}}) {
+        m.Key(key);
+        QCOMPARE(m.CurrentRow(), row);
+        QVERIFY(row_item(row));
+        const double at = view->property("contentY").toDouble();
+        QTest::qWait(300);
+        QCOMPARE(view->property("contentY").toDouble(), at);
+        QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+    }
+    // Scrolled through, rows come and go without a warning (the test's end looks).
+    for (int step = 1; step <= 20; ++step) {
+        view->setProperty("contentY", step * 4000);
+        QTest::qWait(20);
+    }
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+    settings.setIni("stack_max_item_count", longest);
 }
 
 void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
@@ -425,6 +494,40 @@ void TestMainWindow::fiveToastsInARowLeaveFour()
     QTRY_VERIFY_WITH_TIMEOUT(!m.Find("toasts"), 8000);
 }
 
+QStringList TestMainWindow::Toasts()
+{
+    QObject* toasts = m.Find("toasts");
+    QStringList texts;
+    for (int i = 0; toasts && i < toasts->property("count").toInt(); ++i)
+        texts << m.Eval(QString("loader_toast.item.model.get(%1).text").arg(i)).toString();
+    return texts;
+}
+
+void TestMainWindow::failedUpdateCheckToastOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the automatic check") << false;
+    QTest::newRow("Check for updates") << true;
+}
+
+// A check that can't reach the feed (as on a machine without a network) tells
+// only the user who asked for it.
+void TestMainWindow::failedUpdateCheckToastOnlyWhenAsked()
+{
+    QFETCH(bool, asked);
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    CUpdaterHelper& updater = m.app.Main().Updater();
+    updater.SetFeedUrl(QString("http://127.0.0.1:%1/appcast.xml").arg(RunningApp::FreePort()));
+    QSignalSpy failed(&updater, &CUpdaterHelper::sigCheckFailed);
+    if (asked)
+        updater.updateSilentlyViaUser();
+    else
+        updater.updateSilently();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(Toasts().contains("Check for updates failed"), asked);
+}
+
 // Hiding the window closes an open dialog the way its own buttons would: the
 // Settings dialog gives the global shortcuts back, the Connection dialog saves.
 void TestMainWindow::hidingClosesDialogsThroughTheirClosePath()
@@ -485,14 +588,15 @@ void TestMainWindow::closeKeyHidesAndHotKeyTogglesBack()
 }
 
 // The window's own menu (for desktops without a tray) and the tray's entries
-// reach the same dialogs; Quit is offered only while there is no tray icon.
+// reach the same dialogs.
 void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
 {
     m.SetLists({"one"});
     QVERIFY(m.ShowFresh());
     m.Click(m.Find("btn_menu"));
     QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
-    QVERIFY(!m.Find("menu_quit")->property("visible").toBool());
+    // No tray host on this test's X server: Quit is offered although the icon is on.
+    QVERIFY(m.Find("menu_quit")->property("visible").toBool());
     QVERIFY(!m.Find("btn_close")->property("visible").toBool());
     m.Click(m.Find("menu_settings"));
     QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
@@ -626,6 +730,45 @@ void TestMainWindow::menuButtonTipGivesWayToItsMenu()
     m.Key(Qt::Key_Escape);
     QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
     QTest::mouseMove(m.Window(), QPoint(1, 1));
+}
+
+QString TestMainWindow::MenuQuit()
+{
+    QObject* menu = m.Find("title_menu");
+    if (!menu)
+        return "no menu";
+    m.Click(m.Find("btn_menu"));
+    if (!QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }))
+        return "menu did not open";
+    const bool quit = m.Find("menu_quit")->property("visible").toBool();
+    m.Key(Qt::Key_Escape);
+    if (!QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }))
+        return "menu did not close";
+    return quit ? "Quit offered" : "no Quit";
+}
+
+// Quit is offered while the tray's menu can't be reached: the icon switched
+// off, or no tray host on the desktop, at the start or since. Each opening of
+// the menu asks again, so it follows a tray host that comes and goes.
+void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QCOMPARE(MenuQuit(), QString("Quit offered"));
+
+    TestDesktop desktop;
+    QVERIFY(desktop.StartTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QCOMPARE(MenuQuit(), QString("no Quit"));
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    QCOMPARE(MenuQuit(), QString("Quit offered"));
+    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    QCOMPARE(MenuQuit(), QString("no Quit"));
+
+    desktop.EndTrayHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QCOMPARE(MenuQuit(), QString("Quit offered"));
 }
 
 QTEST_MAIN(TestMainWindow)

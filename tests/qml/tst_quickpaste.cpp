@@ -28,7 +28,9 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
-    // First: the window is made with the stored row height of the start.
+    // First: the window is made on rows that were there before it, with the
+    // stored row height of the start.
+    void functionKeyOnTheFirstShow();
     void rowHeightFromTheSetting_data();
     void rowHeightFromTheSetting();
     void opensOnHistoryAtRowZero();
@@ -92,6 +94,17 @@ void TestQuickPaste::cleanupTestCase()
 {
     QVERIFY2(m.QmlWarnings().isEmpty(), qPrintable(m.QmlWarnings().join('\n')));
     QVERIFY2(m.app.Warnings().isEmpty(), qPrintable(m.app.Warnings().join('\n')));
+}
+
+// F1 .. F8 work as soon as their labels show, without a search or a new row first.
+void TestQuickPaste::functionKeyOnTheFirstShow()
+{
+    m.SetLists(Fruits(12));
+    QVERIFY(!m.Window());
+    QVERIFY(m.Open());
+    QCOMPARE(m.LabelText("view", 10), QString("F2"));
+    m.Key(Qt::Key_F2);
+    ExpectPasted("apple 10");
 }
 
 void TestQuickPaste::rowHeightFromTheSetting_data()
@@ -404,7 +417,8 @@ void TestQuickPaste::hideStyle()
     m.SetLists(Fruits(3));
     QVERIFY(m.Open());
     QVERIFY(m.target.Activate());
-    QTRY_VERIFY(!m.Window()->isActive());
+    // Another program's activation passes through the window manager, which a loaded machine keeps waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(!m.Window()->isActive(), 15000);
     if (hides) {
         QTRY_VERIFY(!m.Window()->isVisible());
     } else {

@@ -1,7 +1,8 @@
 // A user's quick pastes on the real program: Varnekit on this test's X server
 // with openbox and trayer, a private HOME, copies made in other programs with
 // xclip, keys typed with xdotool, and a line edit of another process
-// (tests/support/programs/pastetarget) as the program pasted into.
+// (tests/support/programs/pastetarget) as the program pasted into; also a
+// shell reading a line in xterm and a Tk entry.
 #include "quickpastedriver.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
@@ -71,20 +72,29 @@ private slots:
     void digitPastesTheThirdNewest();
     void searchAndReturnPasteTheFirstMatch();
     void functionKeyAfterALongSearch();
+    void digitPastesIntoTerminalsAndToolkits_data();
+    void digitPastesIntoTerminalsAndToolkits();
+    void longHistoryFromTheFirstShow();
 
 private:
+    // Ends the running program; its log holds no warning of the views.
+    void StopProgram();
     // Focuses the target and presses the hot key; the window shown and active.
-    void OpenFromTarget();
+    void OpenFrom(const PasteTargetProcess& target);
     // The target receives text, the window hides, then the clipboard holds the newest text again.
     void ExpectLanded(const QString& text);
 
     TestDesktop m_desktop;
     ProgramHome m_home;
+    ProgramHome m_long_home;
+    // The home of the program running now.
+    const ProgramHome* m_running_home = &m_home;
     std::unique_ptr<VarnekitProcess> m_program;
     PasteTargetProcess m_target;
     QString m_window;
     // Newest first, as the program lists them.
     QStringList m_copies;
+    std::unique_ptr<XclipCopy> m_newest_copy;
 };
 
 void TestQuickPasteJourney::initTestCase()
@@ -96,33 +106,42 @@ void TestQuickPasteJourney::initTestCase()
     QVERIFY(m_program->WaitReady());
     QVERIFY(m_target.Start(TEST_PROGRAM_DIR "/pastetarget"));
 
-    // Twelve copies, as a user makes them in other programs.
-    std::unique_ptr<XclipCopy> last;
+    // Twelve copies, as a user makes them in other programs; the program of
+    // the newest stays open, so the clipboard holds it.
     for (int i = 1; i <= 12; ++i) {
         const QString text = QString("note %1 %2").arg(i, 2, 10, QChar('0')).arg(i % 3 ? "plain" : "starred");
         auto copy = std::make_unique<XclipCopy>(text.toUtf8());
         QVERIFY2(copy->WaitFetched(), qPrintable(text));
-        last = std::move(copy);
+        m_newest_copy = std::move(copy);
         m_copies.prepend(text);
     }
 }
 
 void TestQuickPasteJourney::cleanupTestCase()
 {
-    QCOMPARE(m_program->Terminate(), 0);
-    const QString log = QString::fromUtf8(ReadFile(m_home.Log()));
+    StopProgram();
+}
+
+void TestQuickPasteJourney::StopProgram()
+{
+    if (!m_program)
+        return;
+    const int exit_code = m_program->Terminate();
+    m_program.reset();
+    QCOMPARE(exit_code, 0);
+    const QString log = QString::fromUtf8(ReadFile(m_running_home->Log()));
     QVERIFY2(!log.contains("qrc:/qml/"), qPrintable(log));
 }
 
-void TestQuickPasteJourney::OpenFromTarget()
+void TestQuickPasteJourney::OpenFrom(const PasteTargetProcess& target)
 {
     // Left open by a step that failed: the hot key hides it.
     if (!TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty()) {
         QVERIFY(Keys({"ctrl+shift+v"}));
         QTRY_VERIFY(TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty());
     }
-    QVERIFY(m_target.Activate());
-    QTRY_COMPARE(ActiveWindow(), QString::number(m_target.Window()));
+    QVERIFY(target.Activate());
+    QTRY_COMPARE(ActiveWindow(), QString::number(target.Window()));
     QVERIFY(Keys({"ctrl+shift+v"}));
     QTRY_VERIFY_WITH_TIMEOUT(!(m_window = TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize)).isEmpty(),
                              TestDesktop::kFirstShowTimeoutMs);
@@ -139,7 +158,7 @@ void TestQuickPasteJourney::ExpectLanded(const QString& text)
 
 void TestQuickPasteJourney::digitPastesTheThirdNewest()
 {
-    OpenFromTarget();
+    OpenFrom(m_target);
     // A tool window above the others (task bars leave out a utility window that
     // belongs to another), without the window manager's frame, in the middle of the screen.
     QVERIFY(TestDesktop::WindowProperty(m_window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_UTILITY"));
@@ -156,7 +175,7 @@ void TestQuickPasteJourney::digitPastesTheThirdNewest()
 
 void TestQuickPasteJourney::searchAndReturnPasteTheFirstMatch()
 {
-    OpenFromTarget();
+    OpenFrom(m_target);
     QVERIFY(Keys({"ctrl+f"}));
     QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "starred"}) == 0);
     QVERIFY(Keys({"Return"}));
@@ -166,11 +185,88 @@ void TestQuickPasteJourney::searchAndReturnPasteTheFirstMatch()
 // "note" leaves all twelve: rows 10 .. 12 carry F1 .. F3.
 void TestQuickPasteJourney::functionKeyAfterALongSearch()
 {
-    OpenFromTarget();
+    OpenFrom(m_target);
     QVERIFY(Keys({"Tab"}));
     QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "note"}) == 0);
     QVERIFY(Keys({"F2"}));
     ExpectLanded(m_copies.at(10));
+}
+
+void TestQuickPasteJourney::digitPastesIntoTerminalsAndToolkits_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("xterm, read -r line")
+        << "xterm" << QStringList{"-l", "-lf", "-", "-e", "bash", TEST_SOURCE_DIR "/support/programs/readline.sh"};
+    QTest::newRow("Tk entry") << "wish"
+                              << QStringList{TEST_SOURCE_DIR "/support/programs/tkpastetarget.tcl", "paste target"};
+    QTest::newRow("Qt line edit") << TEST_PROGRAM_DIR "/pastetarget" << QStringList{"paste target"};
+}
+
+// Terminals take Ctrl+V as "literal next" and paste the PRIMARY selection: the
+// paste reaches them as it reaches the toolkits' line edits.
+void TestQuickPasteJourney::digitPastesIntoTerminalsAndToolkits()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    PasteTargetProcess target;
+    QVERIFY(target.Start(program, arguments));
+    OpenFrom(target);
+    QVERIFY(Keys({"1"}));
+    QVERIFY2(target.Shows(m_copies.first()), qPrintable(target.Text()));
+    // A shell's read takes the line with Return; a line edit keeps its text.
+    QVERIFY(Keys({"Return"}));
+    QTRY_COMPARE(target.Text(), m_copies.first());
+    QTRY_VERIFY(TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty());
+}
+
+// A history of 10,000 items, as a history file or a peer can bring it (the
+// settings offer no more than 300), from the program's start: F1 .. F8 work at
+// the first show, a search finds a row deep in the list, a cleared search shows
+// every row again, End and Home reach both ends, and a digit pastes.
+void TestQuickPasteJourney::longHistoryFromTheFirstShow()
+{
+    StopProgram();
+    // The last copy's program ends: the new start finds the clipboard empty and fills it.
+    m_newest_copy.reset();
+    m_long_home.SetSetting("app_version", "1.5.1");
+    m_long_home.SetSetting("app_autoupdate", false);
+    m_long_home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    m_long_home.SetSetting("stack/stack_max_item_count", 20000);
+    m_copies.clear();
+    for (int i = 0; i < 10000; ++i)
+        m_copies << QString("history item %1:").arg(i);
+    WriteListFile(m_long_home.HistoryFile(), TextRows(m_copies));
+    m_running_home = &m_long_home;
+    m_program = std::make_unique<VarnekitProcess>(m_long_home);
+    QVERIFY(m_program->WaitReady());
+    QTRY_COMPARE(QuickPasteDriver::XclipText(), m_copies.first());
+
+    // Row 9 carries F1 from the start.
+    OpenFrom(m_target);
+    QVERIFY(Keys({"F1"}));
+    ExpectLanded(m_copies.at(9));
+
+    OpenFrom(m_target);
+    QVERIFY(Keys({"Tab"}));
+    QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "item 9876:"}) == 0);
+    QVERIFY(Keys({"Return"}));
+    ExpectLanded(m_copies.at(9876));
+
+    // The search typed and cleared again, back in the list: End, then Home.
+    OpenFrom(m_target);
+    QVERIFY(Keys({"Tab"}));
+    QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "item 9876:"}) == 0);
+    QVERIFY(Keys({"ctrl+a", "BackSpace", "Tab", "End", "Return"}));
+    ExpectLanded(m_copies.last());
+    OpenFrom(m_target);
+    QVERIFY(Keys({"End", "Home", "Down", "Return"}));
+    ExpectLanded(m_copies.at(1));
+
+    OpenFrom(m_target);
+    QVERIFY(Keys({"3"}));
+    ExpectLanded(m_copies.at(2));
+    StopProgram();
 }
 
 QTEST_MAIN(TestQuickPasteJourney)

@@ -42,6 +42,7 @@ private slots:
     void rowHeightPreviewUndoneByCancel();
     void maximumItemCount_data();
     void maximumItemCount();
+    void storedCountBeyondTheSliderKept();
     void clipboardTabReleasesHotKeys_data();
     void clipboardTabReleasesHotKeys();
     void shortcutHeldByAnotherProgramIsNamed();
@@ -89,9 +90,10 @@ void TestSettings::cleanup()
 void TestSettings::cleanupTestCase()
 {
     // A trimmed history's rows go while the main window's list row still binds their
-    // visibility (MainViewList.qml:18, a file of the main window, reported to its owner).
+    // visibility (row_visible in MainViewList.qml, a file of the main window,
+    // reported to its owner).
     const QStringList warnings = m.app.Warnings().filter(
-        QRegularExpression("^(?!qrc:/qml/mainview/MainViewList.qml:18:9: Unable to assign "
+        QRegularExpression("^(?!qrc:/qml/mainview/MainViewList.qml:\\d+:9: Unable to assign "
                            "\\[undefined\\] to bool$)"));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
@@ -292,6 +294,27 @@ void TestSettings::maximumItemCount()
     QCOMPARE(m.History().rowCount(), rows ? rows : before);
     QCOMPARE(m.History().getPlain(0), QString("item 0"));
     QCOMPARE(Settings().getIni("stack_max_item_count").toInt(), 50 - 10 * leftPresses);
+}
+
+// A count the slider cannot reach (set in the file, or by an earlier version) is
+// shown as it is and survives OK when only something else changed.
+void TestSettings::storedCountBeyondTheSliderKept()
+{
+    Settings().setIni("stack_max_item_count", 10000);
+    QStringList texts;
+    for (int i = 0; i < 320; ++i)
+        texts << QString("item %1").arg(i);
+    m.SetLists(texts);
+    QSignalSpy trims(&m.Hub(), &CQmlHelper::sigUpdateModelMaxCount);
+    QVERIFY(OpenClipboardTab());
+    QCOMPARE(m.Property("max_item_count_label", "text").toString(), QString("10000"));
+    QVERIFY(m.ClickItem("height_large"));
+
+    QVERIFY(CloseWith("btn_ok"));
+    QCOMPARE(Settings().getIni("stack_quickview_item_height").toInt(), 120);
+    QCOMPARE(Settings().getIni("stack_max_item_count").toInt(), 10000);
+    QCOMPARE(trims.count(), 0);
+    QCOMPARE(m.History().rowCount(), 320);
 }
 
 void TestSettings::clipboardTabReleasesHotKeys_data()

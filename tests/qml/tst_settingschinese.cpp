@@ -2,6 +2,7 @@
 #include "dataSync/syncpeerprocess.h"
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
+#include "support/app/textrows.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -11,15 +12,17 @@
 namespace {
 
 // Texts that are no words of a language: key names as the platform writes them,
-// addresses, this machine's name, the rate unit, and the language list, where
-// each language is named in its own words.
+// addresses, this machine's name, the rate unit, the language list, where each
+// language is named in its own words, and names: the program's and its social
+// media handle.
 bool IsLanguageFree(const QString& text)
 {
     static const QRegularExpression keys(
         "^(Ctrl|Shift|Alt|Meta|Space|Left|Right|Up|Down|Enter|Return|[A-Z]|F\\d+|[,/ ]|\\+)+$");
     static const QRegularExpression address("^\\d+\\.\\d+\\.\\d+\\.\\d+$");
+    static const QRegularExpression handle("^@\\w+$");
     return keys.match(text).hasMatch() || address.match(text).hasMatch() || text == QSysInfo::machineHostName()
-        || text == "English";
+        || text == "English" || text == "Varnekit" || handle.match(text).hasMatch();
 }
 
 bool IsChinese(const QString& text)
@@ -57,8 +60,8 @@ void CollectTexts(QObject* object, QStringList* texts)
 
 } // namespace
 
-// With Chinese chosen, every text of the Settings and Connection dialogs, the key
-// map, the download dialog and the host switcher is Chinese.
+// With Chinese chosen, every text of the Settings, Connection and About dialogs,
+// the key map, the download dialog, the host switcher and a picture's row is Chinese.
 class TestSettingsChinese : public QObject
 {
     Q_OBJECT
@@ -69,6 +72,7 @@ private slots:
     void settings();
     void connection();
     void downloadAndHosts();
+    void aboutAndPictureRow();
 
 private:
     // The texts of the open dialog of a loader that are not Chinese.
@@ -218,6 +222,24 @@ void TestSettingsChinese::downloadAndHosts()
     QCOMPARE(NotChinese("loader_dl"), QStringList());
     m.Key(Qt::Key_Escape);
     QVERIFY(m.Closed("loader_dl"));
+}
+
+void TestSettingsChinese::aboutAndPictureRow()
+{
+    QImage pixels(4, 4, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    QVERIFY(m.ShowRows({PictureRow(pixels)}));
+    QStringList texts;
+    CollectTexts(m.Find("main_list"), &texts);
+    QVERIFY(texts.contains(QString::fromUtf8("图片")));
+    for (const QString& text : qAsConst(texts))
+        QVERIFY2(IsChinese(text), qPrintable(text));
+
+    emit m.Hub().sigMacMenuAbout();
+    QVERIFY(m.OpenedDialog("loader_about"));
+    QCOMPARE(NotChinese("loader_about"), QStringList());
+    m.Key(Qt::Key_Escape);
+    QVERIFY(m.Closed("loader_about"));
 }
 
 QTEST_MAIN(TestSettingsChinese)

@@ -8,6 +8,7 @@
 #include "platform/x11/x11tools.h"
 #include "qmlbridge/cqmlhelper.h"
 #include "support/scopedosservices.h"
+#include "support/xclip.h"
 #include "foundation/common.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ private slots:
     void copyImgFromUrl_data();
     void copyImgFromUrl();
     void unreadablePictureLeavesTheClipboard();
+    void newestItemAfterItsOwnerQuit();
 
 private:
     // The quick-paste window takes the focus before the paste and hides again.
@@ -140,11 +142,34 @@ void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow()
 
     QTRY_COMPARE(target.texts(), QStringList{text});
     waitForNewestOnClipboard();
+    // What terminals paste stays the pasted item.
+    QCOMPARE(ReadSelection("primary"), text);
     QTest::qWait(600);
     // Row 0 (or its pin) is pasted as it is: nothing written, nothing restored.
     QCOMPARE(changes.count(), text == history.getPlain(0) ? 0 : 2);
     QCOMPARE(Md5s(history), historyBefore);
     QCOMPARE(Md5s(pins), pinsBefore);
+}
+
+// The program that made the newest copy quits and the clipboard is left empty: the
+// newest item is written again for the paste, not taken as already there.
+void TestCQmlHelperPaste::newestItemAfterItsOwnerQuit()
+{
+    CCilpboardListModel& history = m_manager->m_model;
+    std::unique_ptr<XclipOwner> owner = StartXclip("copied elsewhere");
+    QTRY_COMPARE(history.getPlain(0), QString("copied elsewhere"));
+    owner.reset();
+    QTRY_VERIFY(!OSServices()->GetClipboard()->mimeData()
+                || OSServices()->GetClipboard()->mimeData()->formats().isEmpty());
+
+    PasteTarget target("target");
+    QVERIFY(target.waitReady() != 0);
+    showAndHideQuickPasteWindow(*m_helper);
+    m_helper->pasteFromQuickPaste(&history, 0);
+
+    QTRY_COMPARE(target.texts(), QStringList{"copied elsewhere"});
+    waitForNewestOnClipboard();
+    QCOMPARE(history.getPlain(0), QString("copied elsewhere"));
 }
 
 void TestCQmlHelperPaste::quickPasteWithTheTargetGone()

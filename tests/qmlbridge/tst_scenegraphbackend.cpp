@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kProbe = VARNEKIT_BUNDLE_DIR "/PlugIns/VarnekitGLProbe";
+const QString kProbe = VARNEKIT_BUNDLE_DIR "/" VARNEKIT_COMPANION_DIR "/VarnekitGLProbe";
 
 // Sets an environment variable for as long as it lives, then puts back what was there.
 class ScopedVariable
@@ -93,7 +93,7 @@ void TestSceneGraphBackend::probeWithoutOpenGLNamesNone_data()
     QTest::addColumn<QByteArray>("display");
     QTest::newRow("no probe program") << QString(kProbe + ".missing") << qgetenv("DISPLAY");
     QTest::newRow("no X server there") << kProbe << QByteArray(":4711");
-    QTest::newRow("not a program") << QString(VARNEKIT_BUNDLE_DIR "/PlugIns") << qgetenv("DISPLAY");
+    QTest::newRow("not a program") << QString(VARNEKIT_BUNDLE_DIR "/" VARNEKIT_COMPANION_DIR) << qgetenv("DISPLAY");
 }
 
 void TestSceneGraphBackend::probeWithoutOpenGLNamesNone()

@@ -9,11 +9,11 @@ PasteTargetProcess::~PasteTargetProcess()
     EndByClosingInput(m_process);
 }
 
-bool PasteTargetProcess::Start(const QString& program)
+bool PasteTargetProcess::Start(const QString& program, const QStringList& arguments)
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { Read(); });
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(program, {"paste target"});
+    m_process.start(program, arguments);
     return m_process.waitForStarted() && QTest::qWaitFor([this] { return m_window != 0; }, 15000);
 }
 
@@ -38,10 +38,21 @@ bool PasteTargetProcess::Receives(const QString& expected, int timeout_ms)
     return Received() == expected;
 }
 
+bool PasteTargetProcess::Shows(const QString& text, int timeout_ms)
+{
+    // The line edit's texts come percent-encoded.
+    return QTest::qWaitFor([&] { return QString::fromUtf8(QByteArray::fromPercentEncoding(m_output)).contains(text); },
+                           timeout_ms);
+}
+
 void PasteTargetProcess::Read()
 {
-    while (m_process.canReadLine()) {
-        const QByteArray line = m_process.readLine().trimmed();
+    const QByteArray output = m_process.readAllStandardOutput();
+    m_output += output;
+    m_partial_line += output;
+    for (int end = m_partial_line.indexOf('\n'); end >= 0; end = m_partial_line.indexOf('\n')) {
+        const QByteArray line = m_partial_line.left(end).trimmed();
+        m_partial_line.remove(0, end + 1);
         if (line.startsWith("ready "))
             m_window = line.mid(6).toULong();
         else if (line.startsWith("text "))

@@ -1,7 +1,7 @@
 // VarnekitHelper: started by Varnekit just before it exits for a restart, with
 // that process's id as its one argument. Waits until that process has ended
-// (its lists and settings are saved while it quits), then starts ../bin/Varnekit
-// seen from its own folder.
+// (its lists and settings are saved while it quits), then starts the program
+// found from its own folder as the two are installed (../../bin/Varnekit).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,9 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: VarnekitHelper <process id of the Varnekit that quits>\n");
         return 2;
     }
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    const QString program = dir.absoluteFilePath("bin/Varnekit");
+    const QString program
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" + VARNEKIT_PROGRAM_FROM_COMPANION);
     if (!QFile::exists(program)) {
         std::fprintf(stderr, "VarnekitHelper: %s not found\n", qPrintable(program));
         return 1;

@@ -106,7 +106,7 @@ void COSMac::DelayedPaste(long long delay_ms, unsigned int retries, unsigned lon
 
 void COSMac::SendCommandV()
 {
-    if (!CXTestPaste::sendCtrlV()) {
+    if (!CXTestPaste::sendShiftInsert()) {
         qDebug() << kLogMarker << "send command v failed.";
         return;
     }

@@ -45,26 +45,25 @@ public:
     void InitQuickPasteWnd(QQuickWindow* wnd, QQmlContext* ctx) override;
     bool isSysDarkMode() override;
     QScreen* GetTriggeredScreen() override;
+    void UpdateLastRunningApp() override;
+    void setDarkModeWatcher(const std::function<void(bool)>& watcher) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
-    // Remembers the active window as the target of the next paste.
-    void UpdateLastRunningApp();
     // Activates the remembered window; false (and nothing pasted) when there is none or it is gone.
     bool RaiseLastRunningApp();
-    // Sends Ctrl+V after delay_ms once wnd is active, trying again up to retries times;
-    // a later Paste cancels it.
+    // Sends the paste key stroke after delay_ms once wnd is active, trying again
+    // up to retries times; a later Paste cancels it.
     void DelayedPaste(long long delay_ms, unsigned int retries, unsigned long wnd);
+    // The paste key stroke: Shift+Insert (see CXTestPaste).
     static void SendCommandV();
     // The front-most shown window of process pid, -1 when it has none.
     long GetTopWindow(int pid);
-    // Called with the new value whenever the desktop's dark setting really changes.
-    void setDarkModeWatcher(const std::function<void(bool)>& watcher);
     // The start at login: the autostart entry written or removed.
     bool Add2LoginItems();
     bool RmFromLoginItems();
 
 signals:
-    // A delayed paste step sent Ctrl+V, gave up, or found itself replaced by a later paste.
+    // A delayed paste step sent the key stroke, gave up, or found itself replaced by a later paste.
     void delayedPasteEnded();
 
 private:

@@ -14,6 +14,15 @@ public:
     explicit CX11ChangeCounter(QObject* parent = nullptr);
 
     qint64 count() const { return m_count; }
+    // True when the X server announces every new owner (XFixes 2 or later), as
+    // Qt then passes on: the count follows those announcements alone.
+    static bool newOwnersAnnounced();
+
+public slots:
+    // Where new owners are not announced: counts a change when another program
+    // has taken the clipboard since the last look. A program that copies again
+    // while it still owns the clipboard goes unseen here.
+    void lookForNewOwner();
 
 signals:
     // The count has just grown.
@@ -21,7 +30,11 @@ signals:
 
 private:
     void onClipboardChanged(int mode);
+    void countChange();
     bool clipboardHasOwner() const;
+    unsigned long currentOwner() const;
 
     qint64 m_count = 0;
+    // The owner's window at the last change or look; 0 for none.
+    unsigned long m_owner = 0;
 };

@@ -12,6 +12,9 @@
 
 namespace {
 
+// How late a repeat of a held key may come, under load, and still count as one.
+constexpr quint32 kRepeatLatenessMs = 150;
+
 // Xlib's default handler ends the process on any error; a vanished window or a
 // key someone else holds is an ordinary event for us.
 int LogXError(Display*, XErrorEvent* event)
@@ -109,14 +112,34 @@ void CX11Connection::processPendingEvents()
             mappingChanged = true;
         } else if (event.type == KeyRelease) {
             m_keysDown.remove(event.xkey.keycode);
-        } else if (event.type == KeyPress && !m_keysDown.contains(event.xkey.keycode)) {
-            m_keysDown.insert(event.xkey.keycode);
+        } else if (event.type == KeyPress && !isRepeat(event.xkey.keycode, event.xkey.time)) {
             if (m_keyPressHandler)
                 m_keyPressHandler(event.xkey.keycode, event.xkey.state);
         }
     }
     if (mappingChanged && m_keyboardMappingHandler)
         m_keyboardMappingHandler();
+}
+
+// A held key repeats as presses alone: the first after the keyboard's repeat
+// delay, then one every repeat interval. So a press of a key that never came
+// up counts as a repeat only when it comes in time for one; a release that
+// never reached us (a window manager that moves the focus while the key is
+// down) must not swallow the user's next press.
+bool CX11Connection::isRepeat(unsigned int keycode, unsigned long time)
+{
+    bool repeat = false;
+    const auto held = m_keysDown.constFind(keycode);
+    if (held != m_keysDown.cend()) {
+        unsigned int delay = 0;
+        unsigned int interval = 0;
+        XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &delay, &interval);
+        // The server's clock is 32 bits of milliseconds and wraps.
+        const quint32 since = quint32(time) - quint32(held->time);
+        repeat = since <= (held->repeating ? interval : delay) + kRepeatLatenessMs;
+    }
+    m_keysDown.insert(keycode, {time, repeat});
+    return repeat;
 }
 
 CX11Connection& X11()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
 
 #include <functional>
 
@@ -24,7 +24,8 @@ public:
     // The modifier bit that Num Lock sets, 0 when the keyboard has none.
     unsigned int numLockMask() const;
     // Receives each key press that one of our grabs catches (key code, modifier
-    // state); a key held down is one press, not one per repeat.
+    // state); a key held down is one press, not one per repeat, and a press
+    // after a release that never reached us is a press again.
     void setKeyPressHandler(const std::function<void(unsigned int, unsigned int)>& handler);
     // Called once the keyboard map (the keys' symbols or the modifiers) has changed,
     // after key symbols look up their new codes: grabs made before name other keys now.
@@ -33,14 +34,22 @@ public:
     void processPendingEvents();
 
 private:
+    // A key that went down and, as far as we know, not up again.
+    struct HeldKey
+    {
+        unsigned long time = 0; // of its last press, in the server's milliseconds
+        bool repeating = false;
+    };
+
     void watchEvents();
+    bool isRepeat(unsigned int keycode, unsigned long time);
 
     _XDisplay* m_display = nullptr;
     unsigned long m_root = 0;
     QSocketNotifier* m_notifier = nullptr;
     std::function<void(unsigned int, unsigned int)> m_keyPressHandler;
     std::function<void()> m_keyboardMappingHandler;
-    QSet<unsigned int> m_keysDown;
+    QHash<unsigned int, HeldKey> m_keysDown;
 };
 
 // The process-wide connection.

@@ -17,8 +17,8 @@ bool IsLockKey(Display* display, KeyCode code)
     return sym == XK_Num_Lock || sym == XK_Caps_Lock || sym == XK_Scroll_Lock;
 }
 
-// Modifier keys the user still holds (say Shift or Alt of the hot key): with
-// them down, Ctrl+V would arrive as another combination.
+// Modifier keys the user still holds (say Control or Alt of the hot key): with
+// them down, Shift+Insert would arrive as another combination.
 QVector<KeyCode> HeldModifierKeys(Display* display)
 {
     char keys[32] = {};
@@ -37,7 +37,7 @@ QVector<KeyCode> HeldModifierKeys(Display* display)
 
 } // namespace
 
-bool CXTestPaste::sendCtrlV()
+bool CXTestPaste::sendShiftInsert()
 {
     Display* display = X11().display();
     int event = 0;
@@ -46,18 +46,18 @@ bool CXTestPaste::sendCtrlV()
     int minor = 0;
     if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor))
         return false;
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode v = XKeysymToKeycode(display, XK_v);
-    if (control == 0 || v == 0)
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode insert = XKeysymToKeycode(display, XK_Insert);
+    if (shift == 0 || insert == 0)
         return false;
 
     const QVector<KeyCode> held = HeldModifierKeys(display);
     for (KeyCode code : held)
         XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XTestFakeKeyEvent(display, control, True, CurrentTime);
-    XTestFakeKeyEvent(display, v, True, CurrentTime);
-    XTestFakeKeyEvent(display, v, False, CurrentTime);
-    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, insert, True, CurrentTime);
+    XTestFakeKeyEvent(display, insert, False, CurrentTime);
+    XTestFakeKeyEvent(display, shift, False, CurrentTime);
     for (KeyCode code : held)
         XTestFakeKeyEvent(display, code, True, CurrentTime);
     XFlush(display);

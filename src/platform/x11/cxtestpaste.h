@@ -1,9 +1,12 @@
 #pragma once
 
-// Types the paste key stroke (Ctrl+V) into the focused window through XTest.
+// Types the paste key stroke into the focused window through XTest.
 class CXTestPaste
 {
 public:
-    // False when the server has no XTest or the keyboard no V or Control key.
-    static bool sendCtrlV();
+    // Shift+Insert, which pastes in GTK and Qt programs, browsers and terminals
+    // alike (Ctrl+V is "literal next" in a terminal); xterm and some others
+    // paste the PRIMARY selection with it. False when the server has no XTest
+    // or the keyboard no Insert or Shift key.
+    static bool sendShiftInsert();
 };

@@ -10,8 +10,9 @@ class MacTimer;
 
 // The clipboard object of this platform: emits changed() when the clipboard's
 // change count moved. It looks as soon as the count grows, so copies made in
-// quick succession are each seen while their content is still there, and also
-// every 250 ms.
+// quick succession are each seen while their content is still there. Only on
+// an X server that does not announce new owners of the clipboard (no XFixes)
+// does it look every 250 ms as well.
 class MacPlatformClipboard : public CClipboardAbstract
 {
     Q_OBJECT

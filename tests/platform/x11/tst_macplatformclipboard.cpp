@@ -1,5 +1,6 @@
 #include "clipboard/cclipboardmanager.h"
 #include "platform/x11/cosmac.h"
+#include "platform/x11/cx11changecounter.h"
 #include "platform/x11/macplatformclipboard.h"
 #include "platform/x11/mactimer.h"
 #include "support/scopedosservices.h"
@@ -24,6 +25,7 @@ private slots:
     void ownerExitIsNoChange();
     void severalWritesBetweenPollsAreOneChange();
     void quickCopiesAreEachRecorded();
+    void lookingFindsOtherProgramsCopiesAlone();
     void timerRunsOnlyWhenStarted();
 
 private:
@@ -142,6 +144,42 @@ void TestMacPlatformClipboard::quickCopiesAreEachRecorded()
         QCOMPARE(manager.m_model.getPlain(i), texts.at(texts.size() - 1 - i));
     for (auto& owner : owners)
         StopProcess(owner.get());
+}
+
+// An X server without XFixes announces no new owner, and Qt then tells of no
+// other program's copy: the looks of the poll must find those alone, and only those.
+void TestMacPlatformClipboard::lookingFindsOtherProgramsCopiesAlone()
+{
+    CX11ChangeCounter counter;
+    const QSignalBlocker unannounced(QGuiApplication::clipboard());
+    const qint64 start = counter.count();
+
+    auto first = StartXclip("copied elsewhere");
+    QVERIFY(first);
+    QTRY_COMPARE(ReadSelection(), QString("copied elsewhere"));
+    counter.lookForNewOwner();
+    QCOMPARE(counter.count(), start + 1);
+    counter.lookForNewOwner();
+    QCOMPARE(counter.count(), start + 1);
+
+    auto second = StartXclip("copied elsewhere again");
+    QVERIFY(second);
+    QTRY_COMPARE(ReadSelection(), QString("copied elsewhere again"));
+    counter.lookForNewOwner();
+    QCOMPARE(counter.count(), start + 2);
+
+    // The owner exits: the clipboard falls empty, no new content.
+    StopProcess(second.get());
+    QTRY_COMPARE(ReadSelection(), QString());
+    counter.lookForNewOwner();
+    QCOMPARE(counter.count(), start + 2);
+
+    // Our own write is counted where Qt reports it, never by a look.
+    QGuiApplication::clipboard()->setText("our own");
+    QTRY_COMPARE(ReadSelection(), QString("our own"));
+    counter.lookForNewOwner();
+    QCOMPARE(counter.count(), start + 2);
+    StopProcess(first.get());
 }
 
 void TestMacPlatformClipboard::timerRunsOnlyWhenStarted()

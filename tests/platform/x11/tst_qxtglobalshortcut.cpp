@@ -1,4 +1,5 @@
 #include "platform/qxtglobalshortcut.h"
+#include "platform/x11/cx11connection.h"
 #include "platform/x11/qxtglobalshortcut_p.h"
 #include "x11tools.h"
 #include "support/logtext.h"
@@ -7,6 +8,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -22,6 +26,15 @@ public:
 private:
     bool m_ok = false;
 };
+
+// How long a held key waits before the keyboard repeats it.
+int RepeatDelayMs()
+{
+    unsigned int delay = 0;
+    unsigned int interval = 0;
+    XkbGetAutoRepeatRate(X11().display(), XkbUseCoreKbd, &delay, &interval);
+    return int(delay);
+}
 
 QRegularExpression NoKeyCode()
 {
@@ -39,6 +52,7 @@ private slots:
     void pressFiresOnce();
     void disabledFiresNothing();
     void holdingTheKeysFiresOnce();
+    void pressAfterAWithheldReleaseFires();
     void onlyTheFirstCombinationCounts();
     void heldByAnotherClientIsRefused();
     void sameCombinationTwiceInOneProcessIsRefused();
@@ -96,6 +110,28 @@ void TestQxtGlobalShortcut::holdingTheKeysFiresOnce()
     QVERIFY(RunTool("xdotool", {"keyup", "ctrl+shift+h"}));
     settle();
     QCOMPARE(spy.count(), 1);
+}
+
+// When a window takes the focus while the hot key is down (as KWin and mutter
+// do for the quick-paste window), the release may never reach us: a later
+// press is a new press, not the key repeating.
+void TestQxtGlobalShortcut::pressAfterAWithheldReleaseFires()
+{
+    QxtGlobalShortcut shortcut(QKeySequence("Ctrl+Shift+G"));
+    QSignalSpy spy(&shortcut, &QxtGlobalShortcut::activated);
+    QVERIFY(RunTool("xdotool", {"keydown", "ctrl+shift+g"}));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    // The grab that the press began ends early: the release goes elsewhere.
+    XUngrabKeyboard(X11().display(), CurrentTime);
+    XFlush(X11().display());
+    QVERIFY(RunTool("xdotool", {"keyup", "ctrl+shift+g"}));
+
+    // The user's next press, later than the key would have repeated.
+    QTest::qWait(RepeatDelayMs() + 500);
+    press("ctrl+shift+g");
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
+    settle();
+    QCOMPARE(spy.count(), 2);
 }
 
 void TestQxtGlobalShortcut::disabledFiresNothing()

@@ -3,7 +3,6 @@
 #include "app/cmain.h"
 #include "app/entry.h"
 #include "clipboard/cbdata.h"
-#include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -14,7 +13,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QDir>
 #include <QQmlContext>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -37,7 +35,7 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     Q_UNUSED(styled)
     // The windows draw with the scene graph the program would choose here, chosen the same way.
     static const bool chosen = [] {
-        COpenGLProbe probe(PlugInPath(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", kOpenGLProbeProgram));
+        COpenGLProbe probe(OpenGLProbePath(VARNEKIT_BUNDLE_DIR "/bin/Varnekit"));
         ChooseSceneGraphBackend(probe);
         return true;
     }();
@@ -87,11 +85,7 @@ QQmlContext* RunningApp::Context() const
 
 void RunningApp::WriteTextHistory(const QStringList& texts, bool pin)
 {
-    CCilpboardListModel model;
-    model.setPin(pin);
-    model.initData(TextRows(texts, pin));
-    QDir().mkpath(HistoryFolderPath(pin));
-    model.Save2FileHelper(HistoryFilePath(pin));
+    WriteListFile(HistoryFilePath(pin), TextRows(texts, pin), pin);
 }
 
 quint16 RunningApp::FreePort()

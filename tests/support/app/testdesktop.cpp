@@ -35,19 +35,32 @@ TestDesktop::~TestDesktop()
 
 bool TestDesktop::Start()
 {
-    for (QProcess* process : {&m_window_manager, &m_tray_host}) {
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-    }
+    return StartWindowManager() && StartTrayHost();
+}
+
+bool TestDesktop::StartWindowManager()
+{
+    m_window_manager.setStandardOutputFile(QProcess::nullDevice());
+    m_window_manager.setStandardErrorFile(QProcess::nullDevice());
     m_window_manager.start("openbox", QStringList());
-    if (!m_window_manager.waitForStarted()
-        || !QTest::qWaitFor([] { return ToolOutput("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                            10000))
-        return false;
+    return m_window_manager.waitForStarted()
+           && QTest::qWaitFor(
+               [] { return ToolOutput("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000);
+}
+
+bool TestDesktop::StartTrayHost()
+{
+    m_tray_host.setStandardOutputFile(QProcess::nullDevice());
+    m_tray_host.setStandardErrorFile(QProcess::nullDevice());
     m_tray_host.start("trayer", {"--edge", "top", "--widthtype", "request"});
     return m_tray_host.waitForStarted()
            && QTest::qWaitFor([] { return !ToolOutput("xdotool", {"search", "--class", "trayer"}).isEmpty(); },
                               10000);
+}
+
+void TestDesktop::EndTrayHost()
+{
+    EndByTerminating(m_tray_host);
 }
 
 bool TestDesktop::IsEmbeddedInTray(const QString& window_class)

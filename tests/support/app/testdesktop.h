@@ -20,8 +20,13 @@ public:
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
 
-    // False when either did not come up within a few seconds.
+    // Both; false when either did not come up within a few seconds.
     bool Start();
+    // One at a time: a desktop without a tray host, or a tray host that comes
+    // and goes while a program runs.
+    bool StartWindowManager();
+    bool StartTrayHost();
+    void EndTrayHost();
 
     // True while a window of that class sits inside the tray host's panel.
     static bool IsEmbeddedInTray(const QString& window_class = "Varnekit");

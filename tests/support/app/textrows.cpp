@@ -4,6 +4,7 @@
 #include "foundation/common.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 CBData PictureRow(const QImage& image)
@@ -63,4 +64,24 @@ QStringList HistoryTexts(const QString& file)
     CCilpboardListModel model;
     model.RestoreFromFile(file);
     return Plains(model);
+}
+
+QStringList PinTexts(const QString& file)
+{
+    CCilpboardListModel model;
+    model.setPin(true);
+    model.RestoreFromFile(file);
+    QStringList texts;
+    for (const CBData& d : model.Rows())
+        texts << (d.fav_num == -1 ? d.plain : d.plain + " #" + QString::number(d.fav_num));
+    return texts;
+}
+
+void WriteListFile(const QString& file, const QVector<CBData>& rows, bool pin)
+{
+    CCilpboardListModel model;
+    model.setPin(pin);
+    model.initData(rows);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    model.Save2FileHelper(file);
 }

@@ -21,3 +21,8 @@ CBData FilesRow(const QStringList& paths);
 QStringList Plains(const CCilpboardListModel& model);
 // The plain texts of a history file the program wrote, newest first.
 QStringList HistoryTexts(const QString& file);
+// A pin list file the program wrote, first row first: each row's text, followed by
+// " #n" when it is favourite n.
+QStringList PinTexts(const QString& file);
+// Writes a history (pin false) or pin list file with the program's own writer.
+void WriteListFile(const QString& file, const QVector<CBData>& rows, bool pin = false);

@@ -14,6 +14,13 @@ ProgramHome::ProgramHome()
 {
     QDir(Path()).mkpath("runtime");
     QFile::setPermissions(Path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(Path()).mkpath("start");
+    QFile(StartFolder() + "/own file").open(QIODevice::WriteOnly);
+}
+
+QString ProgramHome::StartFolder() const
+{
+    return Path() + "/start";
 }
 
 QString ProgramHome::Ini() const
@@ -62,7 +69,9 @@ void ProgramHome::RemoveSetting(const QString& key)
     QSettings(Ini(), QSettings::IniFormat).remove(key);
 }
 
-VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironment& extra)
+const QString VarnekitProcess::kBuiltProgram = VARNEKIT_BUNDLE_DIR "/bin/Varnekit";
+
+VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironment& extra, const QString& program)
     : m_home(home)
     , m_log_offset(ReadFile(home.Log()).size())
 {
@@ -70,8 +79,10 @@ VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironm
     for (const QString& name : extra.keys())
         env.insert(name, extra.value(name));
     m_process.setProcessEnvironment(env);
-    m_process.start(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", QStringList());
+    m_process.setWorkingDirectory(home.StartFolder());
+    m_process.start(program, QStringList());
     m_process.waitForStarted();
+    m_pid = m_process.processId();
 }
 
 VarnekitProcess::~VarnekitProcess()
@@ -85,7 +96,8 @@ bool VarnekitProcess::WaitReady(int timeout_ms)
     return QTest::qWaitFor(
         [this] {
             return m_process.state() != QProcess::Running
-                   || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime);
+                   || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime)
+                   || StandardOutput().contains(CMain::kLogStartupMime);
         },
         timeout_ms)
            && m_process.state() == QProcess::Running;
@@ -115,4 +127,42 @@ QByteArray VarnekitProcess::StandardError()
 {
     m_stderr += m_process.readAllStandardError();
     return m_stderr;
+}
+
+QByteArray VarnekitProcess::StandardOutput()
+{
+    m_stdout += m_process.readAllStandardOutput();
+    return m_stdout;
+}
+
+void VarnekitProcess::Kill()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool IsRunning(qint64 pid)
+{
+    const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
+    const int close = stat.lastIndexOf(')');
+    return pid > 0 && close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z';
+}
+
+bool RestartedInstance::WaitReady(const ProgramHome& home, qint64 old_pid, int starts_logged, int timeout_ms)
+{
+    return QTest::qWaitFor(
+        [&] {
+            pid = ReadFile(home.Cache() + "/Varnekit.lock").split('\n').value(0).toLongLong();
+            return IsRunning(pid) && pid != old_pid
+                   && ReadFile(home.Log()).count(CMain::kLogStartupMime) == starts_logged;
+        },
+        timeout_ms);
+}
+
+bool RestartedInstance::End()
+{
+    if (!IsRunning(pid))
+        return true;
+    ::kill(pid_t(pid), SIGTERM);
+    return QTest::qWaitFor([this] { return !IsRunning(pid); }, 20000);
 }

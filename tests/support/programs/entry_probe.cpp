@@ -1,7 +1,8 @@
-// Runs the program's start-up set-up on a desktop that is dark when argv[1] is
-// "dark" (light otherwise), switches the start at login on through the
-// settings, writes "autostart" with what the settings then read, then "probe
-// done", and ends.
+// Chooses the Qt platform as the program does and writes "platform" with the
+// one in use, runs the program's start-up set-up on a desktop that is dark when
+// argv[1] is "dark" (light otherwise), switches the start at login on through
+// the settings, writes "autostart" with what the settings then read, then
+// "probe done", and ends.
 #include "app/entry.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -33,10 +34,12 @@ private:
 
 int main(int argc, char** argv)
 {
+    PreferX11Platform();
     QApplication app(argc, argv);
     DesktopStandIn desktop(QCoreApplication::arguments().value(1) == "dark");
     SetOSServices(&desktop);
     InitApp();
+    qDebug() << "platform" << QGuiApplication::platformName();
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
     settings.startupSetup(true);
     qDebug() << "autostart" << settings.isAutoStartup();

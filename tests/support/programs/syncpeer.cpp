@@ -2,10 +2,10 @@
 // driven by tab-separated commands on stdin, reporting events on stdout.
 // Run it with its own HOME, XDG folders, temporary folder and port.
 //
-//   syncpeer <port> <password>
+//   syncpeer <port> <password> [<ping ms> <silent ms>]
 //
-// Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-file path |
-// add-image png | download-img ip md5 | download-file ip remote save |
+// Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-html html |
+// add-file path | add-image png | download-img ip md5 | download-file ip remote save |
 // copy-remote index row | connectable ip | hosts | list index (-1: the local history) |
 // paths | quit
 
@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTextDocumentFragment>
 #include <QTextStream>
 #include <QUrl>
 
@@ -94,6 +95,9 @@ void Run(CConnector& connector, const QStringList& c)
         emit connector.sigCloseConnection(c.value(1));
     else if (cmd == "add-text")
         Prepend(CBData::Text, c.value(1), c.value(1), GetMd5(c.value(1)));
+    else if (cmd == "add-html")
+        Prepend(CBData::Html, c.value(1), QTextDocumentFragment::fromHtml(c.value(1)).toPlainText(),
+                GetMd5(c.value(1)));
     else if (cmd == "add-file")
         AddFile(c.value(1));
     else if (cmd == "add-image")
@@ -151,6 +155,8 @@ int main(int argc, char** argv)
     ini.setIni("connect_local_pwd", args.at(2));
 
     CConnector connector;
+    if (args.size() >= 5)
+        connector.SetKeepAlive(args.at(3).toInt(), args.at(4).toInt());
     Report(connector);
     connector.StartServer(ushort(ini.getIni("connect_port").toInt()));
 
