@@ -157,6 +157,25 @@ public:
         return true;
     }
 
+    // Moves the pointer over the middle of area from the window's corner, and
+    // presses there when asked (letting go at the corner, so nothing is
+    // clicked): "" when the window then changes inside area and nowhere else.
+    QString ChangesOnlyInside(const QRect& area, bool press)
+    {
+        QTest::mouseMove(Window(), QPoint(1, 1));
+        const QImage before = SettledGrab();
+        QTest::mouseMove(Window(), area.center());
+        if (press)
+            QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, area.center());
+        const bool changed = QTest::qWaitFor([&] { return Grab().copy(area) != before.copy(area); });
+        const QImage after = SettledGrab();
+        if (press)
+            QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        if (!changed || after.copy(area) == before.copy(area))
+            return "nothing changed inside";
+        return SameOutside(before, after, area) ? QString() : "changed outside";
+    }
+
     // The clipboard as another program sees it; this process may own it and
     // keeps answering while xclip asks.
     static QString XclipText()

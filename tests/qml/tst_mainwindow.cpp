@@ -636,17 +636,8 @@ void TestMainWindow::dialogButtonRippleStaysInItsButton()
     QTRY_VERIFY(Confirm());
     auto* ok = qobject_cast<QQuickItem*>(m.Find("btn_ok"));
     QVERIFY(ok);
-    const QRect area = m.SceneRect(ok);
-    QTest::mouseMove(m.Window(), QPoint(1, 1));
-    const QImage before = m.SettledGrab();
-
-    QTest::mouseMove(m.Window(), area.center());
-    QTest::mousePress(m.Window(), Qt::LeftButton, Qt::NoModifier, area.center());
-    QTRY_VERIFY(m.Grab().copy(area) != before.copy(area));
-    const QImage drawn = m.SettledGrab();
     // Let go beside the button: no click, the dialog stays for Esc.
-    QTest::mouseRelease(m.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-    QVERIFY(m.SameOutside(before, drawn, area));
+    QCOMPARE(m.ChangesOnlyInside(m.SceneRect(ok), true), QString());
     m.Key(Qt::Key_Escape);
     QTRY_VERIFY(!m.Find("dlg_confirm"));
     QCOMPARE(m.History().rowCount(), 2);

@@ -504,19 +504,7 @@ void TestQuickPaste::rowRippleStaysInItsRow()
     QVERIFY(m.Open());
     auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_2"));
     QVERIFY(row);
-    const QRect area = m.SceneRect(row);
-    QTest::mouseMove(m.Window(), QPoint(1, 1));
-    const QImage before = m.SettledGrab();
-
-    QTest::mouseMove(m.Window(), area.center());
-    if (press)
-        QTest::mousePress(m.Window(), Qt::LeftButton, Qt::NoModifier, area.center());
-    QTRY_VERIFY(m.Grab().copy(area) != before.copy(area));
-    const QImage drawn = m.SettledGrab();
-    if (press)
-        QTest::mouseRelease(m.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-    QVERIFY(drawn.copy(area) != before.copy(area));
-    QVERIFY(m.SameOutside(before, drawn, area));
+    QCOMPARE(m.ChangesOnlyInside(m.SceneRect(row), press), QString());
 }
 
 // The rows' texts in the windows' text font (the quick-paste window is a plain
