@@ -75,17 +75,19 @@ CommonList {
                         color: control.Material.accentColor
                         visible: control.is_current && root.is_item_leftborder_visible
                     }
-                    DashLine {
-                        objectName: "row_last_favourite_line"
+                    // Made only where it shows, so it is drawn at its final size and colour.
+                    Loader {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 2
-                        start_y: 1
-                        end_y: 1
-                        draw_color: m_const.isDark ? Qt.darker(control.Material.rippleColor, 1.6)
-                                                   : control.Material.rippleColor
-                        visible: control.is_pin_list && control.is_favourite
-                                 && model.fav_num === root.model.last_favor_num
+                        active: control.is_pin_list && control.is_favourite
+                                && model.fav_num === root.model.last_favor_num
+                        sourceComponent: DashLine {
+                            objectName: "row_last_favourite_line"
+                            start_y: 1
+                            end_y: 1
+                            draw_color: control.Material.hintTextColor
+                        }
                     }
                     Ripple {
                         anchors.fill: parent

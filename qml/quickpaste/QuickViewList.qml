@@ -86,23 +86,26 @@ CommonList {
                 readonly property int row: row_loader.row
                 readonly property bool is_current: row === root.currentIndex
                 readonly property bool has_label: row < 9 || (model.filter_index >= 0 && model.filter_index <= 7)
-                readonly property bool is_image: model.type === CTypes.Image
+                // Pictures and file chips take the row's padding too: a chip fits even the lowest row.
+                readonly property bool fills_row: model.type === CTypes.Image || model.type === CTypes.Urls
 
                 objectName: "qp_row_" + row
                 padding: m_const.main_list_left_padding
                 spacing: m_const.main_list_left_padding
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
+                // The row's texts (they inherit it) in the windows' text font, as in the main window.
+                font.family: m_const.isChina ? FV.FontChina : FV.FontRoboto
 
                 contentItem: Item {
                     DetailsView {
                         id: details
                         objectName: "qp_row_details"
                         can_select: false
-                        y: control.is_image ? -control.padding / 2 : 0
+                        y: control.fills_row ? -control.padding / 2 : 0
                         width: control.has_label ? parent.width - label_loader.width - 2 * control.rightPadding
                                                  : parent.width
-                        height: control.is_image ? parent.height + control.padding : parent.height
+                        height: control.fills_row ? parent.height + control.padding : parent.height
                         clip: true
                         Component.onCompleted: load(root.model, control.row)
                     }

@@ -15,6 +15,7 @@
 #include "qmlbridge/cqmltypes.h"
 #include "qmlbridge/cquickimageprovider.h"
 #include "qmlbridge/cquickpasteview.h"
+#include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -184,9 +185,10 @@ void CMain::Init()
     context->setContextProperty("m_tray", &m_tray);
     RegisterQmlTypes();
     m_engine.load(QUrl("qrc:/qml/main.qml"));
-    if (QQuickWindow* window = MainWindow())
+    if (QQuickWindow* window = MainWindow()) {
         OSServices()->InitMainWnd(window, context);
-    else
+        KeepRipplesInPlace(window);
+    } else
         qWarning() << __LINE__ << Q_FUNC_INFO << "qrc:/qml/main.qml made no window";
     QTimer::singleShot(0, this, SLOT(DelayInit()));
 }
@@ -228,6 +230,13 @@ void CMain::DelayInit()
 
     if (!CSingleton<CConstants>::Instance().isUWP() && Settings().getIni(SettingsKey::app_autoupdate).toBool())
         QTimer::singleShot(3000, &m_updater, &CUpdaterHelper::updateSilently);
+    QTimer::singleShot(kPrepareMainWindowMs, this, &CMain::PrepareMainWindow);
+}
+
+void CMain::PrepareMainWindow()
+{
+    if (QQuickWindow* window = MainWindow())
+        DrawOnceHidden(window);
 }
 
 quint16 CMain::ConfiguredPort()

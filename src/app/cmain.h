@@ -31,6 +31,10 @@ public:
     // Then the stored text and the port used instead.
     static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
     static constexpr quint16 kDefaultPort = 3859;
+    // How long after the start's last step the main window is drawn once,
+    // hidden: by then the start has settled (the tray icon is embedded) and the
+    // program is idle.
+    static constexpr int kPrepareMainWindowMs = 500;
     // Then the shortcut's text.
     static constexpr char kLogShortcutTaken[] = "global shortcut not registered";
     // The toast naming a shortcut that could not be registered (context "Global").
@@ -70,6 +74,8 @@ public slots:
 
 private slots:
     void DelayInit();
+    // Draws the main window once, hidden, a while after the start (see DrawOnceHidden).
+    void PrepareMainWindow();
     void ShowQuickWnd();
     void ShowQuickWndPin();
 

@@ -9,6 +9,7 @@
 #include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 #include "platform/x11/cosmac.h"
+#include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -86,6 +87,12 @@ void TellAlreadyRunning()
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// A helper program found from the program's folder by its relative path.
+QString BesideProgram(const QString& programPath, const QString& relative)
+{
+    return QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/" + relative);
+}
+
 } // namespace
 
 void InitApp()
@@ -127,6 +134,8 @@ void InitAppBeforeLog()
 bool Exec(int argc, char** argv, int& ret)
 {
     QApplication app(argc, argv);
+    // Asked now, the display's OpenGL renderer is named while the rest starts.
+    COpenGLProbe probe(OpenGLProbePath(OwnProgramPath(argv[0])));
     QuitOnTerminationSignals(&app);
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
     // The program runs on the desktop's own services; the core only knows their interface.
@@ -151,6 +160,8 @@ bool Exec(int argc, char** argv, int& ret)
     bool restart = false;
     {
         CMain controller(nullptr);
+        // As late as can be, before Init makes the first window: the probe runs meanwhile.
+        ChooseSceneGraphBackend(probe);
         controller.Init();
         if (!translated) {
             qWarning() << __LINE__ << "bool Exec(int, char **, int &)";
@@ -179,8 +190,12 @@ QString OwnProgramPath(const char* argv0)
 
 bool StartCompanion(const QString& programPath)
 {
-    const QString companion
-        = QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/" + VARNEKIT_COMPANION_FROM_PROGRAM);
     // An argument list, never a command line: the folder may hold blanks.
-    return QProcess::startDetached(companion, {QString::number(QCoreApplication::applicationPid())});
+    return QProcess::startDetached(BesideProgram(programPath, VARNEKIT_COMPANION_FROM_PROGRAM),
+                                   {QString::number(QCoreApplication::applicationPid())});
+}
+
+QString OpenGLProbePath(const QString& programPath)
+{
+    return BesideProgram(programPath, VARNEKIT_PROBE_FROM_PROGRAM);
 }

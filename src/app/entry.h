@@ -28,3 +28,6 @@ QString OwnProgramPath(const char* argv0);
 // installed (../libexec/varnekit/VarnekitHelper), handing it this process's id so
 // that it waits for this process to end.
 bool StartCompanion(const QString& programPath);
+// The program's OpenGL probe (see qmlbridge/scenegraphbackend.h), found beside
+// the companion: ../libexec/varnekit/VarnekitGLProbe from the program's folder.
+QString OpenGLProbePath(const QString& programPath);

@@ -29,6 +29,8 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+#include <cmath>
+
 CQmlHelper::CQmlHelper(QObject* parent)
     : QObject(parent)
 {
@@ -140,6 +142,19 @@ QString CQmlHelper::getName(QColor c)
             return name;
     }
     return QString();
+}
+
+QColor CQmlHelper::legibleTextOn(QColor background)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const qreal luminance = 0.2126 * linear(background.redF()) + 0.7152 * linear(background.greenF())
+                            + 0.0722 * linear(background.blueF());
+    // Contrast with black (luminance + 0.05) / 0.05 against white's 1.05 / (luminance + 0.05).
+    const qreal on_black = (luminance + 0.05) / 0.05;
+    const qreal on_white = 1.05 / (luminance + 0.05);
+    return on_black >= on_white ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QString CQmlHelper::simplified(QString plain)

@@ -96,6 +96,7 @@ class TestCMain : public QObject
 private slots:
     void cleanup();
     void mainWindowLoadsHiddenAndRestoresTheLists();
+    void mainWindowIsDrawnOnceWhileHidden();
     void viewsReadTheContext();
     void quickPasteWindowFromTrayAndHotKeys();
     void shortcutsReleasedAndReadAgain();
@@ -146,6 +147,19 @@ void TestCMain::mainWindowLoadsHiddenAndRestoresTheLists()
     QCOMPARE(Manager().m_model.getPlain(0), QString("newest"));
     QCOMPARE(Manager().m_model_pin.rowCount(), 1);
     QCOMPARE(Manager().m_model_pin.getPlain(0), QString("pinned"));
+}
+
+// A while after the start the hidden main window has its platform window and
+// its rows, drawn once: its first show only maps it. The quick-paste window
+// is still made on its first request.
+void TestCMain::mainWindowIsDrawnOnceWhileHidden()
+{
+    QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest", "older"}); }));
+    QQuickWindow* window = m_app->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(window->handle(), 10000);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(Evaluate(window, "lists_container.getLocalMainList().itemAtIndex(1).item.text"), QString("older"));
+    QVERIFY(!m_app->Main().QuickPaste());
 }
 
 void TestCMain::viewsReadTheContext()

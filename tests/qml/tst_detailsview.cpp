@@ -73,6 +73,11 @@ private slots:
     void fileRowKeepsItsSelection();
     void compactPreviewIsNotSelectable_data();
     void compactPreviewIsNotSelectable();
+    void colourCodesStandOutOnTheColour_data();
+    void colourCodesStandOutOnTheColour();
+    void actionButtonTipLeavesThePreviewFree();
+    void pictureMipmapsOnlyWhenMuchSmaller_data();
+    void pictureMipmapsOnlyWhenMuchSmaller();
 
 private:
     // Replaces the history and shows the window on its row 0.
@@ -499,6 +504,82 @@ void TestDetailsView::compactPreviewIsNotSelectable()
         text = document.toPlainText().trimmed();
     }
     QCOMPARE(text, expected);
+}
+
+void TestDetailsView::colourCodesStandOutOnTheColour_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("letters");
+    QTest::newRow("dark colour, white letters") << QColor("#3f51b5") << QColor(Qt::white);
+    QTest::newRow("light colour, black letters") << QColor("#ffeb3b") << QColor(Qt::black);
+}
+
+// The codes are drawn on the colour in whichever of black and white stands out
+// more, and drawn on any scene graph (a glow effect once took them away).
+void TestDetailsView::colourCodesStandOutOnTheColour()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, letters);
+    ShowHistory({ColorRow(colour), TextRow("the next one")});
+    QTRY_VERIFY(MainWindowDriver::FindIn(Page(), "details_color_text"));
+    const QImage page = m.SettledGrab().copy(m.SceneRect(Page()));
+    // Pixels nearer the letters' colour than half way from the colour.
+    const auto near = [&](const QColor& c) {
+        return std::abs(c.red() - letters.red()) + std::abs(c.green() - letters.green())
+                   + std::abs(c.blue() - letters.blue())
+               < (std::abs(colour.red() - letters.red()) + std::abs(colour.green() - letters.green())
+                  + std::abs(colour.blue() - letters.blue()))
+                     / 2;
+    };
+    int in_letters = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            in_letters += near(page.pixelColor(x, y));
+    }
+    // Six lines of codes: hundreds of pixels drawn in the letters' colour.
+    QVERIFY2(in_letters > 400, qPrintable(QString::number(in_letters)));
+}
+
+// The title row's buttons sit at the window's top: a tip there shows beside the
+// button, in the title row, and never over the preview's first file row.
+void TestDetailsView::actionButtonTipLeavesThePreviewFree()
+{
+    const QString notes = HomeFile("notes.txt", "some notes");
+    ShowHistory({FileRow({notes, QDir::home().filePath("plan.txt")}), TextRow("the next one")});
+    QQuickItem* reveal = nullptr;
+    QTRY_VERIFY((reveal = Named("btn_reveal")));
+    QTest::mouseMove(m.Window(), m.Centre(reveal).toPoint());
+    QList<QRect> tips;
+    QTRY_VERIFY(!(tips = m.ShownToolTips()).isEmpty());
+    const QRect title = m.SceneRect(qobject_cast<QQuickItem*>(m.Find("title_bar")));
+    QVERIFY2(title.contains(tips.first()), qPrintable(QString("%1 %2 %3 %4").arg(tips.first().x())
+                                                        .arg(tips.first().y()).arg(tips.first().width())
+                                                        .arg(tips.first().height())));
+    QVERIFY(!tips.first().intersects(m.SceneRect(reveal)));
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    QTRY_VERIFY(m.ShownToolTips().isEmpty());
+}
+
+void TestDetailsView::pictureMipmapsOnlyWhenMuchSmaller_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("mipmap");
+    QTest::newRow("smaller than the preview") << QSize(64, 48) << false;
+    QTest::newRow("a little larger") << QSize(700, 500) << false;
+    QTest::newRow("many times larger") << QSize(3000, 2000) << true;
+}
+
+// Mipmaps cost a first frame dearly on software OpenGL: only a picture drawn at
+// half its size or less gets them.
+void TestDetailsView::pictureMipmapsOnlyWhenMuchSmaller()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, mipmap);
+    ShowHistory({PictureItem(size, Qt::darkGreen), TextRow("the next one")});
+    QQuickItem* image = nullptr;
+    QTRY_VERIFY((image = Named("details_img")) && image->property("status").toInt() == 1);
+    QTRY_VERIFY(image->property("paintedWidth").toReal() > 0);
+    QCOMPARE(image->property("mipmap").toBool(), mipmap);
 }
 
 QTEST_MAIN(TestDetailsView)

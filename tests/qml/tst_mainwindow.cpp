@@ -55,6 +55,10 @@ private slots:
     void hidingClosesDialogsThroughTheirClosePath();
     void closeKeyHidesAndHotKeyTogglesBack();
     void menuAndTrayEntriesOpenTheirDialogs();
+    void dialogButtonRippleStaysInItsButton();
+    void dashedLineUnderTheLastFavourite();
+    void toastRaisedOverADialogIsNotDimmed();
+    void menuButtonTipGivesWayToItsMenu();
     void menuOffersQuitWhileTheTrayCannotBeReached();
 
 private:
@@ -619,6 +623,104 @@ void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
     QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
     m.Window()->setVisible(false);
     QTRY_VERIFY(!m.Find("dlg_settings"));
+}
+
+// Material's controls bring ripples of their own: a dialog's button, hovered
+// and pressed, draws inside itself and nowhere else (the software scene graph
+// once drew the ripple at the window's corner).
+void TestMainWindow::dialogButtonRippleStaysInItsButton()
+{
+    m.SetLists({"one", "two"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(Confirm());
+    auto* ok = qobject_cast<QQuickItem*>(m.Find("btn_ok"));
+    QVERIFY(ok);
+    // Let go beside the button: no click, the dialog stays for Esc.
+    QCOMPARE(m.ChangesOnlyInside(m.SceneRect(ok), true), QString());
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("dlg_confirm"));
+    QCOMPARE(m.History().rowCount(), 2);
+}
+
+// The last favourite's row ends in a dashed line that stands out from the list
+// (the ripple colour it once had was all but invisible).
+void TestMainWindow::dashedLineUnderTheLastFavourite()
+{
+    m.SetLists({"one"}, {"first favourite", "second favourite", "a pin"}, 2);
+    QVERIFY(m.ShowFresh());
+    OpenPins();
+    m.Key(Qt::Key_Down);
+    m.Key(Qt::Key_Down); // the current row's highlight on the third row, away from the line
+    QObject* line = nullptr;
+    QTRY_VERIFY((line = m.Find("row_last_favourite_line")));
+    // At the foot of the second row, under the 52-pixel title row and two 48-pixel rows.
+    const QRect area = m.SceneRect(qobject_cast<QQuickItem*>(line));
+    QCOMPARE(area.top(), 52 + 2 * 48 - 2);
+    QCOMPARE(area.height(), 2);
+    const QImage picture = m.SettledGrab();
+    // Along the line: dashes in a colour far from the list's, and gaps of the list's own.
+    const QColor list = picture.pixelColor(area.center().x(), area.top() - 6);
+    int runs = 0;
+    bool in_dash = false;
+    for (int x = area.left() + 1; x < area.right(); ++x) {
+        const QColor seen = picture.pixelColor(x, area.top() + 1);
+        const int difference = qAbs(seen.red() - list.red()) + qAbs(seen.green() - list.green())
+                               + qAbs(seen.blue() - list.blue());
+        const bool dash = difference > 120;
+        QVERIFY2(dash || difference < 12, qPrintable(QString("x %1: %2 on %3").arg(x).arg(seen.name(), list.name())));
+        runs += dash && !in_dash;
+        in_dash = dash;
+    }
+    QVERIFY2(runs > 10, qPrintable(QString::number(runs)));
+}
+
+// A toast raised while a dialog is open shows over the dimming, in its own colours.
+void TestMainWindow::toastRaisedOverADialogIsNotDimmed()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
+    emit m.Hub().sigShowToast4Main("over the settings");
+    auto* toasts = qobject_cast<QQuickItem*>(m.Find("toasts"));
+    QVERIFY(toasts);
+    const QColor background = toasts->property("bg_color").value<QColor>();
+    // Near the toast's left end, clear of its text, once it has faded in.
+    QTest::qWait(400);
+    const QRect area = m.SceneRect(toasts);
+    const QColor seen = m.SettledGrab().pixelColor(area.left() + 20, area.top() + 8);
+    QVERIFY2(qAbs(seen.red() - background.red()) + qAbs(seen.green() - background.green())
+                     + qAbs(seen.blue() - background.blue())
+                 < 30,
+             qPrintable(seen.name() + " for " + background.name()));
+    m.Eval("loader_settings.item.close()");
+    QTRY_VERIFY(!m.Find("dlg_settings"));
+}
+
+// The menu button's tip shows on hover, and gives way once the menu is open
+// (it would lie over the menu's first entries).
+void TestMainWindow::menuButtonTipGivesWayToItsMenu()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    auto* button = qobject_cast<QQuickItem*>(m.Find("btn_menu"));
+    QVERIFY(button);
+    const QPoint centre = m.Centre(button).toPoint();
+    QTest::mouseMove(m.Window(), centre);
+    QTRY_COMPARE(m.ShownToolTips().size(), 1);
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    QTRY_VERIFY(m.ShownToolTips().isEmpty());
+
+    // Opened before the tip's delay is over, with the pointer left on the button.
+    QTest::mouseMove(m.Window(), centre);
+    QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
+    QTest::qWait(900);
+    QVERIFY(m.ShownToolTips().isEmpty());
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
 }
 
 QString TestMainWindow::MenuQuit()

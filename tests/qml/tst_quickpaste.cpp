@@ -1,5 +1,7 @@
 #include "quickpastedriver.h"
 
+#include <QDir>
+#include <QFont>
 #include <QSignalSpy>
 
 namespace {
@@ -49,6 +51,11 @@ private slots:
     void reopensOnHistoryWithEmptySearches();
     void digitsInTheSearchFieldSearch();
     void newCopyWhileSearchingIsSearchedToo();
+    void rowRippleStaysInItsRow_data();
+    void rowRippleStaysInItsRow();
+    void rowsShowTheTextFont();
+    void fileChipsShowWholeOrNotAtAll_data();
+    void fileChipsShowWholeOrNotAtAll();
 
 private:
     // Opens the history page, focuses its search and types text; then back to the list.
@@ -477,6 +484,80 @@ void TestQuickPaste::newCopyWhileSearchingIsSearchedToo()
     QCOMPARE(m.LabelText("view", 9), QString("F1"));
     m.Key(Qt::Key_F2);
     ExpectPasted("apple 10");
+}
+
+void TestQuickPaste::rowRippleStaysInItsRow_data()
+{
+    QTest::addColumn<bool>("press");
+    QTest::newRow("hovered") << false;
+    QTest::newRow("pressed") << true;
+}
+
+// Hovered or pressed, a row draws its ripple inside itself and nowhere else
+// (the software scene graph once drew it as a circle at the window's corner).
+void TestQuickPaste::rowRippleStaysInItsRow()
+{
+    QFETCH(bool, press);
+    m.SetLists(Fruits(6));
+    // The pointer rests outside the window; the test's own moves come after.
+    QVERIFY(QProcess::execute("xdotool", {"mousemove", "0", "0"}) == 0);
+    QVERIFY(m.Open());
+    auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_2"));
+    QVERIFY(row);
+    QCOMPARE(m.ChangesOnlyInside(m.SceneRect(row), press), QString());
+}
+
+// The rows' texts in the windows' text font (the quick-paste window is a plain
+// window, which gives its controls none of its own).
+void TestQuickPaste::rowsShowTheTextFont()
+{
+    m.SetLists(Fruits(3));
+    QVERIFY(m.Open());
+    QObject* head = nullptr;
+    QTRY_VERIFY((head = m.FindIn(m.Find("qp_row_1"), "details_text_head")));
+    QCOMPARE(head->property("font").value<QFont>().family(), QString("Roboto"));
+}
+
+void TestQuickPaste::fileChipsShowWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("at_least");
+    QTest::newRow("48, the lowest") << 48 << 1;
+    QTest::newRow("74") << 74 << 2;
+    QTest::newRow("120") << 120 << 3;
+}
+
+// A files row shows as many of its path chips as fit, each whole: at least one
+// in the lowest row, none cut off at the row's foot.
+void TestQuickPaste::fileChipsShowWholeOrNotAtAll()
+{
+    QFETCH(int, height);
+    QFETCH(int, at_least);
+    m.Settings().setIni("stack_quickview_item_height", height);
+    emit m.Settings().sigQuickpasteItemHeightChanged(height);
+    QStringList paths;
+    for (const char* name : {"report.pdf", "notes.txt", "photo.png", "song.ogg", "film.webm"})
+        paths << QDir::homePath() + "/Documents/" + name;
+    m.History().initData({FileRow(paths), TextRows({"after"}).first()});
+    QVERIFY(m.Open());
+    auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_0"));
+    QVERIFY(row);
+    QTRY_COMPARE(int(row->height()), height);
+    QObject* chips = nullptr;
+    QTRY_VERIFY((chips = m.FindIn(row, "details_url_chips")));
+    QTRY_COMPARE(chips->property("count").toInt(), paths.size());
+    const QRect inside = m.SceneRect(row);
+    int shown = 0;
+    for (QQuickItem* chip : m.ItemsNamed(qobject_cast<QQuickItem*>(chips), "details_url_chip")) {
+        QTRY_VERIFY(chip->opacity() == 0 || chip->opacity() == 1);
+        if (chip->opacity() == 1) {
+            ++shown;
+            QVERIFY2(inside.contains(m.SceneRect(chip)), qPrintable(chip->property("y").toString()));
+        }
+    }
+    QVERIFY2(shown >= at_least, qPrintable(QString::number(shown)));
+    m.Settings().setIni("stack_quickview_item_height", 96);
+    emit m.Settings().sigQuickpasteItemHeightChanged(96);
 }
 
 void TestQuickPaste::Search(const QString& text, bool back_to_list)

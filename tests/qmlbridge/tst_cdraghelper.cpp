@@ -66,6 +66,7 @@ struct DragSeen
     QList<QUrl> urls;
     QSize image_size;
     QSize pixmap_size;
+    QImage picture;
     QPoint hot_spot;
 };
 
@@ -92,6 +93,7 @@ protected:
             seen.urls = drag->mimeData()->urls();
             seen.image_size = qvariant_cast<QImage>(drag->mimeData()->imageData()).size();
             seen.pixmap_size = drag->pixmap().size();
+            seen.picture = drag->pixmap().toImage();
             seen.hot_spot = drag->hotSpot();
             QDrag::cancel();
         });
@@ -148,6 +150,8 @@ void TestCDragHelper::init()
 {
     m_window.reset(new QQuickWindow);
     m_window->resize(300, 200);
+    // The dark theme's background: a see-through drag picture would show white there.
+    m_window->setColor(QColor("#222222"));
     m_row = new Row(m_window->contentItem());
     m_row->setPosition(QPointF(30, 50));
     m_helper.initDrag(m_row);
@@ -328,8 +332,11 @@ void TestCDragHelper::dragCarriesTheItem()
     } else {
         QVERIFY(watcher.seen.urls.isEmpty());
     }
-    // A picture of the row, held at its middle.
+    // A picture of the row, held at its middle, opaque on the window's colour
+    // (the row draws nothing of its own here).
     QCOMPARE(watcher.seen.pixmap_size, QSize(200, 40));
+    QCOMPARE(watcher.seen.picture.pixel(0, 0), m_window->color().rgba());
+    QCOMPARE(watcher.seen.picture.pixel(199, 39), m_window->color().rgba());
     QCOMPARE(watcher.seen.hot_spot, QPoint(99, 19));
     // The item stays where it was.
     QCOMPARE(model.rowCount(), 2);

@@ -9,6 +9,7 @@
 #include "foundation/csingleton.h"
 #include "foundation/settingskeys.h"
 #include "platform/x11/cosmac.h"
+#include "qmlbridge/scenegraphbackend.h"
 #include "support/app/textrows.h"
 
 #include <QClipboard>
@@ -44,6 +45,13 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     // The style is the process's, chosen once before any view loads.
     static const bool styled = (QQuickStyle::setStyle("Material"), true);
     Q_UNUSED(styled)
+    // The windows draw with the scene graph the program would choose here, chosen the same way.
+    static const bool chosen = [] {
+        COpenGLProbe probe(OpenGLProbePath(VARNEKIT_BUNDLE_DIR "/bin/Varnekit"));
+        ChooseSceneGraphBackend(probe);
+        return true;
+    }();
+    Q_UNUSED(chosen)
     SetOSServices(&CSingleton<COSMac>::Instance());
     InitAppBeforeLog();
     // Each start begins on an empty clipboard, as a fresh session does: what an
