@@ -191,10 +191,8 @@ ApplicationWindow {
             loader.item.close()
     }
 
-    // Material draws a dialog's shadow as a layer effect, which the software scene
-    // graph cannot draw: the dialog's background would go with it. There the
-    // dimmed window behind parts the dialog from it.
-    readonly property int dialog_elevation: contentItem.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+    // The frame the dimming behind a dialog covers.
+    readonly property Item dialog_frame: main_box
 
     objectName: "main_wnd"
     visible: false
@@ -368,84 +366,36 @@ ApplicationWindow {
         }
     }
 
-    Loader {
+    DialogLoader {
         id: loader_about
         objectName: "loader_about"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
         sourceComponent: About {
             objectName: "dlg_about"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 6 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                loader_about.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_settings
         objectName: "loader_settings"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
         sourceComponent: SettingsWnd {
             objectName: "dlg_settings"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
             onSigStackShowKeymapDlg: loader_keymap_dlg.run()
-            onClosed: {
-                loader_settings.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_config
         objectName: "loader_config"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
         sourceComponent: Config {
             objectName: "dlg_config"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 12 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                saveSettings()
-                loader_config.active = false
-                root.focusCurList()
-            }
+            onClosed: saveSettings()
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_dl
         objectName: "loader_dl"
         function run(ip, file_path, saving_path) {
@@ -457,23 +407,11 @@ ApplicationWindow {
             item.open()
             m_connector.downloadFile(ip, file_path, saving_path)
         }
-        active: false
         sourceComponent: DownloadingProgress {
             objectName: "dlg_download"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                loader_dl.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_update
         objectName: "loader_update"
         function run(version_num, relnote_html) {
@@ -482,53 +420,34 @@ ApplicationWindow {
             item.relnote = relnote_html
             item.open()
         }
-        active: false
         sourceComponent: UpdatesFoundDlg {
             objectName: "dlg_update"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 7 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
             onSigUpdateConfirmed: m_updater.downloadNewVersion()
-            onClosed: {
-                loader_update.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_confirm
         objectName: "loader_confirm"
         property string msg: ""
         property var func: null
+        property bool confirmed: false
         function run(text, callback) {
             msg = text
             func = callback
+            confirmed = false
             active = true
             item.open()
         }
-        active: false
         sourceComponent: Dialog {
             id: dlg_confirm
             objectName: "dlg_confirm"
-            property bool is_confirm: false
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 15 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
             modal: true
             focus: true
             closePolicy: Popup.CloseOnEscape
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
 
             Label {
                 objectName: "confirm_text"
@@ -558,19 +477,16 @@ ApplicationWindow {
                 }
             }
 
-            onAccepted: is_confirm = true
-            onClosed: {
-                var callback = loader_confirm.func
-                var confirmed = is_confirm
-                loader_confirm.func = null
-                loader_confirm.active = false
-                root.focusCurList()
-                if (callback)
-                    callback(confirmed)
-            }
+            onAccepted: loader_confirm.confirmed = true
+        }
+        onDialogClosed: {
+            var callback = func
+            func = null
+            if (callback)
+                callback(confirmed)
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_msg
         objectName: "loader_msg"
         function run(msg, title, height) {
@@ -580,41 +496,17 @@ ApplicationWindow {
             item.height = height
             item.open()
         }
-        active: false
         sourceComponent: MsgBox {
             objectName: "dlg_msg"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                loader_msg.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_keymap_dlg
         objectName: "loader_keymap_dlg"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
+        return_focus: false
         sourceComponent: KeymapDlg {
             objectName: "dlg_keymap"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: loader_keymap_dlg.active = false
         }
     }
     // The toasts pop up over the dialogs and their dimming: one raised while a
