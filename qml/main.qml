@@ -8,7 +8,6 @@ import "mainview"
 import "details"
 import "datasync"
 import "settings"
-import "FontVars.js" as FV
 
 // The main window: search row and item actions on top, the lists with the host
 // switcher on the left, the preview of the current item on the right; it also
@@ -204,10 +203,10 @@ ApplicationWindow {
     minimumHeight: m_const.wnd_min_height
     flags: m_const.isWin ? Qt.FramelessWindowHint | Qt.Window | Qt.WindowMinimizeButtonHint : Qt.Window
     color: m_const.isWin ? "transparent" : Material.background
-    font.family: m_const.isChina ? FV.FontChina : FV.FontRoboto
+    font.family: Theme.fontFamily(m_const)
     Material.theme: m_const.theme
-    Material.accent: m_const.isDark ? m_const.color_accent_dark : Material.Pink
-    Material.background: m_const.isDark ? m_const.color_background_dark : undefined
+    Material.accent: Theme.accent(m_const)
+    Material.background: Theme.background(m_const)
 
     Timer {
         id: timer_hidden
@@ -455,12 +454,12 @@ ApplicationWindow {
                 text: loader_confirm.msg
                 wrapMode: Text.Wrap
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 16
+                font.pixelSize: Theme.font_large
             }
 
             footer: DialogButtonBox {
                 height: 52
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 buttonLayout: m_const.isWin ? DialogButtonBox.WinLayout : DialogButtonBox.MacLayout
 
                 Button {

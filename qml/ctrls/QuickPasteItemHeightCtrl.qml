@@ -1,13 +1,14 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // Picks the row height of the quick-paste lists: four segments whose widths are
 // the heights they stand for, with a bar under the chosen one.
 Item {
     id: root
     // The height the quick-paste view shows for a stored value it does not offer.
-    readonly property int default_height: 74
+    readonly property int default_height: Theme.quick_paste_row_height_default
     signal sigClickedHeightChanged(int height)
 
     function getCurIndex() {

@@ -47,7 +47,7 @@ CommonList {
                 padding: m_const.main_list_left_padding
                 spacing: m_const.main_list_left_padding
                 rightPadding: padding + btn_row.width
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 font.weight: Font.Normal
                 hoverEnabled: true
                 // A picture's stored text is the fixed word "Image" (history files

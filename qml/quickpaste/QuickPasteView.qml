@@ -90,8 +90,8 @@ Window {
     // A tool window stays off the task bar.
     flags: Qt.WindowStaysOnTopHint | Qt.FramelessWindowHint | Qt.Tool
     Material.theme: m_const.theme
-    Material.accent: m_const.isDark ? m_const.color_accent_dark : Material.Pink
-    Material.background: m_const.isDark ? m_const.color_background_dark : undefined
+    Material.accent: Theme.accent(m_const)
+    Material.background: Theme.background(m_const)
 
     ShortcutWrap {
         id: key_wappers

@@ -27,7 +27,7 @@ CommonList {
     // The stored height when it is one the views offer, else the middle one.
     function heightOf(value) {
         var height = parseInt(value)
-        return [48, 74, 96, 120].indexOf(height) === -1 ? 74 : height
+        return Theme.quick_paste_row_heights.indexOf(height) === -1 ? Theme.quick_paste_row_height_default : height
     }
     function getHeight() {
         return heightOf(m_ini.getIni(m_ini.stack_quickview_item_height()))
@@ -95,7 +95,7 @@ CommonList {
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
                 // The row's texts (they inherit it) in the windows' text font, as in the main window.
-                font.family: m_const.isChina ? FV.FontChina : FV.FontRoboto
+                font.family: Theme.fontFamily(m_const)
 
                 contentItem: Item {
                     DetailsView {
