@@ -3,6 +3,7 @@ import QtQuick.Window 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
+import CTypes 1.0
 import "ctrls"
 import "mainview"
 import "details"
@@ -104,28 +105,31 @@ ApplicationWindow {
         loader_msg.run(lines.join("\n"), "", 150)
     }
     function deleteCurItem() {
-        if (!lists_container.isLocalView()) {
-            showToast(qsTranslate("MainView", "Cannot delete remote data."))
-            return
-        }
         var list = lists_container.getCurList()
-        if (list.currentIndex === -1)
-            return
         var model = list.model
         var index = list.currentIndex
-        if (!model.isPin()) {
-            var was_top = index === 0
-            model.removeItem(index)
-            if (was_top)
-                m_cb.syncModel2Clipboard()
-        } else if (model.getFav(index) !== -1) {
+        var deletion = ListRules.deletion(lists_container.isLocalView(), model.isPin(), index, model.getFav(index))
+        switch (deletion) {
+        case ListRules.RefuseRemote:
+            showToast(qsTranslate("MainView", "Cannot delete remote data."))
+            return
+        case ListRules.DeleteNothing:
+            return
+        case ListRules.AskFavourite:
             loader_confirm.run(qsTranslate("MainView", "You're deleting a favor item."), function(is_confirm) {
                 if (is_confirm)
                     m_cb.pinRmItem(model, index)
             })
             return
-        } else {
+        case ListRules.DeletePin:
             m_cb.pinRmItem(model, index)
+            break
+        case ListRules.DeleteRow:
+        case ListRules.DeleteTopRow:
+            model.removeItem(index)
+            if (deletion === ListRules.DeleteTopRow)
+                m_cb.syncModel2Clipboard()
+            break
         }
         clearDetailsViewContents()
     }
@@ -146,29 +150,24 @@ ApplicationWindow {
             clearDetailsViewContents()
         })
     }
+    // The list in view, as ListRules counts them.
+    function curListNumber() {
+        var model = lists_container.getCurModel()
+        if (lists_container.isLocalView())
+            return model.isPin() ? ListRules.Pins : ListRules.History
+        var h = m_connector.getHostsIndex(model.getIp())
+        return h < 0 ? ListRules.NoList : ListRules.FirstHost + h
+    }
+    function showListNumber(to) {
+        if (to === ListRules.History || to === ListRules.Pins)
+            switchView2Local(false, to === ListRules.History)
+        else if (to !== ListRules.NoList)
+            switchView2Remote(m_connector.getHostsIP(to - ListRules.FirstHost))
+    }
     // Left and Right walk the row history, pins, host 0, host 1.
     function cycleLists(to_right) {
-        if (lists_container.isBusy())
-            return
-        var n = m_connector.getHostsCount()
-        var model = lists_container.getCurModel()
-        var local = lists_container.isLocalView()
-        var h = local ? -1 : m_connector.getHostsIndex(model.getIp())
-        if (to_right) {
-            if (local && !model.isPin())
-                switchView2Local(false, false)
-            else if (local && n > 0)
-                switchView2Remote(m_connector.getHostsIP(0))
-            else if (h === 0 && n === 2)
-                switchView2Remote(m_connector.getHostsIP(1))
-        } else {
-            if (local && model.isPin())
-                switchView2Local(false, true)
-            else if (h === 0)
-                switchView2Local(false, false)
-            else if (h === 1)
-                switchView2Remote(m_connector.getHostsIP(0))
-        }
+        if (!lists_container.isBusy())
+            showListNumber(ListRules.nextList(curListNumber(), m_connector.getHostsCount(), to_right))
     }
     function activateItem(m, index) {
         if (m.isLocal() && m.isPin()) {
