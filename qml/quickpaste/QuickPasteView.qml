@@ -60,12 +60,9 @@ Window {
         if (getCurList().model.rowCount() >= index + 1)
             quickPasteCurViewByIndex(index)
     }
-    function quickPasteFunctionKey(str) {
-        var list = getCurList()
-        var row = list.filter_index_map[str]
-        if (row === undefined || !list.model.isVisibleQp(row))
-            return
-        if (list.model.rowCount() >= row + 1)
+    function quickPasteFunctionKey(number) {
+        var row = getCurList().model.rowOfFunctionKey(number)
+        if (row !== -1)
             quickPasteCurViewByIndex(row)
     }
     // Without the page animation: the window is about to show, or just hid.
@@ -132,7 +129,7 @@ Window {
         objectName: "shortcut_quick_paste"
 
         onSigQuickPasteIndex: root.quickPasteModelRow(index)
-        onSigQuickPasteIndexFunctionKey: root.quickPasteFunctionKey(str)
+        onSigQuickPasteFunctionKey: root.quickPasteFunctionKey(number)
     }
 
     WndContainer {

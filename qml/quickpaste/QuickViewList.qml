@@ -11,16 +11,12 @@ import "../FontVars.js" as FV
 // first nine rows of the model, F1 .. F8 for the later rows that pass the search).
 CommonList {
     id: root
-    // "F1" .. "F8" -> the row that carries that label now.
-    property var filter_index_map: ({})
     property bool is_hiding: false
     // The text the list is searched with; empty shows every row.
     property string search_text: ""
     // True while the search leaves no row of the model.
     property bool all_hidden: false
     readonly property int label_width: 28
-    // The model's "filter_index" role: the F-key number a row's label shows.
-    readonly property int filter_index_role: 266
     signal sigDbClicked(int index)
 
     // The stored height when it is one the views offer, else the middle one.
@@ -34,28 +30,8 @@ CommonList {
     function number2Fn(number) {
         return number >= 0 && number <= 7 ? "F" + (number + 1) : ""
     }
-    // Labels follow the model, not what happens to be drawn: rows scrolled out
-    // of sight carry labels too, and a label that moved leaves no stale entry.
-    // The labelled rows are among the first rows shown from row 9 on.
-    function updateFilterIndexMap() {
-        var map = {}
-        var found = 0
-        var shown = view_model.rowCount()
-        for (var at = 0; at < shown && found < 8; ++at) {
-            var row = view_model.sourceRow(at)
-            if (row < 9)
-                continue
-            var key = number2Fn(model.data(model.index(row, 0), root.filter_index_role))
-            if (key !== "" && map[key] === undefined) {
-                map[key] = row
-                ++found
-            }
-        }
-        filter_index_map = map
-    }
     function applySearch() {
         model.filterTextQuickPaste(search_text)
-        updateFilterIndexMap()
     }
     // A new search starts on its first match, or on none when nothing matches.
     function search(text) {

@@ -6,7 +6,8 @@ import QtQml 2.12
 Item {
     id: root
     signal sigQuickPasteIndex(int index)
-    signal sigQuickPasteIndexFunctionKey(string str)
+    // F1 .. F8: number 1 .. 8.
+    signal sigQuickPasteFunctionKey(int number)
 
     Instantiator {
         model: 9
@@ -19,7 +20,7 @@ Item {
         model: 8
         delegate: Shortcut {
             sequence: "F" + (index + 1)
-            onActivated: root.sigQuickPasteIndexFunctionKey(sequence)
+            onActivated: root.sigQuickPasteFunctionKey(index + 1)
         }
     }
 }
