@@ -143,6 +143,14 @@ CMain::~CMain()
 
 void CMain::Init()
 {
+    StartClean();
+    ConnectShell();
+    LoadMainWindow();
+    QTimer::singleShot(0, this, &CMain::DelayInit);
+}
+
+void CMain::StartClean()
+{
     // Without a private temporary folder there is nothing of ours to empty.
     const QString temp = GetAppTempFolderPath();
     if (!temp.isEmpty())
@@ -151,7 +159,10 @@ void CMain::Init()
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     qDebug() << "clipboard data path" << cache + "/" + "clipboard/" + "history" << cache + "/" + "pin/" + "history";
     qDebug() << "App temp path" << GetAppTempFolderPath();
+}
 
+void CMain::ConnectShell()
+{
     CQmlHelper& hub = Hub();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &CMain::OnAboutToQuit);
     m_max_count_connection = connect(&hub, &CQmlHelper::sigUpdateModelMaxCount, &Manager().m_model,
@@ -175,7 +186,10 @@ void CMain::Init()
     connect(&m_tray, &CSystemTrayIcon::SigShowClipboard, &hub, &CQmlHelper::sigShowMainWnd);
     connect(&m_tray, &CSystemTrayIcon::SigShowQuickpaste, &hub, &CQmlHelper::sigShowQuickPaste);
     connect(&m_tray, &CSystemTrayIcon::SigQuit, qApp, &QCoreApplication::quit);
+}
 
+void CMain::LoadMainWindow()
+{
     QQmlContext* context = m_engine.rootContext();
     InitContext4Engine(context);
     context->setContextProperty("m_drag", new CDragHelper(this));
@@ -188,7 +202,6 @@ void CMain::Init()
         OSServices()->InitMainWnd(window, context);
     else
         qWarning() << __LINE__ << Q_FUNC_INFO << "qrc:/qml/main.qml made no window";
-    QTimer::singleShot(0, this, SLOT(DelayInit()));
 }
 
 void CMain::InitContext4Engine(QQmlContext* cxt)

@@ -42,6 +42,7 @@ public:
     // they show once those are gone.
     ~CMain() override;
 
+    // The start, in three steps, then DelayInit once the event loop runs.
     void Init();
     // The shared context properties and an "img" provider of its own on cxt's engine.
     void InitContext4Engine(QQmlContext* cxt);
@@ -74,6 +75,13 @@ private slots:
     void ShowQuickWndPin();
 
 private:
+    // Empties the program's temporary folder and logs where its data lives.
+    void StartClean();
+    // Connects the hub, the global shortcuts and the tray to their handlers, and
+    // registers the shortcuts from the settings.
+    void ConnectShell();
+    // Publishes the core to the main window's context and loads the window, hidden.
+    void LoadMainWindow();
     void OnAboutToQuit();
     void OnRestart();
     void OnUpdateTrayIconStatus();
