@@ -21,18 +21,8 @@ class CMain : public QObject
 {
     Q_OBJECT
 public:
-    // Log texts (tests look for them).
-    static constexpr char kLogShortcutMain[] = "global shortcut main";
-    static constexpr char kLogShortcutQuickPaste[] = "global shortcut qp";
-    static constexpr char kLogShortcutQuickPastePin[] = "global shortcut qp_pin";
-    static constexpr char kLogStartupMime[] = "startup mime data type";
-    static constexpr char kLogSyncModel2Clipboard[] = "syncModel2Clipboard";
-    static constexpr char kLogThemeWatcher[] = "ThemeWather";
-    // Then the stored text and the port used instead.
-    static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
+    // The data-sync port used when the stored one is not a port.
     static constexpr quint16 kDefaultPort = 3859;
-    // Then the shortcut's text.
-    static constexpr char kLogShortcutTaken[] = "global shortcut not registered";
     // The toast naming a shortcut that could not be registered (context "Global").
     static constexpr char kShortcutTaken[] = QT_TRANSLATE_NOOP("Global",
                                                                "The shortcut %1 is taken by another program.");
@@ -97,4 +87,17 @@ private:
     CConnector m_connector;
     CUpdaterHelper m_updater;
     QMetaObject::Connection m_max_count_connection;
+
+public:
+    // Log texts (tests look for them).
+    static constexpr char kLogShortcutMain[] = "global shortcut main";
+    static constexpr char kLogShortcutQuickPaste[] = "global shortcut qp";
+    static constexpr char kLogShortcutQuickPastePin[] = "global shortcut qp_pin";
+    static constexpr char kLogStartupMime[] = "startup mime data type";
+    static constexpr char kLogSyncModel2Clipboard[] = "syncModel2Clipboard";
+    static constexpr char kLogThemeWatcher[] = "ThemeWather";
+    // Then the stored text and the port used instead (kDefaultPort).
+    static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
+    // Then the shortcut's text.
+    static constexpr char kLogShortcutTaken[] = "global shortcut not registered";
 };
