@@ -7,6 +7,7 @@
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 #include "support/privatehome.h"
 
 #include <QApplication>
@@ -37,35 +38,25 @@ constexpr int kRuns = 5;
 
 CBData MixedItem(int i)
 {
-    CBData d;
-    d.type = i % 5;
     const QString text = QString("item %1 %2").arg(i).arg(QString(i % 97 + 1, QChar('a' + i % 26)));
-    switch (d.type) {
-    case CBData::Urls: {
-        const QList<QUrl> urls{QUrl::fromLocalFile("/home/user/file" + QString::number(i)),
-                               QUrl::fromLocalFile("/home/user/other file" + QString::number(i))};
-        d.val = QVariant::fromValue(urls);
-        d.plain = urls.at(0).toLocalFile() + ", " + urls.at(1).toLocalFile();
+    CBData d;
+    switch (i % 5) {
+    case CBData::Urls:
+        d = FileRow({"/home/user/file" + QString::number(i), "/home/user/other file" + QString::number(i)});
         break;
-    }
     case CBData::Html:
-        d.val = "<p><b>" + text + "</b></p>";
-        d.plain = text;
+        d = HtmlRow("<p><b>" + text + "</b></p>", text);
         break;
     case CBData::Image:
-        d.val = GetMd5(QString::number(i));
-        d.plain = "Image";
+        d = PictureRow(GetMd5(QString::number(i)));
         break;
     case CBData::Color:
-        d.val = QColor::fromRgb(QRgb(i * 2654435761u));
-        d.plain = d.val.value<QColor>().name();
+        d = ColorRow(QColor::fromRgb(QRgb(i * 2654435761u)));
         break;
     default:
-        d.val = text;
-        d.plain = text;
+        d = TextRow(text);
         break;
     }
-    d.md5 = d.type == CBData::Image ? d.val.toString() : GetMd5(d.val);
     d.selected = i % 7 == 0 ? "sel" : QString();
     return d;
 }

@@ -1,11 +1,14 @@
 // The main window on the whole program, as a user meets it: from the hot key
 // (xdotool key ctrl+shift+c) to the window mapped (the window manager lists
 // it) and drawn (its first row shows the current row's marker), with a history
-// of 300 items; the first show of a fresh start and the warm ones after
-// hiding, medians of 20. Then one keystroke in the search box to the filtered
-// list on screen (the first changed frame, and the list settled), and the
-// program's memory before the first show, after it and after hiding. Beside it
-// CopyQ with the same 300 items: `copyq show` to its window mapped and drawn.
+// of 300 items. The first show of a start with cold caches (the first start in
+// a new home: no cache of the user's yet) and with warm caches (every later
+// start in that home, median of 19), and the shows after hiding (median of 20).
+// Then one keystroke in the search box to the filtered list on screen (the
+// first changed frame, and the list settled), and the program's memory before
+// the first show, after it and after hiding. Beside it CopyQ with the same 300
+// items, in the same run: `copyq show` to its window mapped and drawn, and its
+// memory after its first show; then the ratios.
 // Run on an X server (scripts/bench); it starts openbox and trayer itself.
 #include "bench/support/benchtools.h"
 #include "support/app/runningapp.h"
@@ -201,6 +204,36 @@ void Print(const char* what, const std::vector<double>& ms, int missed)
                 missed);
 }
 
+// The first shows of fresh starts, split: the first start in its home (cold
+// caches), then the later ones (warm).
+struct FirstShows
+{
+    ShowTimes cold;
+    ShowTimes warm;
+    ShowTimes& For(int run) { return run == 0 ? cold : warm; }
+};
+
+void PrintFirstShows(const FirstShows& shows)
+{
+    Print("first show, cold caches, to mapped", shows.cold.mapped, shows.cold.missed);
+    Print("first show, cold caches, to drawn", shows.cold.drawn, shows.cold.missed);
+    Print("first show, warm caches, to mapped", shows.warm.mapped, shows.warm.missed);
+    Print("first show, warm caches, to drawn", shows.warm.drawn, shows.warm.missed);
+}
+
+double MedianOf(const std::vector<double>& ms)
+{
+    return Summarise(ms).median;
+}
+
+void PrintRatio(const char* what, double own, double other)
+{
+    if (own > 0 && other > 0)
+        std::printf("  %-44s %7.1f vs %7.1f: %.2fx\n", what, own, other, own / other);
+    else
+        std::printf("  %-44s not measured\n", what);
+}
+
 struct KeystrokeTimes
 {
     std::vector<double> first_change;
@@ -259,7 +292,7 @@ QProcessEnvironment CopyqEnvironment(const QString& home)
 
 QString Kb(const Memory& m)
 {
-    return QString("RSS %1 MB, PSS %2 MB").arg(m.rss_kb / 1024.0, 0, 'f', 1).arg(m.pss_kb / 1024.0, 0, 'f', 1);
+    return QString("RSS %1 MiB, PSS %2 MiB").arg(m.rss_kb / 1024.0, 0, 'f', 1).arg(m.pss_kb / 1024.0, 0, 'f', 1);
 }
 
 } // namespace
@@ -282,7 +315,7 @@ int main(int argc, char** argv)
     home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     FillHistory(home, 300, 30);
 
-    ShowTimes first;
+    FirstShows first;
     ShowTimes warm;
     KeystrokeTimes keystroke;
     Memory before_show;
@@ -297,7 +330,7 @@ int main(int argc, char** argv)
         QTest::qWait(1000);
         if (run == 0)
             before_show = MemoryOf(program.Pid());
-        WId window = ShowByHotKey(clients, first);
+        WId window = ShowByHotKey(clients, first.For(run));
         if (!window)
             continue;
         if (run == 0) {
@@ -321,8 +354,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("main window with 300 items (30 of them pictures), from `xdotool key ctrl+shift+c`:\n");
-    Print("first show of a fresh start, to mapped", first.mapped, first.missed);
-    Print("first show of a fresh start, to drawn", first.drawn, first.missed);
+    PrintFirstShows(first);
     Print("shown again after hiding, to mapped", warm.mapped, warm.missed);
     Print("shown again after hiding, to drawn", warm.drawn, warm.missed);
     std::printf("one keystroke in the search box (\"7\": 300 rows filtered), from `xdotool key 7`:\n");
@@ -345,8 +377,9 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    ShowTimes copyq_first;
+    FirstShows copyq_first;
     ShowTimes copyq_warm;
+    Memory copyq_after_show;
     for (int run = 0; run < kRuns; ++run) {
         CopyqPeer peer(copyq_home);
         if (!peer.Start() || !peer.WaitReady(300)) {
@@ -354,7 +387,7 @@ int main(int argc, char** argv)
             return 0;
         }
         for (int i = 0; i < (run == 0 ? kRuns + 1 : 1); ++i) {
-            ShowTimes& times = i == 0 ? copyq_first : copyq_warm;
+            ShowTimes& times = i == 0 ? copyq_first.For(run) : copyq_warm;
             const QSet<WId> before = clients.Windows();
             const double start = Now();
             QProcess show;
@@ -372,6 +405,10 @@ int main(int argc, char** argv)
                 times.drawn.push_back(drawn - start);
             }
             show.waitForFinished();
+            if (run == 0 && i == 0) {
+                QTest::qWait(1000);
+                copyq_after_show = MemoryOf(peer.Pid());
+            }
             peer.Client({"hide"});
             if (window)
                 clients.WaitGone(window);
@@ -380,9 +417,16 @@ int main(int argc, char** argv)
     }
     std::printf("CopyQ %s with the same 300 items, from starting `copyq show`:\n",
                 qPrintable(QString::fromUtf8(ToolOutput("copyq", {"--version"})).section('\n', 0, 0)));
-    Print("first show of a fresh start, to mapped", copyq_first.mapped, copyq_first.missed);
-    Print("first show of a fresh start, to drawn", copyq_first.drawn, copyq_first.missed);
+    PrintFirstShows(copyq_first);
     Print("shown again after hiding, to mapped", copyq_warm.mapped, copyq_warm.missed);
     Print("shown again after hiding, to drawn", copyq_warm.drawn, copyq_warm.missed);
+    std::printf("  memory after the first show (with its children): %s\n", qPrintable(Kb(copyq_after_show)));
+
+    std::printf("Varnekit against CopyQ (the first shows to drawn; memory after the first show):\n");
+    PrintRatio("first show, cold caches (ms)", MedianOf(first.cold.drawn), MedianOf(copyq_first.cold.drawn));
+    PrintRatio("first show, warm caches (ms)", MedianOf(first.warm.drawn), MedianOf(copyq_first.warm.drawn));
+    PrintRatio("shown again after hiding (ms)", MedianOf(warm.drawn), MedianOf(copyq_warm.drawn));
+    PrintRatio("PSS after the first show (MiB)", after_show.pss_kb / 1024.0, copyq_after_show.pss_kb / 1024.0);
+    std::printf("(figures of a loaded machine vary from run to run; both programs are measured in the same run)\n");
     return 0;
 }

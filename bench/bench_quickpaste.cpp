@@ -1,8 +1,10 @@
 // Quick paste on the whole program, as a user meets it: the hot key to the
-// window on screen (the first time, then warm), a digit key to its text in the
-// program pasted into, and one search keystroke to the rows redrawn, with a
-// history of 300 items. Beside CopyQ doing the same with its menu at the
-// pointer (a global shortcut that opens it, its digits, its type-to-search).
+// window on screen (the first time after a start, with cold caches in a new
+// home and with warm ones at later starts in that home; then shown again), a
+// digit key to its text in the program pasted into, and one search keystroke
+// to the rows redrawn, with a history of 300 items. Beside CopyQ doing the
+// same with its menu at the pointer (a global shortcut that opens it, its
+// digits, its type-to-search), in the same run, with the ratios of the first shows.
 // Both run as programs of their own; this one sends the keys with xdotool and
 // watches the screen and the target, so both are timed alike, from starting
 // xdotool. Run on an X server with openbox and trayer (the tests' desktop).
@@ -20,12 +22,17 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
 constexpr int kItems = 300;
 const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 20;
 constexpr int kTimeoutMs = 5000;
+// Later starts whose first show is timed with warm caches.
+constexpr int kStarts = 10;
+// A first show comes a while after the start, as a user's does (as in bench_mainwindow).
+constexpr int kIdleAfterStartMs = 1000;
 
 // Where the pointer rests: Varnekit centres its window on the screen, CopyQ
 // opens its menu with the corner at the pointer; both cover the area below-right.
@@ -63,6 +70,22 @@ public:
     double WaitUntil(const QImage& picture, bool same, const QElapsedTimer& clock) const
     {
         return WaitFor([&] { return (Now() == picture) == same; }, clock);
+    }
+    // Milliseconds on clock until most of the area is light, as the windows'
+    // backgrounds are on the dark screen: a window mapped but not drawn yet is
+    // not shown yet; -1 after the time-out.
+    double WaitDrawn(const QElapsedTimer& clock) const
+    {
+        return WaitFor(
+            [&] {
+                const QImage now = Now();
+                int light = 0;
+                for (int y = 0; y < now.height(); ++y)
+                    for (int x = 0; x < now.width(); ++x)
+                        light += qGray(now.pixel(x, y)) > 200;
+                return light * 2 > now.width() * now.height();
+            },
+            clock);
     }
 
 private:
@@ -106,6 +129,8 @@ struct Results
 {
     QStringList failures;
     double first_show = -1;
+    // The first shows of later starts in the same home.
+    Figures warm_first_show;
     Figures warm_show;
     Figures digit;
     Figures search;
@@ -126,34 +151,64 @@ struct Subject
     std::function<QString(const QString& pasted)> clipboard_after;
 };
 
+// Opens and closes the program's window with its keys, timed on one clock.
+class WindowKeys
+{
+public:
+    // Takes the screen at the window's place as it is now, empty.
+    WindowKeys(const Subject& s, PasteTargetProcess& target)
+        : m_subject(s), m_target(target), m_window(s.window_area), m_empty(m_window.Now())
+    {
+    }
+    // The target in front, then the hot key to the window drawn: ms, or -1.
+    double Open()
+    {
+        if (!m_target.Activate())
+            return -1;
+        KeyStroke key(m_subject.hot_key, &clock);
+        return m_window.WaitDrawn(clock);
+    }
+    // Esc until the window is gone. A window just drawn may not have taken the
+    // keyboard yet; CopyQ's menu takes a first Escape to empty its search.
+    bool Close()
+    {
+        QTest::qWait(100);
+        for (int escapes = 0; escapes < 3; ++escapes) {
+            KeyStroke key("Escape", &clock);
+            if (WaitFor([&] { return m_window.Now() == m_empty || clock.elapsed() > 1500; }, clock) >= 0
+                && m_window.Now() == m_empty)
+                return true;
+        }
+        return false;
+    }
+    // Open and close: the time to the window drawn, or -1 when either failed.
+    double ShowOnce()
+    {
+        const double ms = Open();
+        return ms >= 0 && Close() ? ms : -1;
+    }
+    // The window's place is empty again.
+    bool Closed() const { return m_window.Now() == m_empty; }
+
+    QElapsedTimer clock;
+
+private:
+    const Subject& m_subject;
+    PasteTargetProcess& m_target;
+    ScreenArea m_window;
+    QImage m_empty;
+};
+
 // Runs the steps on a running program; the target is in front and the screen empty at the window's place.
 Results Measure(const Subject& s, PasteTargetProcess& target)
 {
     Results r;
-    const ScreenArea window(s.window_area);
-    const QImage empty = window.Now();
-    QElapsedTimer clock;
-    const auto open = [&]() -> double {
-        if (!target.Activate())
-            return -1;
-        KeyStroke key(s.hot_key, &clock);
-        return window.WaitUntil(empty, false, clock);
-    };
-    // A window just drawn may not have taken the keyboard yet; CopyQ's menu
-    // takes a first Escape to empty its search.
-    const auto close = [&] {
-        QTest::qWait(100);
-        for (int escapes = 0; escapes < 3; ++escapes) {
-            KeyStroke key("Escape", &clock);
-            if (WaitFor([&] { return window.Now() == empty || clock.elapsed() > 1500; }, clock) >= 0
-                && window.Now() == empty)
-                return true;
-        }
-        return false;
-    };
-
-    r.first_show = open();
-    if (r.first_show < 0 || !close())
+    WindowKeys keys(s, target);
+    QElapsedTimer& clock = keys.clock;
+    const auto open = [&] { return keys.Open(); };
+    const auto close = [&] { return keys.Close(); };
+    r.first_show = keys.ShowOnce();
+    if (r.first_show < 0)
         r.failures << "first show";
 
     std::vector<double> shows;
@@ -185,7 +240,7 @@ Results Measure(const Subject& s, PasteTargetProcess& target)
         digits.push_back(ms);
         // The newest item back on the clipboard: the paste is over.
         if (!QTest::qWaitFor([&] { return ClipboardText() == s.clipboard_after(third); }, kTimeoutMs)
-            || window.WaitUntil(empty, true, clock) < 0)
+            || WaitFor([&] { return keys.Closed(); }, clock) < 0)
             r.failures << "after the digit";
     }
     r.digit = Summarise(digits);
@@ -237,8 +292,11 @@ Results Measure(const Subject& s, PasteTargetProcess& target)
 void Print(const char* name, const Results& r)
 {
     std::printf("  %s:\n", name);
-    std::printf("    hot key to window drawn, first time:          %7.1f ms\n", r.first_show);
-    std::printf("    hot key to window drawn, warm:                %7.1f ms (worst %7.1f)\n", r.warm_show.median,
+    std::printf("    hot key to window drawn, first time, cold caches: %7.1f ms (the first start in a new home)\n",
+                r.first_show);
+    std::printf("    hot key to window drawn, first time, warm caches: %7.1f ms (worst %7.1f; %d later starts)\n",
+                r.warm_first_show.median, r.warm_first_show.worst, r.warm_first_show.count);
+    std::printf("    hot key to window drawn, shown again:         %7.1f ms (worst %7.1f)\n", r.warm_show.median,
                 r.warm_show.worst);
     std::printf("    digit key to its text in the target:          %7.1f ms (worst %7.1f)\n", r.digit.median,
                 r.digit.worst);
@@ -293,44 +351,82 @@ int main(int argc, char** argv)
     const Subject varnekit{"ctrl+shift+v", "Tab", QRect(kPointer + QPoint(20, 10), QSize(24, 12)), QRect(846, 290, 28, 20),
                            QRect(392, 268, 496, 440), [] { return Item(2); }, [](const QString&) { return Item(0); }};
     Results own;
+    ProgramHome home;
+    FillHistory(home, kItems, 0);
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("app_autoupdate", false);
     {
-        ProgramHome home;
-        FillHistory(home, kItems, 0);
-        home.SetSetting("app_version", "1.5.1");
-        home.SetSetting("app_autoupdate", false);
         VarnekitProcess program(home);
         if (!program.WaitReady()) {
             std::printf("Varnekit did not start\n");
             return 1;
         }
+        QTest::qWait(kIdleAfterStartMs);
         own = Measure(varnekit, target);
         program.Terminate();
     }
+    std::vector<double> later;
+    for (int start = 0; start < kStarts; ++start) {
+        VarnekitProcess program(home);
+        const double ms = program.WaitReady() && (QTest::qWait(kIdleAfterStartMs), true)
+                              ? WindowKeys(varnekit, target).ShowOnce()
+                              : -1;
+        if (ms < 0)
+            own.failures << "first show of a later start";
+        else
+            later.push_back(ms);
+        program.Terminate();
+    }
+    own.warm_first_show = Summarise(later);
     Print("Varnekit", own);
 
     if (!CopyqPeer::Available()) {
         std::printf("  CopyQ: not installed, no yardstick\n");
         return own.failures.isEmpty() ? 0 : 1;
     }
-    CopyqPeer peer;
-    if (!peer.Start() || !peer.WaitReady(0) || !peer.Fill(kItems, 0) || !peer.WaitReady(kItems)
-        || !peer.Client({"eval", "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
-                                 " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"})) {
+    const QString copyq_home = CopyqPeer::NewHome();
+    auto peer = std::make_unique<CopyqPeer>(copyq_home);
+    if (!peer->Start() || !peer->WaitReady(0) || !peer->Fill(kItems, 0) || !peer->WaitReady(kItems)
+        || !peer->Client({"eval", "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
+                                  " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"})) {
         std::printf("  CopyQ: could not be set up\n");
         return 1;
     }
-    QTest::qWait(500);
+    QTest::qWait(kIdleAfterStartMs);
     // Its menu opens at the pointer: the search line, then the items.
     // It moves a pasted item to its top and leaves it on the clipboard.
     const Subject copyq{"ctrl+shift+v", "", QRect(kPointer + QPoint(20, 10), QSize(24, 12)),
                         QRect(kPointer + QPoint(30, 26), QSize(260, 16)),
                         QRect(kPointer + QPoint(2, 24), QSize(300, 120)), [&peer] {
                             QByteArray text;
-                            peer.Client({"read", "2"}, &text);
+                            peer->Client({"read", "2"}, &text);
                             return QString::fromUtf8(text);
                         },
                         [](const QString& pasted) { return pasted; }};
-    const Results other = Measure(copyq, target);
+    Results other = Measure(copyq, target);
+    peer.reset();
+    later.clear();
+    for (int start = 0; start < kStarts; ++start) {
+        CopyqPeer again(copyq_home);
+        // Its global shortcut is taken a moment after its client answers.
+        const bool ready = again.Start() && again.WaitReady(kItems) && (QTest::qWait(kIdleAfterStartMs), true);
+        const double ms = ready ? WindowKeys(copyq, target).ShowOnce() : -1;
+        if (ms < 0)
+            other.failures << "first show of a later start";
+        else
+            later.push_back(ms);
+    }
+    other.warm_first_show = Summarise(later);
     Print("CopyQ (its menu at the pointer)", other);
+
+    std::printf("  Varnekit against CopyQ (first shows, ms):\n");
+    const auto ratio = [](const char* what, double own_ms, double other_ms) {
+        std::printf("    %-30s %7.1f vs %7.1f: %.2fx\n", what, own_ms, other_ms,
+                    own_ms > 0 && other_ms > 0 ? own_ms / other_ms : 0.0);
+    };
+    ratio("cold caches", own.first_show, other.first_show);
+    ratio("warm caches", own.warm_first_show.median, other.warm_first_show.median);
+    ratio("shown again", own.warm_show.median, other.warm_show.median);
+    std::printf("  (figures of a loaded machine vary from run to run; both programs are measured in the same run)\n");
     return own.failures.isEmpty() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Data-sync throughput: one 1 GiB file moved between two program instances on
-// 127.0.0.1 (login, offer, TCP stream), beside a lean copy of the same file in the
+// 127.0.0.1, timed from the dial to the file in place (login and handshake, offer, TCP
+// stream; the login's share is printed too), beside a lean copy of the same file in the
 // same run (sendfile on the sending side, a fixed buffer and write on the receiving
 // side: what the machine can do) and a copy through a Qt socket loop, with each
 // process's peak memory (VmHWM) and the ratio of data sync to the lean copy. Also the
@@ -20,7 +21,9 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 #include "support/privatehome.h"
 
 #include <QApplication>
@@ -185,8 +188,8 @@ void SetUpInstance(quint16 port)
     QCoreApplication::setOrganizationName("Tesmar");
     QCoreApplication::setApplicationName("Varnekit");
     SetOSServices(&CSingleton<COSDummy>::Instance());
-    CSingleton<CSettingsHelper>::Instance().setIni("connect_port", QString::number(port));
-    CSingleton<CSettingsHelper>::Instance().setIni("connect_local_pwd", kPassword);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::connect_port, QString::number(port));
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::connect_local_pwd, kPassword);
 }
 
 int SyncOwner(QApplication& app, const QString& path, quint16 port)
@@ -194,12 +197,7 @@ int SyncOwner(QApplication& app, const QString& path, quint16 port)
     SetUpInstance(port);
     CConnector connector;
     connector.StartServer(port);
-    CBData item;
-    item.type = CBData::Urls;
-    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
-    item.plain = path;
-    item.md5 = GetMd5(item.val);
-    CSingleton<CClipboardManager>::Instance().m_model.prepend(item);
+    CSingleton<CClipboardManager>::Instance().m_model.prepend(FileRow({path}));
     bool hadPeer = false;
     QObject::connect(&connector, &CConnector::sigUpdateConnection, [&] {
         hadPeer = hadPeer || connector.getHostsCount() > 0;
@@ -217,10 +215,12 @@ int SyncFetch(QApplication& app, const QString& path, quint16 port, const QStrin
     SetUpInstance(quint16(port + 1));
     CConnector connector;
     QElapsedTimer timer;
+    bool asked = false;
     int result = 1;
     QObject::connect(&connector, &CConnector::sigUpdateConnection, [&] {
-        if (!timer.isValid() && connector.getHostsCount() == 1 && connector.isInit(0)) {
-            timer.start();
+        if (!asked && connector.getHostsCount() == 1 && connector.isInit(0)) {
+            asked = true;
+            Say("login_seconds", QString::number(timer.nsecsElapsed() / 1e9, 'f', 3));
             connector.downloadFile("127.0.0.1", path, save);
         }
     });
@@ -240,6 +240,7 @@ int SyncFetch(QApplication& app, const QString& path, quint16 port, const QStrin
         Say("error", why);
         app.quit();
     });
+    timer.start();
     connector.connect2Server("127.0.0.1", kPassword, port);
     app.exec();
     Say("peak_kib", QString::number(PeakKib()));
@@ -379,6 +380,7 @@ QString Sync(QTextStream& out, const QString& root, const QString& source, const
     const QString seconds = fetcher.Value("seconds");
     const qint64 reports = fetcher.Value("reports").toLongLong();
     out << Line("Varnekit data sync", seconds, fetcher.Value("peak_kib"), owner.Value("peak_kib"))
+        << QString("   login %1 s").arg(fetcher.Value("login_seconds"))
         << QString("   %1 progress reports (%2 KiB a read)").arg(reports).arg(reports > 0 ? kFileSize / 1024 / reports : 0)
         << "\n";
     out.flush();

@@ -1,13 +1,13 @@
 # What `cmake --install` puts under a prefix, and the Debian package CPack
 # makes of the same files (`cpack -G DEB` in the build folder): the program, its
-# restart companion (found from the program's folder, see CMakeLists.txt), the
-# menu entry, the icons, the AppStream metadata and the licences.
+# restart companion and OpenGL probe (found from the program's folder, see
+# CMakeLists.txt), the menu entry, the icons, the AppStream metadata and the licences.
 include(GNUInstallDirs)
 
 set(VARNEKIT_APP_ID app.varnekit.Varnekit)
 
 install(TARGETS Varnekit RUNTIME DESTINATION ${VARNEKIT_PROGRAM_DIR})
-install(TARGETS VarnekitHelper RUNTIME DESTINATION ${VARNEKIT_COMPANION_DIR})
+install(TARGETS VarnekitHelper VarnekitGLProbe RUNTIME DESTINATION ${VARNEKIT_COMPANION_DIR})
 install(FILES dist/${VARNEKIT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES dist/${VARNEKIT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 22 24 32 48 64 128)

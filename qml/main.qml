@@ -191,6 +191,11 @@ ApplicationWindow {
             loader.item.close()
     }
 
+    // Material draws a dialog's shadow as a layer effect, which the software scene
+    // graph cannot draw: the dialog's background would go with it. There the
+    // dimmed window behind parts the dialog from it.
+    readonly property int dialog_elevation: contentItem.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+
     objectName: "main_wnd"
     visible: false
     // The window manager draws the title bar here, so the window carries the program's name.
@@ -374,6 +379,7 @@ ApplicationWindow {
         sourceComponent: About {
             objectName: "dlg_about"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 6 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -398,6 +404,7 @@ ApplicationWindow {
         sourceComponent: SettingsWnd {
             objectName: "dlg_settings"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -423,6 +430,7 @@ ApplicationWindow {
         sourceComponent: Config {
             objectName: "dlg_config"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 12 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -453,6 +461,7 @@ ApplicationWindow {
         sourceComponent: DownloadingProgress {
             objectName: "dlg_download"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             x: Math.round((root.width - width) / 2)
             y: Math.round((root.height - height) / 2)
             Overlay.modal: OverlayCom {
@@ -477,6 +486,7 @@ ApplicationWindow {
         sourceComponent: UpdatesFoundDlg {
             objectName: "dlg_update"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 7 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -508,6 +518,7 @@ ApplicationWindow {
             objectName: "dlg_confirm"
             property bool is_confirm: false
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 15 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
@@ -573,6 +584,7 @@ ApplicationWindow {
         sourceComponent: MsgBox {
             objectName: "dlg_msg"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             x: Math.round((root.width - width) / 2)
             y: Math.round((root.height - height) / 2)
@@ -596,6 +608,7 @@ ApplicationWindow {
         sourceComponent: KeymapDlg {
             objectName: "dlg_keymap"
             parent: Overlay.overlay
+            Material.elevation: root.dialog_elevation
             x: Math.round((root.width - width) / 2)
             y: Math.round((root.height - height) / 2)
             Overlay.modal: OverlayCom {
@@ -604,25 +617,42 @@ ApplicationWindow {
             onClosed: loader_keymap_dlg.active = false
         }
     }
-    Loader {
-        id: loader_toast
-        objectName: "loader_toast"
-        function show(text, duration) {
-            active = true
-            item.show(text, duration)
-        }
-        active: false
-        z: 10
+    // The toasts pop up over the dialogs and their dimming: one raised while a
+    // dialog is open is read in full. Only as high as the toasts shown, it
+    // takes no clicks from the list beside them.
+    Popup {
+        id: toast_popup
+        objectName: "toast_popup"
         x: main_box.x + lists_container.x
         y: main_box.y + title_bar.y + title_bar.height + 8
+        z: 10
         width: lists_container.width
-        sourceComponent: ToastManager {
-            objectName: "toasts"
-            bg_color: m_const.isDark ? "black" : "#cccccc"
-            text_color: m_const.isDark ? "white" : "black"
-            onCountChanged: {
-                if (count === 0)
-                    loader_toast.active = false
+        height: loader_toast.item ? Math.min(loader_toast.item.contentHeight, loader_toast.item.height) : 0
+        padding: 0
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        visible: loader_toast.active
+        enter: null
+        exit: null
+        background: null
+
+        Loader {
+            id: loader_toast
+            objectName: "loader_toast"
+            function show(text, duration) {
+                active = true
+                item.show(text, duration)
+            }
+            active: false
+            width: parent.width
+            sourceComponent: ToastManager {
+                objectName: "toasts"
+                bg_color: m_const.isDark ? "black" : "#cccccc"
+                text_color: m_const.isDark ? "white" : "black"
+                onCountChanged: {
+                    if (count === 0)
+                        loader_toast.active = false
+                }
             }
         }
     }

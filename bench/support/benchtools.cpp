@@ -5,6 +5,7 @@
 #include "clipboard/cpictureencoder.h"
 #include "foundation/common.h"
 #include "support/app/testdesktop.h"
+#include "support/clipboard/itemrows.h"
 #include "support/app/varnekitprocess.h"
 
 #include <QBuffer>
@@ -72,6 +73,11 @@ QByteArray PictureBytes(int n)
     return png;
 }
 
+QString HistoryItemText(int n)
+{
+    return QString("history item %1: some text a user copied, of an ordinary length").arg(n);
+}
+
 void FillHistory(const ProgramHome& home, int items, int pictures)
 {
     RegisterItemValueTypes();
@@ -84,11 +90,7 @@ void FillHistory(const ProgramHome& home, int items, int pictures)
             rows << CPictureEncoder::Record(QImage::fromData(PictureBytes(i)), folder);
             continue;
         }
-        CBData d;
-        d.type = CBData::Text;
-        d.val = d.plain = QString("history item %1: some text a user copied, of an ordinary length").arg(i);
-        d.md5 = GetMd5(d.val);
-        rows << d;
+        rows << TextRow(HistoryItemText(i));
     }
     CCilpboardListModel model;
     model.initData(rows);

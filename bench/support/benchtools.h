@@ -31,6 +31,8 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms);
 // runs on; prints why when it could not.
 bool StartDesktop(TestDesktop& desktop);
 
+// The text of history item n ("history item n: ..."), as FillHistory writes it.
+QString HistoryItemText(int n);
 // Writes a history of `items` items, newest first, `pictures` of them pictures
 // (each stored as its PNG, as the program stores them), into a program home.
 void FillHistory(const ProgramHome& home, int items, int pictures);

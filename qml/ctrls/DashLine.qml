@@ -12,12 +12,18 @@ Canvas {
     property real dash_space: 8
     property color draw_color: "black"
 
+    onAvailableChanged: requestPaint()
+    onVisibleChanged: requestPaint()
+    onWidthChanged: requestPaint()
+    onHeightChanged: requestPaint()
     onStart_xChanged: requestPaint()
     onStart_yChanged: requestPaint()
     onEnd_xChanged: requestPaint()
     onEnd_yChanged: requestPaint()
     onIs_dashChanged: requestPaint()
     onDraw_colorChanged: requestPaint()
+    onLine_widthChanged: requestPaint()
+    onDash_spaceChanged: requestPaint()
     onPaint: {
         var ctx = getContext("2d")
         ctx.reset()

@@ -1,8 +1,8 @@
 import QtQuick 2.12
 import QtQuick.Controls.Material 2.5
-import QtGraphicalEffects 1.12
 
-// A rectangle rounded on one side only (the top by default), with an optional glow under it.
+// A rectangle rounded on one side only (the top by default), with an optional
+// shadow along its square side: a fading strip, which every scene graph draws.
 Rectangle {
     id: root
     property bool is_top_round: true
@@ -22,13 +22,17 @@ Rectangle {
         color: parent.color
         visible: parent.radius > 0
     }
-    RectangularGlow {
+    Rectangle {
+        objectName: "half_radius_shadow"
         z: -1
-        anchors.fill: parent
-        glowRadius: 4
-        spread: 0
-        cornerRadius: root.radius + glowRadius
-        color: root.shadow_color
+        anchors.top: root.is_top_round ? parent.bottom : undefined
+        anchors.bottom: root.is_top_round ? undefined : parent.top
+        width: parent.width
+        height: 4
+        gradient: Gradient {
+            GradientStop { position: 0; color: root.is_top_round ? root.shadow_color : "transparent" }
+            GradientStop { position: 1; color: root.is_top_round ? "transparent" : root.shadow_color }
+        }
         opacity: root.is_shadow_visible ? 1 : 0
         visible: opacity > 0
 

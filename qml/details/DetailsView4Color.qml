@@ -1,9 +1,9 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
-import QtGraphicalEffects 1.12
+import QtQuick.Controls.Material 2.5
 
-// A colour item: the page in that colour with its codes, legible on any colour
-// (black letters with a white glow).
+// A colour item: the page in that colour with its codes, in black or white,
+// whichever stands out more on the colour as it shows on the page.
 DetailsViewAbstract {
     id: root
     property color bg_color
@@ -37,16 +37,7 @@ DetailsViewAbstract {
         lineHeight: 1.2
         font.pixelSize: 18
         font.weight: Font.Light
-        color: "black"
+        color: m_utilities.legibleTextOn(Qt.tint(root.Material.background, root.bg_color))
         elide: Text.ElideRight
-        visible: false
-    }
-    Glow {
-        anchors.fill: color_text
-        source: color_text
-        radius: 6
-        samples: 13
-        spread: 0.1
-        color: "white"
     }
 }

@@ -68,7 +68,10 @@ DetailsViewAbstract {
         horizontalAlignment: root.is_selectable ? Image.AlignHCenter : Image.AlignLeft
         asynchronous: !root.is_selectable
         smooth: true
-        mipmap: true
+        // Mipmaps only where the picture is drawn at half its size or less: making
+        // them costs a first frame dearly on software OpenGL, and smooth scaling
+        // draws milder reductions as well.
+        mipmap: paintedWidth > 0 && paintedWidth * 2 <= sourceSize.width
 
         onSourceChanged: root.setRotation(0)
         onRotationChanged: root.syncRotateBtn()

@@ -1,7 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
-import QtGraphicalEffects 1.12
 import "../ctrls"
 import "../FontVars.js" as FV
 
@@ -83,8 +82,11 @@ DetailsViewAbstract {
             spacing: 6
             model: url_model
             delegate: Rectangle {
+                objectName: "details_url_chip"
                 width: Math.min(chip_text.implicitWidth + 16, root.width)
-                height: chip_text.implicitHeight + 8
+                height: chip_text.implicitHeight + 4
+                // A chip shows whole or not at all (by opacity: the flow keeps its place).
+                opacity: y + height <= root.height ? 1 : 0
                 radius: 5
                 border.width: 1
                 border.color: root.Material.dividerColor
@@ -152,6 +154,7 @@ DetailsViewAbstract {
                     enabled: model.exist
                     opacity: enabled ? 1 : 0.6
 
+                    // A missing file's icon comes greyed from the provider.
                     Image {
                         id: file_icon
                         anchors.fill: parent
@@ -159,13 +162,6 @@ DetailsViewAbstract {
                         sourceSize: Qt.size(64, 64)
                         fillMode: Image.PreserveAspectFit
                         asynchronous: true
-                        visible: model.exist
-                    }
-                    Desaturate {
-                        anchors.fill: parent
-                        source: file_icon
-                        desaturation: 0.8
-                        visible: !model.exist
                     }
                     MouseArea {
                         id: icon_mouse

@@ -70,6 +70,7 @@ Item {
             ListViewBtn {
                 objectName: "btn_reveal"
                 length: root.btn_length
+                tooltip_beside: true
                 text: FV.Folder_open
                 tooltip_str: m_const.isWin ? qsTr("Show in Explorer") : qsTr("Show in Finder")
                 onClicked: m_utilities.revealInExplorer(root.model.getVal(root.index))
@@ -77,6 +78,7 @@ Item {
             ListViewBtn {
                 objectName: "btn_copy_img"
                 length: root.btn_length
+                tooltip_beside: true
                 text: FV.Image
                 tooltip_str: qsTr("Copy image")
                 visible: m_utilities.isSinglePixUrl(root.value)
@@ -92,6 +94,7 @@ Item {
                 id: btn_rotate
                 objectName: "btn_rotate"
                 length: root.btn_length
+                tooltip_beside: true
                 checkable: true
                 text: FV.Rotate
                 tooltip_str: qsTr("Rotate")
@@ -101,6 +104,7 @@ Item {
             ListViewBtn {
                 objectName: "btn_quicklook"
                 length: root.btn_length
+                tooltip_beside: true
                 text: FV.Eye
                 tooltip_str: m_const.isWin ? qsTr("Open with tolan") : qsTr("Open with Quicklook")
                 visible: m_const.tolan_path !== ""
@@ -116,6 +120,7 @@ Item {
             ListViewBtn {
                 objectName: "btn_copy_plain"
                 length: root.btn_length
+                tooltip_beside: true
                 text: FV.PlainText
                 tooltip_str: qsTr("Copy as plain text")
                 visible: root.is_html
@@ -124,6 +129,7 @@ Item {
             ListViewBtn {
                 objectName: "btn_convert"
                 length: root.btn_length
+                tooltip_beside: true
                 checkable: true
                 text: FV.Convert2RichText
                 tooltip_str: checked ? qsTr("Restore to plain text") : qsTr("Convert to rich text")
@@ -133,6 +139,7 @@ Item {
             ListViewBtn {
                 objectName: "btn_email"
                 length: root.btn_length
+                tooltip_beside: true
                 text: FV.Email
                 tooltip_str: qsTr("Send emial to ") + root.address
                 visible: m_utilities.isEmailUrl(root.plain)
@@ -141,6 +148,7 @@ Item {
             ListViewBtn {
                 objectName: "btn_browser"
                 length: root.btn_length
+                tooltip_beside: true
                 text: FV.Browser
                 tooltip_str: qsTr("Open with browser")
                 visible: m_utilities.isWebUrl(root.plain)

@@ -16,35 +16,31 @@ CommonList {
 
     delegate: Loader {
         id: row_loader
-        readonly property bool row_visible: model.is_visible
+        // The model's row (a row that leaves the view reads no role any more).
+        readonly property int row: model.row === undefined ? -1 : model.row
 
         width: root.width
-        height: row_visible ? root.item_height : 0
-        opacity: row_visible ? 1 : 0
-        active: row_visible && height === root.item_height
+        height: root.item_height
         sourceComponent: row_component
-
-        Behavior on height {
-            NumberAnimation { duration: 200 }
-        }
-        Behavior on opacity {
-            NumberAnimation { duration: 200 }
-        }
 
         Component {
             id: row_component
 
             ItemDelegate {
                 id: control
-                readonly property bool is_current: index === root.currentIndex
-                readonly property bool is_local: root.model.isLocal()
-                readonly property bool is_pin_list: root.model.isPin()
-                readonly property bool is_favourite: model.fav_num !== -1
+                readonly property int row: row_loader.row
+                readonly property bool is_current: row === root.currentIndex
+                // A host's list goes with its model: its rows outlive it for a moment.
+                readonly property bool is_local: root.model ? root.model.isLocal() : false
+                readonly property bool is_pin_list: root.model ? root.model.isPin() : false
+                // A row leaving the view reads its roles as undefined.
+                readonly property bool is_favourite: model.fav_num !== undefined && model.fav_num !== -1
+                readonly property bool is_pinned_row: model.pin_status === true
                 readonly property int btn_length: root.item_height - padding / 2
 
                 function activateDrag() {
                     if (typeof m_drag !== "undefined" && m_drag)
-                        m_drag.startDrag(root.model, index, control)
+                        m_drag.startDrag(root.model, control.row, control)
                 }
 
                 objectName: "ItemDelegate"
@@ -79,17 +75,19 @@ CommonList {
                         color: control.Material.accentColor
                         visible: control.is_current && root.is_item_leftborder_visible
                     }
-                    DashLine {
-                        objectName: "row_last_favourite_line"
+                    // Made only where it shows, so it is drawn at its final size and colour.
+                    Loader {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 2
-                        start_y: 1
-                        end_y: 1
-                        draw_color: m_const.isDark ? Qt.darker(control.Material.rippleColor, 1.6)
-                                                   : control.Material.rippleColor
-                        visible: control.is_pin_list && control.is_favourite
-                                 && model.fav_num === root.model.last_favor_num
+                        active: control.is_pin_list && control.is_favourite
+                                && model.fav_num === root.model.last_favor_num
+                        sourceComponent: DashLine {
+                            objectName: "row_last_favourite_line"
+                            start_y: 1
+                            end_y: 1
+                            draw_color: control.Material.hintTextColor
+                        }
                     }
                     Ripple {
                         anchors.fill: parent
@@ -113,13 +111,13 @@ CommonList {
                         length: control.btn_length
                         text: FV.Copy
                         tooltip_str: qsTranslate("MainView", "Copy")
-                        visible: control.hovered && (index !== 0 || !control.is_local || control.is_pin_list)
-                        onClicked: root.sigCopyBtnClicked(index)
+                        visible: control.hovered && (control.row !== 0 || !control.is_local || control.is_pin_list)
+                        onClicked: root.sigCopyBtnClicked(control.row)
                     }
                     ListViewBtn {
                         id: btn_pin
                         objectName: "btn_pin"
-                        readonly property bool is_pinned: control.is_pin_list || model.pin_status
+                        readonly property bool is_pinned: control.is_pin_list || control.is_pinned_row
 
                         length: control.btn_length
                         checkable: true
@@ -128,12 +126,12 @@ CommonList {
                         tooltip_str: qsTranslate("MainView", "Pin")
                         visible: control.is_local
                                  && (control.is_pin_list ? control.hovered && !control.is_favourite
-                                                         : control.hovered || model.pin_status)
+                                                         : control.hovered || control.is_pinned_row)
                         onClicked: {
                             if (is_pinned)
-                                m_cb.pinRmItem(root.model, index)
+                                m_cb.pinRmItem(root.model, control.row)
                             else
-                                m_cb.pinItem(index)
+                                m_cb.pinItem(control.row)
                             checked = Qt.binding(function() { return is_pinned })
                         }
                     }
@@ -151,15 +149,15 @@ CommonList {
                         // A favourite keeps its number in sight; the button is a pin row's on hover.
                         visible: control.is_pin_list && (control.hovered || control.is_favourite)
                         onClicked: {
-                            m_cb.setIndexFavor(index)
+                            m_cb.setIndexFavor(control.row)
                             checked = Qt.binding(function() { return control.is_favourite })
                         }
                     }
                 }
 
                 onClicked: {
-                    if (root.currentIndex !== index)
-                        root.currentIndex = index
+                    if (root.currentIndex !== control.row)
+                        root.currentIndex = control.row
                     if (!root.activeFocus)
                         root.forceActiveFocus()
                 }

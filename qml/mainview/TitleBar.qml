@@ -28,6 +28,8 @@ RowLayout {
         length: 40
         text: FV.Menu
         tooltip_str: qsTranslate("MainView", "Menu")
+        // The pointer stays on the button while the menu is open: its tip would lie over the menu.
+        ToolTip.visible: hovered && !menu.visible
         onClicked: menu.open()
 
         Menu {
@@ -37,6 +39,12 @@ RowLayout {
             y: btn_menu.height
             width: 200
             font.pixelSize: 16
+            background: PopupBackground {
+                implicitWidth: 200
+                implicitHeight: menu.Material.menuItemHeight
+                radius: 3
+                elevation: menu.Material.elevation
+            }
 
             MenuItem {
                 objectName: "menu_settings"

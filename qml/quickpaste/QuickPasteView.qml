@@ -228,14 +228,12 @@ Window {
                 id: view
                 objectName: "view"
                 model: m_model
-                Component.onCompleted: m_model.filterTextQuickPaste("")
                 onSigDbClicked: root.quickPaste()
             }
             QuickViewList {
                 id: view_pin
                 objectName: "view_pin"
                 model: m_model_pin
-                Component.onCompleted: m_model_pin.filterTextQuickPaste("")
                 onSigDbClicked: root.quickPaste()
             }
         }

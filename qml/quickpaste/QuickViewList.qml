@@ -37,12 +37,14 @@ CommonList {
     }
     // Labels follow the model, not what happens to be drawn: rows scrolled out
     // of sight carry labels too, and a label that moved leaves no stale entry.
+    // The labelled rows are among the first rows shown from row 9 on.
     function updateFilterIndexMap() {
         var map = {}
         var found = 0
-        var count = model.rowCount()
-        for (var row = 9; row < count && found < 8; ++row) {
-            if (!model.isVisibleQp(row))
+        var shown = view_model.rowCount()
+        for (var at = 0; at < shown && found < 8; ++at) {
+            var row = view_model.sourceRow(at)
+            if (row < 9)
                 continue
             var key = number2Fn(model.data(model.index(row, 0), root.filter_index_role))
             if (key !== "" && map[key] === undefined) {
@@ -69,47 +71,43 @@ CommonList {
 
     delegate: Loader {
         id: row_loader
-        readonly property bool row_visible: model.is_visible_qp
+        // The model's row (a row that leaves the view reads no role any more).
+        readonly property int row: model.row === undefined ? -1 : model.row
 
         width: root.width
-        height: row_visible ? root.item_height : 0
-        opacity: row_visible ? 1 : 0
-        active: row_visible && height === root.item_height
+        height: root.item_height
         sourceComponent: row_component
-
-        Behavior on height {
-            NumberAnimation { duration: 200 }
-        }
-        Behavior on opacity {
-            NumberAnimation { duration: 100 }
-        }
 
         Component {
             id: row_component
 
             ItemDelegate {
                 id: control
-                readonly property bool is_current: index === root.currentIndex
-                readonly property bool has_label: index < 9 || (model.filter_index >= 0 && model.filter_index <= 7)
-                readonly property bool is_image: model.type === CTypes.Image
+                readonly property int row: row_loader.row
+                readonly property bool is_current: row === root.currentIndex
+                readonly property bool has_label: row < 9 || (model.filter_index >= 0 && model.filter_index <= 7)
+                // Pictures and file chips take the row's padding too: a chip fits even the lowest row.
+                readonly property bool fills_row: model.type === CTypes.Image || model.type === CTypes.Urls
 
-                objectName: "qp_row_" + index
+                objectName: "qp_row_" + row
                 padding: m_const.main_list_left_padding
                 spacing: m_const.main_list_left_padding
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
+                // The row's texts (they inherit it) in the windows' text font, as in the main window.
+                font.family: m_const.isChina ? FV.FontChina : FV.FontRoboto
 
                 contentItem: Item {
                     DetailsView {
                         id: details
                         objectName: "qp_row_details"
                         can_select: false
-                        y: control.is_image ? -control.padding / 2 : 0
+                        y: control.fills_row ? -control.padding / 2 : 0
                         width: control.has_label ? parent.width - label_loader.width - 2 * control.rightPadding
                                                  : parent.width
-                        height: control.is_image ? parent.height + control.padding : parent.height
+                        height: control.fills_row ? parent.height + control.padding : parent.height
                         clip: true
-                        Component.onCompleted: load(root.model, index)
+                        Component.onCompleted: load(root.model, control.row)
                     }
                 }
 
@@ -140,13 +138,13 @@ CommonList {
                     width: root.label_width
                     active: control.has_label
                     sourceComponent: Text {
-                        readonly property bool is_digit: index < 9
+                        readonly property bool is_digit: control.row < 9
 
                         objectName: "qp_row_label_text"
                         horizontalAlignment: Text.AlignHCenter
                         font.family: FV.FontIcon
                         font.pixelSize: is_digit ? 18 : 13
-                        text: is_digit ? FV.getFontCode(index) : root.number2Fn(model.filter_index)
+                        text: is_digit ? FV.getFontCode(control.row) : root.number2Fn(model.filter_index)
                         visible: text !== ""
                         color: !visible ? "transparent"
                                         : root.activeFocus && control.is_current ? control.Material.accentColor
@@ -159,18 +157,18 @@ CommonList {
                 }
 
                 onClicked: {
-                    if (root.currentIndex !== index)
-                        root.currentIndex = index
+                    if (root.currentIndex !== row)
+                        root.currentIndex = row
                     if (!root.activeFocus)
                         root.forceActiveFocus()
-                    root.sigDbClicked(index)
+                    root.sigDbClicked(row)
                 }
             }
         }
     }
 
     remove: Transition {
-        enabled: root.enable_ani
+        enabled: root.enable_ani && !root.taking_search
         SequentialAnimation {
             PropertyAction { target: root; property: "is_hiding"; value: true }
             PropertyAction { target: root; property: "currentIndex"; value: -1 }
@@ -200,4 +198,6 @@ CommonList {
     }
 
     onSigRowCountChanged: Qt.callLater(root.applySearch)
+    // The labels' keys work from the first show on, before any search or new row.
+    Component.onCompleted: applySearch()
 }

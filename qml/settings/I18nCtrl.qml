@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "../ctrls"
 
 // The interface language; each language is named in its own words.
 ComboBox {
@@ -36,6 +37,11 @@ ComboBox {
         font.pixelSize: 16
         highlighted: root.highlightedIndex === index
         Material.foreground: root.currentIndex === index ? root.Material.accentColor : undefined
+    }
+
+    // The software scene graph cannot draw the box's shadow, a layer effect that would take the box's ripple with it.
+    Material.background: GraphicsInfo.api === GraphicsInfo.Software ? "transparent" : undefined
+    popup.background: PopupBackground {
     }
 
     Component.onCompleted: currentIndex = storedIndex()

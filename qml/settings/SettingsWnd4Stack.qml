@@ -188,6 +188,10 @@ ScrollView {
                     font.pixelSize: 14
                     model: [qsTr("Item pasted"), qsTr("Focus lost")]
                     currentIndex: parseInt(m_ini.getIni(m_ini.stack_qp_hide())) === 1 ? 1 : 0
+                    // As the language's box: no shadow on the software scene graph.
+                    Material.background: GraphicsInfo.api === GraphicsInfo.Software ? "transparent" : undefined
+                    popup.background: PopupBackground {
+                    }
                 }
             }
             // A glyph before the text (BtnWithIcon cannot reach the Material theme yet).

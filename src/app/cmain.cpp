@@ -7,13 +7,15 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
+#include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 #include "qmlbridge/cdraghelper.h"
+#include "qmlbridge/clocalonlynetwork.h"
 #include "qmlbridge/cqmlhelper.h"
 #include "qmlbridge/cqmltypes.h"
-#include "qmlbridge/clocalonlynetwork.h"
 #include "qmlbridge/cquickimageprovider.h"
 #include "qmlbridge/cquickpasteview.h"
+#include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -21,7 +23,6 @@
 #include <QMimeData>
 #include <QQmlContext>
 #include <QQuickWindow>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVersionNumber>
@@ -39,7 +40,8 @@ const QVersionNumber kBuiltInVersion(1, 5, 1);
 const QVariantList kUsage = {
     QStringList{"h1", QT_TRANSLATE_NOOP("Usage", "Usage:")},
     QStringList{"h3", QT_TRANSLATE_NOOP("Usage", "Clipboard View")},
-    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Try pressing \"%1\" to activate main window."), "key_show_clipboard"},
+    QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Try pressing \"%1\" to activate main window."),
+                SettingsKey::key_show_clipboard},
     "<ul>",
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Varnekit will monitor all your clipboard data")},
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "List item can be dragged out to other application")},
@@ -53,7 +55,7 @@ const QVariantList kUsage = {
     "<br/>",
     QStringList{"h3", QT_TRANSLATE_NOOP("Usage", "Quick paste View")},
     QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Quick paste window can be activated by pressing \"%1\" by default"),
-                "key_show_quick_paste"},
+                SettingsKey::key_show_quick_paste},
     "<ul>",
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Pressing \"Enter\" (or double click) can paste the selected item "
                                                  "to the active window")},
@@ -156,8 +158,7 @@ void CMain::StartClean()
     if (!temp.isEmpty())
         RemoveFolderRecursively(temp);
     qDebug() << "sys info" << QSysInfo::productType() << QSysInfo::productVersion();
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    qDebug() << "clipboard data path" << cache + "/" + "clipboard/" + "history" << cache + "/" + "pin/" + "history";
+    qDebug() << "clipboard data path" << HistoryFilePath(false) << HistoryFilePath(true);
     qDebug() << "App temp path" << GetAppTempFolderPath();
 }
 
@@ -174,13 +175,13 @@ void CMain::ConnectShell()
     connect(&hub, &CQmlHelper::sigUpdateTrayIconStatus, &m_tray, [this] { OnUpdateTrayIconStatus(); });
     connect(&hub, &CQmlHelper::sigSetGlobalShortcutEnable, this, &CMain::OnSetGlobalShortcutEnable);
 
-    bool registered = m_shortcut_main.setShortcut(ShortcutOf("key_show_clipboard"));
+    bool registered = m_shortcut_main.setShortcut(ShortcutOf(SettingsKey::key_show_clipboard));
     qDebug() << kLogShortcutMain << m_shortcut_main.shortcut() << registered;
-    registered = m_shortcut_quick_paste.setShortcut(ShortcutOf("key_show_quick_paste"));
+    registered = m_shortcut_quick_paste.setShortcut(ShortcutOf(SettingsKey::key_show_quick_paste));
     qDebug() << kLogShortcutQuickPaste << m_shortcut_quick_paste.shortcut() << registered;
     connect(&m_shortcut_quick_paste, &QxtGlobalShortcut::activated, this, &CMain::ShowQuickWnd);
     connect(&m_shortcut_main, &QxtGlobalShortcut::activated, &hub, &CQmlHelper::sigShowMainWnd);
-    registered = m_shortcut_quick_paste_pin.setShortcut(ShortcutOf("key_show_quick_paste_pin"));
+    registered = m_shortcut_quick_paste_pin.setShortcut(ShortcutOf(SettingsKey::key_show_quick_paste_pin));
     qDebug() << kLogShortcutQuickPastePin << m_shortcut_quick_paste_pin.shortcut() << registered;
     connect(&m_shortcut_quick_paste_pin, &QxtGlobalShortcut::activated, this, &CMain::ShowQuickWndPin);
     connect(&m_tray, &CSystemTrayIcon::SigShowClipboard, &hub, &CQmlHelper::sigShowMainWnd);
@@ -198,9 +199,10 @@ void CMain::LoadMainWindow()
     context->setContextProperty("m_tray", &m_tray);
     RegisterQmlTypes();
     m_engine.load(QUrl("qrc:/qml/main.qml"));
-    if (QQuickWindow* window = MainWindow())
+    if (QQuickWindow* window = MainWindow()) {
         OSServices()->InitMainWnd(window, context);
-    else
+        KeepRipplesInPlace(window);
+    } else
         qWarning() << __LINE__ << Q_FUNC_INFO << "qrc:/qml/main.qml made no window";
 }
 
@@ -239,13 +241,20 @@ void CMain::DelayInit()
         qDebug() << kLogSyncModel2Clipboard;
     }
 
-    if (!CSingleton<CConstants>::Instance().isUWP() && Settings().getIni("app_autoupdate").toBool())
+    if (!CSingleton<CConstants>::Instance().isUWP() && Settings().getIni(SettingsKey::app_autoupdate).toBool())
         QTimer::singleShot(3000, &m_updater, &CUpdaterHelper::updateSilently);
+    QTimer::singleShot(kPrepareMainWindowMs, this, &CMain::PrepareMainWindow);
+}
+
+void CMain::PrepareMainWindow()
+{
+    if (QQuickWindow* window = MainWindow())
+        DrawOnceHidden(window);
 }
 
 quint16 CMain::ConfiguredPort()
 {
-    const QString text = Settings().getIni("connect_port").toString();
+    const QString text = Settings().getIni(SettingsKey::connect_port).toString();
     bool ok = false;
     const int port = text.toInt(&ok);
     if (!ok || port < 1 || port > 65535) {
@@ -257,16 +266,16 @@ quint16 CMain::ConfiguredPort()
 
 void CMain::CheckVersion()
 {
-    const QVersionNumber stored = QVersionNumber::fromString(Settings().getIni("app_version").toString());
+    const QVersionNumber stored = QVersionNumber::fromString(Settings().getIni(SettingsKey::app_version).toString());
     qDebug() << "version" << stored << kBuiltInVersion;
     if (stored.segmentCount() == 0) {
         QString html;
         for (const QVariant& entry : kUsage)
             html += UsageHtml(entry);
         OSServices()->GetClipboard()->setHtml(html, false);
-        Settings().setIni("app_version", kBuiltInVersion.toString());
+        Settings().setIni(SettingsKey::app_version, kBuiltInVersion.toString());
     } else if (QVersionNumber::compare(stored, kBuiltInVersion) != 0) {
-        Settings().setIni("app_version", kBuiltInVersion.toString());
+        Settings().setIni(SettingsKey::app_version, kBuiltInVersion.toString());
     }
 }
 
@@ -307,13 +316,13 @@ void CMain::OnAboutToQuit()
 
 void CMain::OnRestart()
 {
-    qApp->setProperty("_internal_is_app_restart_needed_", true);
+    qApp->setProperty(kRestartNeededProperty, true);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void CMain::OnUpdateTrayIconStatus()
 {
-    const bool show = Settings().getIni("app_show_tray").toBool();
+    const bool show = Settings().getIni(SettingsKey::app_show_tray).toBool();
     if (m_tray.isVisible() != show)
         m_tray.setVisible(show);
 }
@@ -323,9 +332,9 @@ void CMain::OnUpdateTrayIconStatus()
 void CMain::OnSetGlobalShortcutEnable(bool enable)
 {
     const std::pair<QxtGlobalShortcut*, const char*> shortcuts[] = {
-        {&m_shortcut_main, "key_show_clipboard"},
-        {&m_shortcut_quick_paste, "key_show_quick_paste"},
-        {&m_shortcut_quick_paste_pin, "key_show_quick_paste_pin"},
+        {&m_shortcut_main, SettingsKey::key_show_clipboard},
+        {&m_shortcut_quick_paste, SettingsKey::key_show_quick_paste},
+        {&m_shortcut_quick_paste_pin, SettingsKey::key_show_quick_paste_pin},
     };
     for (const auto& [shortcut, key] : shortcuts) {
         const QKeySequence sequence = enable ? ShortcutOf(key) : QKeySequence();

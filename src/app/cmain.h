@@ -23,6 +23,10 @@ class CMain : public QObject
 public:
     // The data-sync port used when the stored one is not a port.
     static constexpr quint16 kDefaultPort = 3859;
+    // How long after the start's last step the main window is drawn once,
+    // hidden: by then the start has settled (the tray icon is embedded) and the
+    // program is idle.
+    static constexpr int kPrepareMainWindowMs = 500;
     // The toast naming a shortcut that could not be registered (context "Global").
     static constexpr char kShortcutTaken[] = QT_TRANSLATE_NOOP("Global",
                                                                "The shortcut %1 is taken by another program.");
@@ -61,6 +65,8 @@ public slots:
 
 private slots:
     void DelayInit();
+    // Draws the main window once, hidden, a while after the start (see DrawOnceHidden).
+    void PrepareMainWindow();
     void ShowQuickWnd();
     void ShowQuickWndPin();
 

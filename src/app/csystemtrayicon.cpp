@@ -2,6 +2,7 @@
 
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 #include "qmlbridge/cqmlhelper.h"
 
@@ -16,7 +17,7 @@ CSystemTrayIcon::CSystemTrayIcon(QObject* parent)
     updateIcon();
     setToolTip("Varnekit");
     InitMenu();
-    setVisible(CSingleton<CSettingsHelper>::Instance().getIni("app_show_tray").toBool());
+    setVisible(CSingleton<CSettingsHelper>::Instance().getIni(SettingsKey::app_show_tray).toBool());
 }
 
 void CSystemTrayIcon::updateIcon()
@@ -26,7 +27,8 @@ void CSystemTrayIcon::updateIcon()
 
 bool CSystemTrayIcon::isReachable() const
 {
-    return CSingleton<CSettingsHelper>::Instance().getIni("app_show_tray").toBool() && isSystemTrayAvailable();
+    return CSingleton<CSettingsHelper>::Instance().getIni(SettingsKey::app_show_tray).toBool()
+        && isSystemTrayAvailable();
 }
 
 void CSystemTrayIcon::InitMenu()

@@ -6,8 +6,10 @@
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "foundation/logger.h"
+#include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 #include "platform/x11/cosmac.h"
+#include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -73,15 +75,6 @@ void RestoreTerminationSignals()
     SetTerminationHandler(SIG_DFL);
 }
 
-// A file of the program in its cache folder, which also holds the history: made
-// private when missing; "" when the folder is not ours (a link, another user's),
-// so nothing is written wherever it leads.
-QString CacheFilePath(const QString& suffix)
-{
-    const QString cache = GetAppCacheFolderPath();
-    return cache.isEmpty() ? QString() : cache + QCoreApplication::applicationName() + suffix;
-}
-
 // The running instance is left alone: this one says so in the user's language,
 // without storing a language choice, and ends.
 void TellAlreadyRunning()
@@ -94,12 +87,18 @@ void TellAlreadyRunning()
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// A helper program found from the program's folder by its relative path.
+QString BesideProgram(const QString& programPath, const QString& relative)
+{
+    return QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/" + relative);
+}
+
 } // namespace
 
 void InitApp()
 {
     InitAppBeforeLog();
-    const QString log = CacheFilePath(".log");
+    const QString log = CacheFilePath(QCoreApplication::applicationName() + ".log");
     // Qt keeps the views it compiles in the cache folder too, unless told not to.
     if (log.isEmpty())
         qputenv("QML_DISABLE_DISK_CACHE", "1");
@@ -121,20 +120,22 @@ void InitAppBeforeLog()
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
     QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, true);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
     settings.SetAutostartAccess([](bool on) { OSServices()->StartupSetup(on); },
                                 [] { return OSServices()->IsAutoStartup(); });
-    if (settings.getIni("app_version").toString().isEmpty()) {
+    if (settings.getIni(SettingsKey::app_version).toString().isEmpty()) {
         qDebug() << kLogFirstStartup;
-        settings.setIni("app_theme_color", !OSServices()->isSysDarkMode());
+        settings.setIni(SettingsKey::app_theme_color, !OSServices()->isSysDarkMode());
     }
 }
 
 bool Exec(int argc, char** argv, int& ret)
 {
     QApplication app(argc, argv);
+    // Asked now, the display's OpenGL renderer is named while the rest starts.
+    COpenGLProbe probe(OpenGLProbePath(OwnProgramPath(argv[0])));
     QuitOnTerminationSignals(&app);
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
     // The program runs on the desktop's own services; the core only knows their interface.
@@ -142,7 +143,7 @@ bool Exec(int argc, char** argv, int& ret)
     InitApp();
 
     // Two instances would each save over the other's history.
-    const QString lock_path = CacheFilePath(".lock");
+    const QString lock_path = CacheFilePath(QCoreApplication::applicationName() + ".lock");
     QLockFile instance(lock_path);
     instance.setStaleLockTime(0);
     if (lock_path.isEmpty() || !instance.tryLock()) {
@@ -159,6 +160,8 @@ bool Exec(int argc, char** argv, int& ret)
     bool restart = false;
     {
         CMain controller(nullptr);
+        // As late as can be, before Init makes the first window: the probe runs meanwhile.
+        ChooseSceneGraphBackend(probe);
         controller.Init();
         if (!translated) {
             qWarning() << __LINE__ << "bool Exec(int, char **, int &)";
@@ -166,7 +169,7 @@ bool Exec(int argc, char** argv, int& ret)
         }
         ret = QApplication::exec();
         RestoreTerminationSignals();
-        restart = qApp->property("_internal_is_app_restart_needed_").toBool();
+        restart = qApp->property(kRestartNeededProperty).toBool();
     }
     // Whatever quitting changed must be on disk before a new instance reads it.
     CSingleton<CSettingsHelper>::Instance().sync();
@@ -187,8 +190,12 @@ QString OwnProgramPath(const char* argv0)
 
 bool StartCompanion(const QString& programPath)
 {
-    const QString companion
-        = QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/" + VARNEKIT_COMPANION_FROM_PROGRAM);
     // An argument list, never a command line: the folder may hold blanks.
-    return QProcess::startDetached(companion, {QString::number(QCoreApplication::applicationPid())});
+    return QProcess::startDetached(BesideProgram(programPath, VARNEKIT_COMPANION_FROM_PROGRAM),
+                                   {QString::number(QCoreApplication::applicationPid())});
+}
+
+QString OpenGLProbePath(const QString& programPath)
+{
+    return BesideProgram(programPath, VARNEKIT_PROBE_FROM_PROGRAM);
 }

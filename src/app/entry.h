@@ -21,6 +21,9 @@ QString OwnProgramPath(const char* argv0);
 // installed (../libexec/varnekit/VarnekitHelper), handing it this process's id so
 // that it waits for this process to end.
 bool StartCompanion(const QString& programPath);
+// The program's OpenGL probe (see qmlbridge/scenegraphbackend.h), found beside
+// the companion: ../libexec/varnekit/VarnekitGLProbe from the program's folder.
+QString OpenGLProbePath(const QString& programPath);
 
 // Log texts (tests look for them).
 constexpr char kLogFirstStartup[] = "---------first startup------------";

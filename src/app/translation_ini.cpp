@@ -2,6 +2,7 @@
 
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,7 +29,7 @@ QString TranslationPath(const QString& name)
 
 QString Translation_Ini::GetCurTranslation()
 {
-    const QString stored = CSingleton<CSettingsHelper>::Instance().getIni("app_i18n").toString().trimmed();
+    const QString stored = CSingleton<CSettingsHelper>::Instance().getIni(SettingsKey::app_i18n).toString().trimmed();
     if (!stored.isEmpty())
         return WithoutSuffix(stored);
     const QString system = QLocale::system().name();
@@ -37,7 +38,7 @@ QString Translation_Ini::GetCurTranslation()
 
 void Translation_Ini::SetCurTranslation(const QString& name)
 {
-    CSingleton<CSettingsHelper>::Instance().setIni("app_i18n", WithoutSuffix(name));
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_i18n, WithoutSuffix(name));
 }
 
 bool LoadTr(const QString& name, QTranslator* tr)

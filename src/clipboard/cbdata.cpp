@@ -14,17 +14,6 @@ void RegisterItemValueTypes()
     Q_UNUSED(registered)
 }
 
-QString HistoryFolderPath(bool pin)
-{
-    return GetAppCacheFolderPath(pin ? "pin" : "clipboard");
-}
-
-QString HistoryFilePath(bool pin)
-{
-    const QString folder = HistoryFolderPath(pin);
-    return folder.isEmpty() ? QString() : folder + "history";
-}
-
 QString ItemPicturePath(const QString& md5)
 {
     const QString folder = IsMd5Text(md5) ? HistoryFolderPath(false) : QString();

@@ -31,12 +31,6 @@ Q_DECLARE_TYPEINFO(CBData, Q_MOVABLE_TYPE);
 // so a view hears only of real changes. Safe to call often.
 void RegisterItemValueTypes();
 
-// The folder of the history ("clipboard/", also holding the pictures) or of the pin
-// list ("pin/") under the user's cache location, ending in "/"; empty when the cache
-// folder is not a private folder of this user (nothing is then read or written there).
-QString HistoryFolderPath(bool pin);
-// The history file in that folder, or empty.
-QString HistoryFilePath(bool pin);
 // Where the picture of a local item is stored (a PNG named by its identity in the
 // history folder); empty unless md5 is an item identity, so no name becomes a path,
 // and empty without a history folder.

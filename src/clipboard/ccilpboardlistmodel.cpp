@@ -56,10 +56,10 @@ CCilpboardListModel::CCilpboardListModel(QObject* parent)
     save_writer.setMaxThreadCount(1);
 }
 
+// A list: its rows have no rows under them (a view that walks a tree asks).
 int CCilpboardListModel::rowCount(const QModelIndex& parent) const
 {
-    Q_UNUSED(parent)
-    return rows.size();
+    return parent.isValid() ? 0 : rows.size();
 }
 
 int CCilpboardListModel::rowCount() const
@@ -88,6 +88,11 @@ QVariant CCilpboardListModel::data(const QModelIndex& index, int role) const
 }
 
 QHash<int, QByteArray> CCilpboardListModel::roleNames() const
+{
+    return RoleNames();
+}
+
+QHash<int, QByteArray> CCilpboardListModel::RoleNames()
 {
     return {
         {PlainRole, "plain"},           {ValRole, "val"},         {TypeRole, "type"},
@@ -212,8 +217,16 @@ void CCilpboardListModel::SaveIfChanged()
 
 void CCilpboardListModel::HandleEmptyFilter(int role)
 {
+    ChangedRows changed;
+    HandleEmptyFilter(role, changed);
+}
+
+// Announces what the caller changed before together with the rows shown again.
+void CCilpboardListModel::HandleEmptyFilter(int role, ChangedRows& changed)
+{
     for (int i = 0; i < rows.size(); ++i)
-        updateData(i, true, role);
+        changed.Note(i, role, SetVisible(rows[i], role, true));
+    Announce(changed);
     emit sigQPFilterNoItemVisible(false);
 }
 
@@ -454,12 +467,11 @@ void CCilpboardListModel::filterText(QString key)
         return;
     }
     filter.setPattern(key);
+    ChangedRows changed;
     const int n = rows.size();
-    for (int i = 0; i < n; ++i) {
-        const bool match = Matches(rows.at(i));
-        if (match != rows.at(i).is_visible)
-            updateData(i, match, IsVisibleRole);
-    }
+    for (int i = 0; i < n; ++i)
+        changed.Note(i, IsVisibleRole, SetVisible(rows[i], IsVisibleRole, Matches(rows.at(i))));
+    Announce(changed);
 }
 
 // Rows 0..8 are reached by number keys; the visible rows from row 9 on get function keys.
@@ -467,10 +479,17 @@ void CCilpboardListModel::filterTextQuickPaste(QString key)
 {
     constexpr int kFirstFunctionKeyRow = 9;
     const int n = rows.size();
+    ChangedRows changed;
+    const auto set_function_key = [&](int i, int number) {
+        const bool differs = rows.at(i).filter_index != number;
+        if (differs)
+            rows[i].filter_index = number;
+        changed.Note(i, FilterIndexRole, differs);
+    };
     if (key.isEmpty()) {
         for (int i = 0; i < n; ++i)
-            updateData(i, i < kFirstFunctionKeyRow ? -1 : i - kFirstFunctionKeyRow, FilterIndexRole);
-        HandleEmptyFilter(IsVisibleQpRole);
+            set_function_key(i, i < kFirstFunctionKeyRow ? -1 : i - kFirstFunctionKeyRow);
+        HandleEmptyFilter(IsVisibleQpRole, changed);
         return;
     }
     filter.setPattern(key);
@@ -478,15 +497,42 @@ void CCilpboardListModel::filterTextQuickPaste(QString key)
     int fkey = 0;
     for (int i = 0; i < n; ++i) {
         const bool match = Matches(rows.at(i));
-        if (match != rows.at(i).is_visible_qp)
-            updateData(i, match, IsVisibleQpRole);
+        changed.Note(i, IsVisibleQpRole, SetVisible(rows[i], IsVisibleQpRole, match));
         if (!match)
             continue;
         ++visible_count;
         if (i >= kFirstFunctionKeyRow)
-            updateData(i, fkey++, FilterIndexRole);
+            set_function_key(i, fkey++);
     }
+    Announce(changed);
     emit sigQPFilterNoItemVisible(visible_count == 0);
+}
+
+bool CCilpboardListModel::SetVisible(CBData& d, int role, bool visible)
+{
+    bool& field = role == IsVisibleQpRole ? d.is_visible_qp : d.is_visible;
+    if (field == visible)
+        return false;
+    field = visible;
+    return true;
+}
+
+void CCilpboardListModel::ChangedRows::Note(int row, int role, bool changed)
+{
+    if (!changed)
+        return;
+    first = first == -1 ? row : qMin(first, row);
+    last = qMax(last, row);
+    if (!roles.contains(role))
+        roles << role;
+}
+
+// One signal for the whole span: a view told row by row about thousands of rows
+// stalls for seconds.
+void CCilpboardListModel::Announce(const ChangedRows& changed)
+{
+    if (changed.first != -1)
+        emit dataChanged(index(changed.first), index(changed.last), changed.roles);
 }
 
 bool CCilpboardListModel::IsRowVisible(int row, bool is_quickpaste_view) const

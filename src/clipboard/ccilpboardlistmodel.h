@@ -35,6 +35,8 @@ public:
     int rowCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The role names of every such list.
+    static QHash<int, QByteArray> RoleNames();
 
     // Saves the model to its own file now (a local model; a peer's list has none).
     Q_INVOKABLE void saveCurData();
@@ -87,6 +89,7 @@ public:
     void initData(const QVector<CBData>& v);
     void clear();
     void CheckTimer();
+    // Shows every row in the main (IsVisibleRole) or quick-paste (IsVisibleQpRole) filter.
     void HandleEmptyFilter(int role);
     // The rows as they are (a cheap shared copy).
     const QVector<CBData>& Rows() const { return rows; }
@@ -116,6 +119,18 @@ public slots:
     void DelayedRowChanged();
 
 private:
+    // The rows a bulk change touched, from the first to the last, and the roles it wrote.
+    struct ChangedRows
+    {
+        int first = -1;
+        int last = -1;
+        QVector<int> roles;
+        void Note(int row, int role, bool changed);
+    };
+    // Writes is_visible or is_visible_qp (by role); true when the value changed.
+    static bool SetVisible(CBData& d, int role, bool visible);
+    void HandleEmptyFilter(int role, ChangedRows& changed);
+    void Announce(const ChangedRows& changed);
     bool IsRow(int row) const { return row >= 0 && row < rows.size(); }
     bool IsRowVisible(int row, bool is_quickpaste_view) const;
     bool Matches(const CBData& d) const { return filter.indexIn(d.plain, 0) != -1; }

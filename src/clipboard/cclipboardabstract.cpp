@@ -1,6 +1,7 @@
 #include "clipboard/cclipboardabstract.h"
 
 #include "clipboard/itemtext.h"
+#include "clipboard/mimemarks.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
@@ -18,7 +19,7 @@ QMimeData* CClipboardAbstract::mimeData()
 void CClipboardAbstract::setMimeData(QMimeData* mime, bool roll2top)
 {
     if (roll2top)
-        mime->setProperty("_internal_roll2top4main_", QVariant(QString("true")));
+        MimeMarks::Set(mime, MimeMarks::kRoll2Top4Main);
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 

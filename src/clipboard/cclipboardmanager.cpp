@@ -4,10 +4,12 @@
 #include "clipboard/cpictureencoder.h"
 #include "clipboard/itemmime.h"
 #include "clipboard/itemtext.h"
+#include "clipboard/mimemarks.h"
 #include "clipboard/unreadablehistory.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 
 #include <QCoreApplication>
@@ -25,14 +27,6 @@
 namespace {
 // Longer texts are never looked up as paths.
 constexpr int kMaxPathLength = 259;
-
-bool TakeMark(QMimeData* mime, const char* mark)
-{
-    if (mime->property(mark).toString().isEmpty())
-        return false;
-    mime->setProperty(mark, QVariant(QString("")));
-    return true;
-}
 
 // Password managers mark a copied password so that clipboard managers leave it out:
 // it is never recorded, so it is neither saved nor offered to peers.
@@ -62,8 +56,8 @@ CClipboardManager::CClipboardManager(QObject* parent)
 {
     m_model_pin.setPin(true);
     // The lists and pictures are the user's own: private folders, an existing loose one tightened.
-    GetAppCacheFolderPath("clipboard");
-    GetAppCacheFolderPath("pin");
+    HistoryFolderPath(false);
+    HistoryFolderPath(true);
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
     connect(&m_model_pin, &QAbstractItemModel::rowsRemoved, this, &CClipboardManager::ClearStalePinMarks);
@@ -80,7 +74,7 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
     QMimeData* mime = OSServices()->GetClipboard()->mimeData();
     if (!mime)
         return;
-    if (TakeMark(mime, "_internal_filter_")) {
+    if (MimeMarks::Take(mime, MimeMarks::kFilter)) {
         CheckGo2FirstRow(mime);
         return;
     }
@@ -90,7 +84,7 @@ void CClipboardManager::onClipboardChanged(QClipboard::Mode mode)
     }
     auto entry = std::make_shared<PendingRecord>();
     entry->mime = mime;
-    entry->roll2top = !mime->property("_internal_roll2top4main_").toString().isEmpty();
+    entry->roll2top = !mime->property(MimeMarks::kRoll2Top4Main).toString().isEmpty();
     m_pending.append(entry);
     if (mime->hasUrls() || !mime->hasImage()) {
         entry->d = GetCBDataFromMime(mime);
@@ -175,7 +169,7 @@ void CClipboardManager::Record(PendingRecord& entry)
 
 void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
 {
-    if (TakeMark(mime, "_internal_roll2top4main_"))
+    if (MimeMarks::Take(mime, MimeMarks::kRoll2Top4Main))
         emit sigGotoFirstIndex4Main();
 }
 
@@ -183,7 +177,7 @@ void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
 // a number) would lose every copy, so one row is always kept.
 void CClipboardManager::onCBRowCountChanged()
 {
-    const int n = qMax(CSingleton<CSettingsHelper>::Instance().getIni("stack_max_item_count").toInt(), 1);
+    const int n = qMax(CSingleton<CSettingsHelper>::Instance().getIni(SettingsKey::stack_max_item_count).toInt(), 1);
     const int r = m_model.rowCount();
     if (r >= n && r > 1)
         m_model.removeAt(r - 1);
@@ -302,7 +296,7 @@ void CClipboardManager::RemoveUnusedPictures()
     const QString folder = HistoryFolderPath(false);
     if (folder.isEmpty())
         return;
-    QSet<QString> used{QStringLiteral("history")};
+    QSet<QString> used{QString(kHistoryFileName)};
     for (const CCilpboardListModel* model : {&m_model, &m_model_pin}) {
         for (const CBData& d : model->Rows())
             used.insert(d.md5);

@@ -1,6 +1,7 @@
 #include "clipboard/itemmime.h"
 
 #include "clipboard/cclipboardabstract.h"
+#include "clipboard/mimemarks.h"
 #include "platform/cosabstract.h"
 
 #include <QDebug>
@@ -58,6 +59,6 @@ void UpdateMime4RemoteImg(QMimeData* mime, const QUrl& url)
 
 void WriteBackToClipboard(QMimeData* mime, bool roll2top)
 {
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    MimeMarks::Set(mime, MimeMarks::kFilter);
     OSServices()->GetClipboard()->setMimeData(mime, roll2top);
 }

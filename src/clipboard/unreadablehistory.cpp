@@ -70,7 +70,7 @@ void ReadList(const QString& put_aside, QSet<QString>& names)
 // The lists of files the user has since removed go too.
 void RemoveOrphanLists(const QString& folder)
 {
-    const QString pattern = QString(kListPrefix) + "history" + kPutAsideInfix + "*" + kListSuffix;
+    const QString pattern = QString(kListPrefix) + kHistoryFileName + kPutAsideInfix + "*" + kListSuffix;
     for (const QString& name : QDir(folder).entryList({pattern}, QDir::Files | QDir::Hidden)) {
         const QString put_aside = name.mid(int(qstrlen(kListPrefix))).chopped(int(qstrlen(kListSuffix)));
         if (!QFileInfo::exists(folder + put_aside))
@@ -99,7 +99,7 @@ QSet<QString> PicturesOfPutAsideHistories()
         if (folder.isEmpty())
             continue;
         RemoveOrphanLists(folder);
-        const QString pattern = QString("history") + kPutAsideInfix + "*";
+        const QString pattern = QString(kHistoryFileName) + kPutAsideInfix + "*";
         for (const QString& name : QDir(folder).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString put_aside = folder + name;
             if (!QFileInfo::exists(ListOf(put_aside)) && !WriteList(put_aside)) {

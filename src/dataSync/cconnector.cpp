@@ -5,6 +5,7 @@
 #include "dataSync/cdial.h"
 #include "dataSync/ctcpfilereader.h"
 #include "dataSync/ctcpfilesender.h"
+#include "dataSync/textprotocol.h"
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "foundation/freedmemory.h"
@@ -45,7 +46,7 @@ CConnector::CConnector(QObject* parent)
     connect(&m_server, &CServer::SigClientArrived, this, &CConnector::onClientConnected);
     m_historyReader.setMaxThreadCount(1);
     // What peers sent belongs to their connection: nothing of it outlives the run.
-    const QString peers = GetAppCacheFolderPath("peers");
+    const QString peers = GetPeersFolderPath();
     if (!peers.isEmpty())
         RemoveFolderRecursively(peers);
 }
@@ -93,7 +94,7 @@ void CConnector::onClientConnected(QWebSocket* socket)
     const QString ip = socket->peerAddress().toString();
     if (m_hosts.size() >= TransferLimits::kMaxPeers || m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins
         || m_parser.PendingLogins(ip) >= TransferLimits::kMaxPendingLoginsPerAddress) {
-        socket->sendTextMessage("??tag_connection_err#");
+        socket->sendTextMessage(TextProtocol::kServerFull);
         Refuse(socket);
         return;
     }
@@ -213,7 +214,7 @@ void CConnector::downloadImg(QString ip, QString md5)
         return;
     }
     m_parser.ExpectFile(ip, md5 + ".png", folder + md5 + ".png");
-    m_parser.DispatchString(ip, "??tag_normal_file#" + QString("/_*tag_file_img*/_") + md5);
+    m_parser.DispatchString(ip, TextProtocol::PictureRequest(md5));
 }
 
 // Asked only of a connected peer: a request without one would wait for whoever
@@ -224,7 +225,7 @@ void CConnector::downloadFile(QString ip, QString file_path, QString save_path)
         qWarning() << __LINE__ << Q_FUNC_INFO << "no peer at" << ip;
         return;
     }
-    m_parser.DispatchString(ip, "??tag_normal_file#" + file_path + "**##!!" + save_path);
+    m_parser.DispatchString(ip, TextProtocol::FileRequest(file_path, save_path));
 }
 
 void CConnector::cancelDownload(QString ip, QString file_path, QString save_path)
@@ -252,7 +253,7 @@ void CConnector::onFileReaderStarted(CTcpFileReader* fr)
 // freeze the views: it is read on a worker and only the rows are handed over.
 void CConnector::OnFileReceived(const QString& path, const QString& ip)
 {
-    if (QFileInfo(path).fileName() != "history") {
+    if (QFileInfo(path).fileName() != kHistoryFileName) {
         emit sigFileDownloaded(path, ip);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "dataSync/cclient.h"
 #include "dataSync/ctransferparser.h"
+#include "dataSync/textprotocol.h"
 #include "dataSync/transferlimits.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ void CDial::onConnected(QWebSocket* socket)
         return;
     m_opened = true;
     emit sigOpened(socket, m_pwd);
-    socket->sendTextMessage("??tag_pwd#" + m_pwd);
+    socket->sendTextMessage(TextProtocol::Login(m_pwd));
 }
 
 void CDial::onRejected(QWebSocket* socket)
@@ -56,7 +57,7 @@ void CDial::onPasswordReply(QWebSocket* socket, bool is_passed)
         return;
     Finish(is_passed, is_passed ? QString() : QCoreApplication::translate("Connection", "Password incorrect."));
     if (is_passed)
-        socket->sendTextMessage("??tag_os#");
+        socket->sendTextMessage(TextProtocol::kAskOs);
 }
 
 void CDial::onCancel(QString ip)

@@ -371,7 +371,7 @@ QString CTransferAbstract::TakeStorePath(const QString& ip, const QString& path,
         return wanted->take(path);
     const QString name = QFileInfo(path).fileName();
     // A peer's history is asked for at login and offered again after every change there.
-    if (name == QLatin1String("history")) {
+    if (name == QLatin1String(kHistoryFileName)) {
         *maxSize = TransferLimits::kMaxHistoryBytes;
         const QString folder = GetPeerFolderPath(ip);
         return folder.isEmpty() ? QString() : folder + name;

@@ -4,10 +4,12 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cclipboardmanager.h"
 #include "dataSync/hostcontainer.h"
+#include "dataSync/textprotocol.h"
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,8 +26,8 @@
 
 namespace {
 
-const QString kImgPrefix = QStringLiteral("/_*tag_file_img*/_");
-const QString kSaveSeparator = QStringLiteral("**##!!");
+using namespace TextProtocol;
+
 constexpr int kMaxHostNameLength = 255;
 
 qint64 NowMs()
@@ -119,10 +121,10 @@ bool CTransferParser::Admits(QWebSocket* s, const QString& cmd)
     const Session* session = SessionOf(s);
     if (!session || session->refused || session->loginHeld)
         return false;
-    if (session->inbound && cmd.startsWith("??tag_pwd#"))
+    if (session->inbound && cmd.startsWith(kLogin))
         return true;
     if (!session->inbound
-        && (cmd.startsWith("!!tag_pwd#ok") || cmd.startsWith("!!tag_pwd#err") || cmd == "??tag_connection_err#"))
+        && (cmd.startsWith(kLoginAccepted) || cmd.startsWith(kLoginRefused) || cmd == kServerFull))
         return true;
     DropBeforeLogin(s, TagOf(cmd));
     return false;
@@ -137,9 +139,9 @@ void CTransferParser::onTextReceived(QString cmd)
     }
     if (!Admits(s, cmd) || IsBacklogged(s))
         return;
-    if (cmd.startsWith("??"))
+    if (cmd.startsWith(kAsk))
         OnRequest(s, cmd);
-    else if (cmd.startsWith("!!"))
+    else if (cmd.startsWith(kAnswer))
         OnReply(s, cmd);
     else
         qDebug() << QThread::currentThreadId() << "unknown msg " << TagOf(cmd);
@@ -147,16 +149,16 @@ void CTransferParser::onTextReceived(QString cmd)
 
 void CTransferParser::OnRequest(QWebSocket* s, const QString& cmd)
 {
-    if (cmd == "??tag_os#") {
-        DispatchString(ReplySocket(s), "!!tag_os#m");
-    } else if (cmd == "??tag_host#") {
-        DispatchString(ReplySocket(s), "!!tag_host#" + QSysInfo::machineHostName());
-    } else if (cmd == "??tag_connection_err#") {
+    if (cmd == kAskOs) {
+        DispatchString(ReplySocket(s), kOsMac);
+    } else if (cmd == kAskHost) {
+        DispatchString(ReplySocket(s), HostAnswer(QSysInfo::machineHostName()));
+    } else if (cmd == kServerFull) {
         emit sigConnectionRejected(s);
-    } else if (cmd.startsWith("??tag_pwd#")) {
+    } else if (cmd.startsWith(kLogin)) {
         OnPassword(s, cmd);
-    } else if (cmd.startsWith("??tag_normal_file#")) {
-        Serve(s, QString(cmd).remove("??tag_normal_file#"));
+    } else if (cmd.startsWith(kFileRequest)) {
+        Serve(s, ArgumentOf(cmd, kFileRequest));
     } else {
         qWarning() << __LINE__ << Q_FUNC_INFO << TagOf(cmd);
     }
@@ -193,19 +195,19 @@ void CTransferParser::OnPassword(QWebSocket* s, const QString& cmd)
 // Only a peer that logged in gets a record, so only those hold one of the two places.
 void CTransferParser::CheckPassword(QWebSocket* s, const QString& cmd)
 {
-    const QString pwd = QString(cmd).remove("??tag_pwd#");
-    const QString local = CSingleton<CSettingsHelper>::Instance().getIni("connect_local_pwd").toString();
+    const QString pwd = ArgumentOf(cmd, kLogin);
+    const QString local = CSingleton<CSettingsHelper>::Instance().getIni(SettingsKey::connect_local_pwd).toString();
     const QString ip = s->peerAddress().toString();
     if (local.isEmpty() || pwd != local) {
         qWarning() << __LINE__ << Q_FUNC_INFO << "login refused" << ip;
         m_backoff.Failed(ip, NowMs());
-        DispatchString(s, "!!tag_pwd#err");
+        DispatchString(s, kLoginRefused);
         RefuseLogin(s);
         return;
     }
     m_backoff.Succeeded(ip);
     if (m_hosts->size() >= TransferLimits::kMaxPeers) {
-        DispatchString(s, "??tag_connection_err#");
+        DispatchString(s, kServerFull);
         RefuseLogin(s);
         return;
     }
@@ -218,30 +220,30 @@ void CTransferParser::CheckPassword(QWebSocket* s, const QString& cmd)
     }
     m_hosts->AddHost(s, new CCilpboardListModel(this), QString(), true);
     SetLoggedIn(s);
-    DispatchString(s, "!!tag_pwd#ok");
-    DispatchString(s, "??tag_os#");
+    DispatchString(s, kLoginAccepted);
+    DispatchString(s, kAskOs);
     emit sigConnectionAccepted();
 }
 
 void CTransferParser::OnReply(QWebSocket* s, const QString& cmd)
 {
     HostInfo* host = m_hosts->getHost(s->peerAddress().toString());
-    if (cmd == "!!tag_os#m" || cmd == "!!tag_os#w") {
+    if (cmd == kOsMac || cmd == kOsWindows) {
         if (host)
-            host->os = cmd == "!!tag_os#m" ? "osx" : "windows";
-        DispatchString(s, "??tag_host#");
-    } else if (cmd.startsWith("!!tag_host#")) {
+            host->os = cmd == kOsMac ? "osx" : "windows";
+        DispatchString(s, kAskHost);
+    } else if (cmd.startsWith(kHostAnswer)) {
         if (host)
-            host->name = QString(cmd).remove("!!tag_host#").left(kMaxHostNameLength);
-        DispatchString(s, "??tag_normal_file#history");
-    } else if (cmd.startsWith("!!tag_normal_file_ok#")) {
+            host->name = ArgumentOf(cmd, kHostAnswer).left(kMaxHostNameLength);
+        DispatchString(s, HistoryRequest());
+    } else if (cmd.startsWith(kFileServed)) {
         // Nobody sends it; it is known so that it is not reported as unknown.
-    } else if (cmd.startsWith("!!tag_pwd#ok") || cmd.startsWith("!!tag_pwd#err")) {
-        const bool passed = cmd.startsWith("!!tag_pwd#ok");
+    } else if (cmd.startsWith(kLoginAccepted) || cmd.startsWith(kLoginRefused)) {
+        const bool passed = cmd.startsWith(kLoginAccepted);
         if (passed)
             SetLoggedIn(s);
         emit sigConnectionPwdRet(s, passed);
-    } else if (cmd.startsWith("!!tag_normal_file_error#")) {
+    } else if (cmd.startsWith(kFileError)) {
         OnFileError(s, cmd);
     } else {
         qWarning() << __LINE__ << Q_FUNC_INFO << TagOf(cmd);
@@ -255,20 +257,20 @@ void CTransferParser::OnFileError(QWebSocket* s, const QString& cmd)
         const char* prefix;
         const char* why;
     } codes[] = {
-        {"!!tag_normal_file_error#not_found", QT_TRANSLATE_NOOP("Connection", "File not found")},
-        {"!!tag_normal_file_error#is_dir", QT_TRANSLATE_NOOP("Connection", "Can't transfer a folder.")},
-        {"!!tag_normal_file_error#unknown", QT_TRANSLATE_NOOP("Connection", "Unknow error.")},
+        {kNotFound, QT_TRANSLATE_NOOP("Connection", "File not found")},
+        {kIsFolder, QT_TRANSLATE_NOOP("Connection", "Can't transfer a folder.")},
+        {kUnknownError, QT_TRANSLATE_NOOP("Connection", "Unknow error.")},
     };
     for (const auto& code : codes) {
         if (!cmd.startsWith(QLatin1String(code.prefix)))
             continue;
-        const QString path = QString(cmd).remove(QLatin1String(code.prefix));
+        const QString path = ArgumentOf(cmd, code.prefix);
         emit sigFailed2Receive(path, s->peerAddress().toString(), QCoreApplication::translate("Connection", code.why));
         // The peer's history is asked for again, but not for ever.
         Session* session = SessionOf(s);
-        if (path == "history" && session && session->historyRetries < TransferLimits::kMaxHistoryRetries) {
+        if (path == kHistoryFileName && session && session->historyRetries < TransferLimits::kMaxHistoryRetries) {
             ++session->historyRetries;
-            DispatchString(ReplySocket(s), "??tag_normal_file#history");
+            DispatchString(ReplySocket(s), HistoryRequest());
         }
         return;
     }
@@ -281,7 +283,7 @@ QString CTransferParser::SnapshotHistory()
     if (folder.isEmpty())
         return QString();
     // An export that fails must not leave an older one to be offered instead.
-    const QString written = folder + "history";
+    const QString written = folder + kHistoryFileName;
     QFile::remove(written);
     LocalHistory().Save2FileHelper(written);
     return QFileInfo::exists(written) ? MakeSnapshot(written) : QString();
@@ -289,14 +291,14 @@ QString CTransferParser::SnapshotHistory()
 
 void CTransferParser::Serve(QWebSocket* s, const QString& p)
 {
-    if (p == "history") {
+    if (p == kHistoryFileName) {
         const QString snapshot = SnapshotHistory();
         if (snapshot.isEmpty() || QFileInfo(snapshot).size() == 0)
-            DispatchString(s, "!!tag_normal_file_error#not_found" + QString("history"));
+            DispatchString(s, NotFound(kHistoryFileName));
         else
             SendOffer(s, snapshot, true);
         DropUnusedSnapshot(snapshot);
-    } else if (p.startsWith(kImgPrefix)) {
+    } else if (p.startsWith(kPicture)) {
         ServePicture(s, p);
     } else {
         ServeFile(s, p);
@@ -307,11 +309,11 @@ void CTransferParser::Serve(QWebSocket* s, const QString& p)
 // answered with the path such a picture would have here.
 void CTransferParser::ServePicture(QWebSocket* s, const QString& p)
 {
-    const QString name = QString(p).remove(kImgPrefix);
+    const QString name = ArgumentOf(p, kPicture);
     const QString img = HistoryFolderPath(false) + name + ".png";
     QWebSocket* reply = ReplySocket(s);
     if (!IsMd5Text(name) || LocalHistory().indexOfMD5(name) == -1 || !QFileInfo::exists(img))
-        DispatchString(reply, "!!tag_normal_file_error#not_found" + CutToPathLength(img));
+        DispatchString(reply, NotFound(CutToPathLength(img)));
     else
         DispatchFile(reply, QFileInfo(img).absoluteFilePath());
 }
@@ -320,18 +322,18 @@ void CTransferParser::ServePicture(QWebSocket* s, const QString& p)
 // is "not found" whether or not it exists.
 void CTransferParser::ServeFile(QWebSocket* s, const QString& p)
 {
-    const QString f = p.split(kSaveSeparator, Qt::KeepEmptyParts).first();
+    const QString f = RequestedPath(p);
     QWebSocket* reply = ReplySocket(s);
     const QString named = CutToPathLength(f);
     if (named != f) {
-        DispatchString(reply, "!!tag_normal_file_error#not_found" + named);
+        DispatchString(reply, NotFound(named));
         return;
     }
     const QFileInfo info(f);
     if (!IsSharedPath(f) || !info.exists())
-        DispatchString(reply, "!!tag_normal_file_error#not_found" + f);
+        DispatchString(reply, NotFound(f));
     else if (info.isDir())
-        DispatchString(reply, "!!tag_normal_file_error#is_dir" + f);
+        DispatchString(reply, IsFolder(f));
     else
         DispatchFile(reply, info.absoluteFilePath());
 }

@@ -3,6 +3,7 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 
 #include <QVersionNumber>
 
@@ -51,9 +52,9 @@ CConstants::CConstants(QObject* parent)
     m_qp_wnd_visible = false;
 
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
-    m_isDark = !settings.getIni("app_theme_color").toBool();
+    m_isDark = !settings.getIni(SettingsKey::app_theme_color).toBool();
     m_theme = m_isDark ? 1 : 0;
-    m_isChina = settings.getIni("app_i18n").toString() == "zh_CN";
+    m_isChina = settings.getIni(SettingsKey::app_i18n).toString() == "zh_CN";
     if (m_isChina)
         m_url_twitter = QUrl(kUrlSocialRegional);
     m_isUWP = getUWP();

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char kPeersFolderName[] = "peers";
+
 QString& RememberedDir()
 {
     static QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -190,9 +192,31 @@ QString GetAppCacheFolderPath(const QString& name)
     return path + '/';
 }
 
+QString CacheFilePath(const QString& name)
+{
+    const QString cache = GetAppCacheFolderPath();
+    return cache.isEmpty() ? QString() : cache + name;
+}
+
+QString HistoryFolderPath(bool pin)
+{
+    return GetAppCacheFolderPath(pin ? "pin" : "clipboard");
+}
+
+QString HistoryFilePath(bool pin)
+{
+    const QString folder = HistoryFolderPath(pin);
+    return folder.isEmpty() ? QString() : folder + kHistoryFileName;
+}
+
 QString GetPeerFolderPath(const QString& ip)
 {
-    return GetAppCacheFolderPath("peers/" + ip);
+    return GetAppCacheFolderPath(QString(kPeersFolderName) + '/' + ip);
+}
+
+QString GetPeersFolderPath()
+{
+    return GetAppCacheFolderPath(kPeersFolderName);
 }
 
 bool RemoveFolderRecursively(const QString& path)

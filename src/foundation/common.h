@@ -18,9 +18,23 @@ QString GetAppTempFolderPath(const QString& name);
 // tightened to 0700 when it is ours; a link or another user's folder is refused.
 // The path ending in "/", or "" when refused.
 QString GetAppCacheFolderPath(const QString& name = QString());
+// A file directly in the cache folder (the log, the instance lock); "" when the cache
+// folder is refused, so nothing is written wherever it leads.
+QString CacheFilePath(const QString& name);
+// The name of every history file: the two lists' own, the copy offered to peers and a
+// peer's once received. Peers ask for the history by this name.
+constexpr char kHistoryFileName[] = "history";
+// The folder of the history ("clipboard/", also holding the pictures) or of the pin
+// list ("pin/") in the cache folder, ending in "/"; "" when the cache folder is
+// refused (nothing is then read or written there).
+QString HistoryFolderPath(bool pin);
+// The history file in that folder, or "".
+QString HistoryFilePath(bool pin);
 // What peers send (their history, the pictures asked of them), one folder per peer
 // address, on disk: a large file must neither fill memory nor run out of room half-way.
 QString GetPeerFolderPath(const QString& ip);
+// The folder that holds every peer's folder.
+QString GetPeersFolderPath();
 // The one way a folder is removed with everything in it: only the temporary folder, or a
 // folder inside it or inside the cache folder, reached without any link on the way below
 // them. Anything else (an empty or relative path above all: that is the current folder)

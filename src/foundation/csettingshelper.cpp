@@ -1,4 +1,5 @@
 #include "foundation/csettingshelper.h"
+#include "foundation/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -34,20 +35,20 @@ CSettingsHelper::CSettingsHelper(QObject* parent)
     qDebug() << m_settings.fileName()
              << QMetaEnum::fromType<QSettings::Format>().valueToKey(m_settings.format());
 
-    m_top.insert("app_autoupdate", true);
-    m_top.insert("app_theme_color", true);
-    m_top.insert("app_show_tray", true);
-    m_top.insert("app_version", QVariant());
-    m_top.insert("app_i18n", QString(""));
-    m_stack.insert("stack_max_item_count", 50);
-    m_stack.insert("stack_quickview_item_height", 3);
-    m_stack.insert("stack_qp_hide", 0);
-    m_connect.insert("connect_ip", QString(""));
-    m_connect.insert("connect_port", QString("3859"));
-    m_connect.insert("connect_local_pwd", QString(""));
-    m_keyboard.insert("key_show_quick_paste_pin", QString(""));
-    m_keyboard.insert("key_show_clipboard", NativeShortcut("Ctrl+Shift+C"));
-    m_keyboard.insert("key_show_quick_paste", NativeShortcut("Ctrl+Shift+V"));
+    m_top.insert(SettingsKey::app_autoupdate, true);
+    m_top.insert(SettingsKey::app_theme_color, true);
+    m_top.insert(SettingsKey::app_show_tray, true);
+    m_top.insert(SettingsKey::app_version, QVariant());
+    m_top.insert(SettingsKey::app_i18n, QString(""));
+    m_stack.insert(SettingsKey::stack_max_item_count, 50);
+    m_stack.insert(SettingsKey::stack_quickview_item_height, 3);
+    m_stack.insert(SettingsKey::stack_qp_hide, 0);
+    m_connect.insert(SettingsKey::connect_ip, QString(""));
+    m_connect.insert(SettingsKey::connect_port, QString("3859"));
+    m_connect.insert(SettingsKey::connect_local_pwd, QString(""));
+    m_keyboard.insert(SettingsKey::key_show_quick_paste_pin, QString(""));
+    m_keyboard.insert(SettingsKey::key_show_clipboard, NativeShortcut("Ctrl+Shift+C"));
+    m_keyboard.insert(SettingsKey::key_show_quick_paste, NativeShortcut("Ctrl+Shift+V"));
 }
 
 // The file holds the data-sync password: it is created readable by its owner
@@ -73,9 +74,9 @@ void CSettingsHelper::sync()
 void CSettingsHelper::reset()
 {
     m_settings.clear();
-    setIni("app_version", QCoreApplication::applicationVersion());
+    setIni(SettingsKey::app_version, QCoreApplication::applicationVersion());
     sync();
-    qApp->setProperty("_internal_is_app_restart_needed_", true);
+    qApp->setProperty(kRestartNeededProperty, true);
     QTimer::singleShot(0, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
 }
 

@@ -8,13 +8,30 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QStyleHints>
 #include <QTimer>
 
 namespace {
+
+// The row's picture on its window's background, opaque. Without a compositor
+// X11 draws a drag picture's see-through parts white, and the dark theme's
+// white letters vanish on them.
+QPixmap OpaquePicture(const QImage& row, QColor background)
+{
+    background.setAlpha(255);
+    QImage opaque(row.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(row.devicePixelRatio());
+    opaque.fill(background);
+    QPainter painter(&opaque);
+    painter.drawImage(QPointF(0, 0), row);
+    painter.end();
+    return QPixmap::fromImage(opaque);
+}
 
 // The name of a list row; its buttons and everything else are left alone.
 const char kRowName[] = "ItemDelegate";
@@ -108,8 +125,10 @@ void CDragHelper::startDrag(CCilpboardListModel* model, int index, QQuickItem* i
     m_grabs.append({grab, item_obj});
     QQuickItemGrabResult* result = grab.data();
     const QPointer<CCilpboardListModel> guarded(model);
-    connect(result, &QQuickItemGrabResult::ready, this,
-            [this, result, guarded, index, md5] { OnGrabReady(result, guarded, index, md5); });
+    const QColor background = item_obj->window() ? item_obj->window()->color() : QColor(Qt::white);
+    connect(result, &QQuickItemGrabResult::ready, this, [this, result, guarded, index, md5, background] {
+        OnGrabReady(result, guarded, index, md5, background);
+    });
 }
 
 QSharedPointer<QQuickItemGrabResult> CDragHelper::TakeGrab(QQuickItemGrabResult* grab)
@@ -125,7 +144,7 @@ QSharedPointer<QQuickItemGrabResult> CDragHelper::TakeGrab(QQuickItemGrabResult*
 }
 
 void CDragHelper::OnGrabReady(QQuickItemGrabResult* grab, const QPointer<CCilpboardListModel>& model, int index,
-                              const QString& md5)
+                              const QString& md5, const QColor& background)
 {
     const QSharedPointer<QQuickItemGrabResult> taken = TakeGrab(grab);
     if (!taken)
@@ -142,7 +161,7 @@ void CDragHelper::OnGrabReady(QQuickItemGrabResult* grab, const QPointer<CCilpbo
 
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    const QPixmap pixmap = QPixmap::fromImage(taken->image());
+    const QPixmap pixmap = OpaquePicture(taken->image(), background);
     drag->setPixmap(pixmap);
     drag->setHotSpot(pixmap.rect().center());
     drag->exec(Qt::CopyAction, Qt::CopyAction);

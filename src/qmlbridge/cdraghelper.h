@@ -7,6 +7,7 @@
 #include <QVector>
 
 class CCilpboardListModel;
+class QColor;
 class QQuickItem;
 class QQuickItemGrabResult;
 
@@ -40,7 +41,7 @@ private:
 
     void Reset();
     void OnGrabReady(QQuickItemGrabResult* grab, const QPointer<CCilpboardListModel>& model, int index,
-                     const QString& md5);
+                     const QString& md5, const QColor& background);
     // Takes the grab out of the pending list; it is released on a later turn of
     // the event loop, never while it is still emitting.
     QSharedPointer<QQuickItemGrabResult> TakeGrab(QQuickItemGrabResult* grab);

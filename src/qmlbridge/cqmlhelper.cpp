@@ -25,10 +25,11 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTimer>
+
+#include <cmath>
 
 CQmlHelper::CQmlHelper(QObject* parent)
     : QObject(parent)
@@ -89,8 +90,10 @@ QString PinFilePath(int index)
     const QString md5 = pins.getMd5(index);
     if (!IsMd5Text(md5))
         return QString();
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/" + "pin/");
-    const QFileInfoList found = folder.entryInfoList({md5 + ".*"});
+    const QString folder = HistoryFolderPath(true);
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfoList found = QDir(folder).entryInfoList({md5 + ".*"});
     return found.isEmpty() ? QString() : found.first().absoluteFilePath();
 }
 
@@ -139,6 +142,19 @@ QString CQmlHelper::getName(QColor c)
             return name;
     }
     return QString();
+}
+
+QColor CQmlHelper::legibleTextOn(QColor background)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const qreal luminance = 0.2126 * linear(background.redF()) + 0.7152 * linear(background.greenF())
+                            + 0.0722 * linear(background.blueF());
+    // Contrast with black (luminance + 0.05) / 0.05 against white's 1.05 / (luminance + 0.05).
+    const qreal on_black = (luminance + 0.05) / 0.05;
+    const qreal on_white = 1.05 / (luminance + 0.05);
+    return on_black >= on_white ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QString CQmlHelper::simplified(QString plain)
@@ -296,7 +312,7 @@ QString CQmlHelper::getPeerFileCopy(QString ip, QUrl url)
 {
     const QString name = QFileInfo(url.isLocalFile() ? url.toLocalFile() : url.path()).fileName();
     // The peer's history lies in its folder too, and is no file of its rows.
-    if (!IsPlainName(name) || name == QLatin1String("history") || !IsPlainName(ip) || !m_peer_check
+    if (!IsPlainName(name) || name == QLatin1String(kHistoryFileName) || !IsPlainName(ip) || !m_peer_check
         || !m_peer_check(ip))
         return QString();
     const QString folder = GetPeerFolderPath(ip);

@@ -28,6 +28,9 @@ public:
     Q_INVOKABLE QString getCMYK(QColor c);
     // The first SVG colour name of exactly this colour (alpha included), or "".
     Q_INVOKABLE QString getName(QColor c);
+    // Black or white, whichever stands out more on an opaque colour (by the
+    // contrast ratio of the web's accessibility guidelines).
+    Q_INVOKABLE QColor legibleTextOn(QColor background);
     Q_INVOKABLE QString simplified(QString plain);
     Q_INVOKABLE QString convertHtml2Plain(QString html);
     // The few first lines of a long item that the text preview shows.

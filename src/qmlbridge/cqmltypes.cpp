@@ -1,8 +1,11 @@
 #include "qmlbridge/cqmltypes.h"
 
+#include "qmlbridge/cvisiblerowsmodel.h"
+
 #include <QQmlEngine>
 
 void RegisterQmlTypes()
 {
     qmlRegisterType<CQmlTypes>("CTypes", 1, 0, "CTypes");
+    qmlRegisterType<CVisibleRowsModel>("CTypes", 1, 0, "VisibleRows");
 }

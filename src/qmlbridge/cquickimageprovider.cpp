@@ -33,10 +33,26 @@ QImage CQuickImageProvider::requestImage(const QString& id, QSize* size, const Q
     return image;
 }
 
+QImage Desaturated(const QImage& image, qreal amount)
+{
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int grey = qGray(pixel);
+            const auto toward = [&](int channel) { return qRound(channel + (grey - channel) * amount); };
+            line[x] = qRgba(toward(qRed(pixel)), toward(qGreen(pixel)), toward(qBlue(pixel)), qAlpha(pixel));
+        }
+    }
+    return result;
+}
+
 QImage GetImgFromFilePath(const QString& path)
 {
     QFileInfo info(path);
-    if (!info.isFile() && !info.isDir()) {
+    const bool missing = !info.isFile() && !info.isDir();
+    if (missing) {
         // The icon goes by the suffix: an empty stand-in of that suffix lends it.
         // It lives in the private temporary folder: in a shared one another user
         // could plant a link under the name and have the file it points at emptied.
@@ -64,7 +80,10 @@ QImage GetImgFromFilePath(const QString& path)
     const QList<QSize> sizes = icon.availableSizes(QIcon::Normal, QIcon::Off);
     if (sizes.isEmpty())
         return QImage();
-    QPixmap pixmap = icon.pixmap(sizes.last(), QIcon::Normal, QIcon::Off);
-    pixmap.setDevicePixelRatio(2.0);
-    return pixmap.toImage();
+    QImage image = icon.pixmap(sizes.last(), QIcon::Normal, QIcon::Off).toImage();
+    // Greyed here rather than by a shader effect in the view, which not every scene graph draws.
+    if (missing)
+        image = Desaturated(image, 0.8);
+    image.setDevicePixelRatio(2.0);
+    return image;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 // "image://img/<file URL>": the file-type icon of that file, also of one that no
-// longer exists (the icon of its suffix).
+// longer exists (the icon of its suffix, greyed: such a file cannot be opened).
 class CQuickImageProvider : public QQuickImageProvider
 {
 public:
@@ -22,5 +22,7 @@ public:
 };
 
 // The file-type icon of a local path at its largest listed size, device pixel
-// ratio 2; null when the icon lists no size.
+// ratio 2, greyed when nothing is at the path; null when the icon lists no size.
 QImage GetImgFromFilePath(const QString& path);
+// The picture with its colours taken towards their grey by amount (0 .. 1).
+QImage Desaturated(const QImage& image, qreal amount);

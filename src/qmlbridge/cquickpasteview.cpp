@@ -3,6 +3,7 @@
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "qmlbridge/scenegraphbackend.h"
 
 #include <QDebug>
 #include <QQmlComponent>
@@ -32,6 +33,7 @@ void CQuickPasteView::Init()
         return;
     }
     OSServices()->InitQuickPasteWnd(qobject_cast<QQuickWindow*>(m_wnd), context);
+    KeepRipplesInPlace(qobject_cast<QQuickWindow*>(m_wnd));
 }
 
 QQuickWindow* CQuickPasteView::Window() const

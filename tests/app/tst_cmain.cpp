@@ -1,4 +1,5 @@
 #include "app/cmain.h"
+#include "app/cupdaterhelper.h"
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
@@ -6,6 +7,7 @@
 #include "qmlbridge/cquickpasteview.h"
 #include "support/app/runningapp.h"
 #include "support/logtext.h"
+#include "support/x11/x11events.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -94,6 +96,7 @@ class TestCMain : public QObject
 private slots:
     void cleanup();
     void mainWindowLoadsHiddenAndRestoresTheLists();
+    void mainWindowIsDrawnOnceWhileHidden();
     void viewsReadTheContext();
     void quickPasteWindowFromTrayAndHotKeys();
     void shortcutsReleasedAndReadAgain();
@@ -146,6 +149,19 @@ void TestCMain::mainWindowLoadsHiddenAndRestoresTheLists()
     QCOMPARE(Manager().m_model_pin.getPlain(0), QString("pinned"));
 }
 
+// A while after the start the hidden main window has its platform window and
+// its rows, drawn once: its first show only maps it. The quick-paste window
+// is still made on its first request.
+void TestCMain::mainWindowIsDrawnOnceWhileHidden()
+{
+    QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest", "older"}); }));
+    QQuickWindow* window = m_app->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(window->handle(), 10000);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(Evaluate(window, "lists_container.getLocalMainList().itemAtIndex(1).item.text"), QString("older"));
+    QVERIFY(!m_app->Main().QuickPaste());
+}
+
 void TestCMain::viewsReadTheContext()
 {
     QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"one", "two"}); }));
@@ -160,7 +176,8 @@ void TestCMain::viewsReadTheContext()
 // context has the shared objects but none of the main window's own.
 void TestCMain::quickPasteWindowFromTrayAndHotKeys()
 {
-    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", "Ctrl+Alt+P"); }));
+    QVERIFY(
+        Start([](CSettingsHelper& settings) { settings.setIni(SettingsKey::key_show_quick_paste_pin, "Ctrl+Alt+P"); }));
     CMain& main = m_app->Main();
     QVERIFY(!main.QuickPaste());
     QAction* entry = TrayEntry(main, "Show quick paste");
@@ -186,7 +203,7 @@ void TestCMain::quickPasteWindowFromTrayAndHotKeys()
 
 void TestCMain::shortcutsReleasedAndReadAgain()
 {
-    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", ""); }));
+    QVERIFY(Start([](CSettingsHelper& settings) { settings.setIni(SettingsKey::key_show_quick_paste_pin, ""); }));
     CMain& main = m_app->Main();
     const QKeySequence mainKey = main.ShortcutMain().shortcut();
     QCOMPARE(mainKey, QKeySequence("Ctrl+Shift+C"));
@@ -199,12 +216,12 @@ void TestCMain::shortcutsReleasedAndReadAgain()
         QVERIFY(shortcut->shortcut().isEmpty());
     QSignalSpy shown(&Hub(), &CQmlHelper::sigShowMainWnd);
     QVERIFY(PressKeys("ctrl+shift+c"));
-    QTest::qWait(300);
+    TakeX11Events();
     QCOMPARE(shown.count(), 0);
 
     // Recorded while they were off; the settings write the platform's text.
-    Settings().setIni("key_show_quick_paste", "Ctrl+Alt+Q");
-    Settings().setIni("key_show_quick_paste_pin", "Ctrl+Alt+P");
+    Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Alt+Q");
+    Settings().setIni(SettingsKey::key_show_quick_paste_pin, "Ctrl+Alt+P");
     emit Hub().sigSetGlobalShortcutEnable(true);
     QCOMPARE(main.ShortcutMain().shortcut(), mainKey);
     QCOMPARE(main.ShortcutQuickPaste().shortcut(), QKeySequence("Ctrl+Alt+Q"));
@@ -214,12 +231,14 @@ void TestCMain::shortcutsReleasedAndReadAgain()
     QVERIFY(PressKeys("ctrl+alt+q"));
     QTRY_VERIFY(main.QuickPaste() && main.QuickPaste()->Window() && main.QuickPaste()->Window()->isVisible());
     // The old combination is free again.
+    QSignalSpy quickPaste(&main.ShortcutQuickPaste(), &QxtGlobalShortcut::activated);
     QVERIFY(PressKeys("ctrl+shift+v"));
-    QTest::qWait(300);
+    TakeX11Events();
+    QCOMPARE(quickPaste.count(), 0);
     QVERIFY(main.QuickPaste()->Window()->isVisible());
 
-    Settings().setIni("key_show_quick_paste", "Ctrl+Shift+V");
-    Settings().setIni("key_show_quick_paste_pin", "");
+    Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Shift+V");
+    Settings().setIni(SettingsKey::key_show_quick_paste_pin, "");
 }
 
 void TestCMain::badPortFallsBackToTheDefault_data()
@@ -246,7 +265,7 @@ void TestCMain::badPortFallsBackToTheDefault()
     QVERIFY(Start());
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("connect/connect_port");
     if (stored.isValid())
-        Settings().setIni("connect_port", stored);
+        Settings().setIni(SettingsKey::connect_port, stored);
     if (warned)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(CMain::kLogBadPort)));
     QCOMPARE(int(CMain::ConfiguredPort()), port);
@@ -272,18 +291,19 @@ void TestCMain::versionCheck()
     QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"older item"}); }));
     const int rows = Manager().m_model.rowCount();
     if (stored.isValid())
-        Settings().setIni("app_version", stored);
+        Settings().setIni(SettingsKey::app_version, stored);
     else
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("app_version");
 
     m_app->Main().CheckVersion();
-    QCOMPARE(Settings().getIni("app_version").toString(), QString("1.5.1"));
+    QCOMPARE(Settings().getIni(SettingsKey::app_version).toString(), QString("1.5.1"));
+    const QMimeData* mime = clipboard->mimeData();
     if (!firstRun) {
-        QTest::qWait(600);
+        // The usage text would be on the clipboard now: the check writes it before it returns.
+        QVERIFY(!mime->hasHtml());
         QCOMPARE(Manager().m_model.rowCount(), rows);
         return;
     }
-    const QMimeData* mime = clipboard->mimeData();
     QVERIFY(mime->html().startsWith("<h1>Usage:</h1><h3>Clipboard View</h3><p>Try pressing"));
     QVERIFY(mime->html().endsWith("<b>You can find me in \"About\" page.</b><br/><b>Enjoy!</b><br/><b>(^-^*)</b>"));
     QVERIFY(mime->text().startsWith("Usage:\nClipboard View\n"));
@@ -322,12 +342,12 @@ void TestCMain::usageTextNamesTheShortcutsAsSet()
     QFETCH(QString, quickPasteSentence);
     // The later tests find the defaults again.
     const auto restore = qScopeGuard([] {
-        Settings().setIni("key_show_clipboard", "Ctrl+Shift+C");
-        Settings().setIni("key_show_quick_paste", "Ctrl+Shift+V");
+        Settings().setIni(SettingsKey::key_show_clipboard, "Ctrl+Shift+C");
+        Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Shift+V");
     });
     QVERIFY(Start([&](CSettingsHelper& settings) {
-        settings.setIni("key_show_clipboard", main);
-        settings.setIni("key_show_quick_paste", quickPaste);
+        settings.setIni(SettingsKey::key_show_clipboard, main);
+        settings.setIni(SettingsKey::key_show_quick_paste, quickPaste);
     }));
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnekit").remove("app_version");
     m_app->Main().CheckVersion();
@@ -347,7 +367,8 @@ void TestCMain::emptyClipboardAtStartGetsTheNewestItem()
     QTest::ignoreMessage(QtDebugMsg, CMain::kLogSyncModel2Clipboard);
     QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest item", "older item"}); }));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("newest item"));
-    // Put back, not recorded again.
+    // Put back, not recorded again. The program hears of its own write on a later pass
+    // of the event loop; this waits those passes out.
     QTest::qWait(500);
     QCOMPARE(Manager().m_model.rowCount(), 2);
 }
@@ -365,18 +386,30 @@ void TestCMain::updateCheckAfterStart()
     QFETCH(bool, autoupdate);
     FeedServer feed;
     QElapsedTimer since;
-    QVERIFY(Start([autoupdate](CSettingsHelper& settings) { settings.setIni("app_autoupdate", autoupdate); },
+    qint64 askedAtMs = -1;
+    connect(&feed, &QTcpServer::newConnection, this, [&] {
+        if (askedAtMs < 0)
+            askedAtMs = since.elapsed();
+    });
+    QVERIFY(Start([autoupdate](CSettingsHelper& settings) { settings.setIni(SettingsKey::app_autoupdate, autoupdate); },
                   [&feed, &since](CMain& main) {
                       main.Updater().SetFeedUrl(feed.Url());
                       main.Updater().SetDownloadTimeout(500);
                       since.start();
                   }));
-    QTest::qWait(2600 - int(since.elapsed()));
-    QCOMPARE(feed.requests, 0);
-    if (autoupdate)
-        QTRY_COMPARE_WITH_TIMEOUT(feed.requests, 1, 3000);
-    QTest::qWait(4500 - int(since.elapsed()));
-    QCOMPARE(feed.requests, autoupdate ? 1 : 0);
+    QSignalSpy checks(&m_app->Main().Updater(), &CUpdaterHelper::is_updatingChanged);
+    if (autoupdate) {
+        // The feed never answers: the check ends once its download gives up.
+        QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 10000);
+        // A timer of three seconds may fire up to 5 % early (a coarse timer).
+        QVERIFY2(askedAtMs >= 2850, qPrintable(QString::number(askedAtMs)));
+        QCOMPARE(feed.requests, 1);
+    } else {
+        // No check comes: this waits out the three seconds, and a second more.
+        QTest::qWait(4000 - int(since.elapsed()));
+        QCOMPARE(checks.count(), 0);
+        QCOMPARE(feed.requests, 0);
+    }
 }
 
 void TestCMain::hubRequests()
@@ -388,10 +421,10 @@ void TestCMain::hubRequests()
     emit Hub().sigUpdateModelMaxCount(2);
     QCOMPARE(Manager().m_model.rowCount(), 2);
 
-    Settings().setIni("app_show_tray", false);
+    Settings().setIni(SettingsKey::app_show_tray, false);
     emit Hub().sigUpdateTrayIconStatus();
     QVERIFY(!main.TrayIcon().isVisible());
-    Settings().setIni("app_show_tray", true);
+    Settings().setIni(SettingsKey::app_show_tray, true);
     emit Hub().sigUpdateTrayIconStatus();
     QVERIFY(main.TrayIcon().isVisible());
 
@@ -402,10 +435,11 @@ void TestCMain::hubRequests()
     // A restart is marked; the quit is posted for after the request (and taken
     // back here: this test's process goes on).
     emit Hub().sigRestart();
-    QCOMPARE(qApp->property("_internal_is_app_restart_needed_").toBool(), true);
+    QCOMPARE(qApp->property(kRestartNeededProperty).toBool(), true);
     QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 }
 
 QTEST_MAIN(TestCMain)
+#include "foundation/settingskeys.h"
 #include "tst_cmain.moc"

@@ -93,9 +93,9 @@ void TestSystemTrayIcon::entriesInOrderReachTheirSignals()
 void TestSystemTrayIcon::shownAsTheSettingSays()
 {
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
-    settings.setIni("app_show_tray", false);
+    settings.setIni(SettingsKey::app_show_tray, false);
     QVERIFY(!CSystemTrayIcon().isVisible());
-    settings.setIni("app_show_tray", true);
+    settings.setIni(SettingsKey::app_show_tray, true);
     QVERIFY(CSystemTrayIcon().isVisible());
 }
 
@@ -115,4 +115,5 @@ void TestSystemTrayIcon::iconFollowsTheDesktopWithoutRestart()
 }
 
 QTEST_MAIN(TestSystemTrayIcon)
+#include "foundation/settingskeys.h"
 #include "tst_csystemtrayicon.moc"

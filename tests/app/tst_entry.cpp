@@ -1,5 +1,6 @@
 #include "app/entry.h"
 #include "foundation/logger.h"
+#include "qmlbridge/scenegraphbackend.h"
 #include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
@@ -121,6 +122,8 @@ private slots:
     void ownProgramPathIgnoresBareName();
     void startCompanion_data();
     void startCompanion();
+    void programChoosesItsSceneGraph_data();
+    void programChoosesItsSceneGraph();
 };
 
 void TestEntry::programStartsAndEndsCleanlyOnSignal_data()
@@ -279,6 +282,48 @@ void TestEntry::startCompanion()
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 30000);
         QCOMPARE(ReadFile(record), "started\n" + QByteArray::number(QCoreApplication::applicationPid()));
     }
+}
+
+void TestEntry::programChoosesItsSceneGraph_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<bool>("probe_beside");
+    QTest::addColumn<QString>("chosen");
+    // The test's X server draws OpenGL with Mesa's software rasterisers.
+    QTest::newRow("software OpenGL") << "" << true << R"("software" for "(llvmpipe|softpipe))";
+    QTest::newRow("the user's choice") << "opengl" << true << R"("opengl" from QT_QUICK_BACKEND$)";
+    QTest::newRow("no probe beside the program") << "" << false << R"("software" for ""$)";
+}
+
+// The real program, copied into a bundle of its own with or without its probe.
+void TestEntry::programChoosesItsSceneGraph()
+{
+    QFETCH(QString, variable);
+    QFETCH(bool, probe_beside);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.path() + "/bin") && QDir().mkpath(dir.path() + "/" VARNEKIT_COMPANION_DIR));
+    QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/bin/Varnekit", dir.path() + "/bin/Varnekit"));
+    if (probe_beside)
+        QVERIFY(QFile::copy(VARNEKIT_BUNDLE_DIR "/" VARNEKIT_COMPANION_DIR "/VarnekitGLProbe",
+                            dir.path() + "/" VARNEKIT_COMPANION_DIR "/VarnekitGLProbe"));
+    Home home;
+    QProcessEnvironment env = home.environment();
+    env.remove(kQuickBackendVariable);
+    env.remove(kLegacyQuickBackendVariable);
+    if (!variable.isEmpty())
+        env.insert(kQuickBackendVariable, variable);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(dir.path() + "/bin/Varnekit", QStringList());
+    QVERIFY(program.waitForStarted());
+    const QRegularExpression line(QRegularExpression::escape(kLogSceneGraph) + ' ' + chosen,
+                                  QRegularExpression::MultilineOption);
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(ReadFile(home.log())).contains(line), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(program.processId(), SIGTERM), 30000);
+    QVERIFY(::kill(pid_t(program.processId()), SIGTERM) == 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_MAIN(TestEntry)

@@ -3,6 +3,7 @@
 // `dpkg -x` into a scratch root. Both are checked with the desktop's own
 // validators and then run from where they were put.
 #include "platform/x11/cxdgautostart.h"
+#include "qmlbridge/scenegraphbackend.h"
 #include "qml/programwindow.h"
 #include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
@@ -16,6 +17,7 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +128,7 @@ void TestInstall::filesInPlaceAndValid()
     QFETCH(QString, prefix);
     QVERIFY(QFileInfo(prefix + "/bin/Varnekit").isExecutable());
     QVERIFY(QFileInfo(prefix + "/libexec/varnekit/VarnekitHelper").isExecutable());
+    QVERIFY(QFileInfo(prefix + "/libexec/varnekit/VarnekitGLProbe").isExecutable());
     for (int size : kIconSizes) {
         const QString icon = QString("%1/share/icons/hicolor/%2x%2/apps/%3.png").arg(prefix).arg(size).arg(kAppId);
         QCOMPARE(QImage(icon).size(), QSize(size, size));
@@ -183,6 +186,9 @@ void TestInstall::installedProgramRecordsAndRestarts()
     home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     auto first = std::make_unique<VarnekitProcess>(home, QProcessEnvironment(), program);
     QVERIFY2(first->WaitReady(), first->StandardError().constData());
+    // The installed OpenGL probe named the test X server's software rasteriser.
+    const QRegularExpression chosen(QRegularExpression::escape(kLogSceneGraph) + R"( "software" for "(llvmpipe|softpipe))");
+    QVERIFY2(QString::fromUtf8(ReadFile(home.Log())).contains(chosen), ReadFile(home.Log()).constData());
     const auto copy = StartXclip("copied into the installed program");
     QVERIFY(copy);
 

@@ -6,6 +6,7 @@
 #include "foundation/common.h"
 #include "foundation/logger.h"
 #include "support/app/runningapp.h"
+#include "support/clipboard/itemrows.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
@@ -26,10 +27,6 @@
 
 namespace {
 
-// Copies happen a while apart, as a user's do; the program looks at the
-// clipboard every 250 ms.
-constexpr int kBetweenCopiesMs = 1200;
-
 // What another program finds on the clipboard.
 QByteArray Clipboard(const QString& type = QString())
 {
@@ -39,13 +36,13 @@ QByteArray Clipboard(const QString& type = QString())
     return ToolOutput("xclip", args);
 }
 
-// A copy in another program: xclip owns the clipboard until the next copy, and
-// an xclip that still owns it ends with the test's hold on it.
+// A copy in another program, once the program has read it: xclip owns the clipboard
+// until the next copy, and an xclip that still owns it ends with the test's hold on it.
+// Null when nobody read it.
 std::unique_ptr<XclipOwner> CopyWithXclip(const QByteArray& data, const QString& type = "UTF8_STRING")
 {
     auto xclip = StartXclip(data, type);
-    QTest::qWait(kBetweenCopiesMs);
-    return xclip;
+    return xclip && xclip->WaitRead() ? std::move(xclip) : nullptr;
 }
 
 // Nobody owns the clipboard: this process takes it and lets it go.
@@ -56,7 +53,8 @@ void EmptyClipboard()
     QTRY_VERIFY(Clipboard().isEmpty());
 }
 
-QStringList HistoryTexts(const QString& file)
+// The history file as the program left it: texts, and pictures by their identity.
+QStringList RecordedRows(const QString& file)
 {
     CCilpboardListModel model;
     model.RestoreFromFile(file);
@@ -128,10 +126,12 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     copies.push_back(CopyWithXclip(png, "image/png"));
     copies.push_back(CopyWithXclip("second copy"));
     copies.push_back(CopyWithXclip("third copy"));
+    for (const auto& copy : copies)
+        QVERIFY(copy);
     QCOMPARE(first->Terminate(), 0);
     QCOMPARE(home.Setting("app_version").toString(), QString("1.5.1"));
 
-    const QStringList recorded = HistoryTexts(home.HistoryFile());
+    const QStringList recorded = RecordedRows(home.HistoryFile());
     QCOMPARE(recorded.size(), 5);
     QCOMPARE(recorded.mid(0, 2), QStringList({"third copy", "second copy"}));
     QVERIFY2(recorded.at(2).startsWith("<picture "), qPrintable(recorded.join(", ")));
@@ -143,16 +143,7 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     QCOMPARE(stored.pixelColor(10, 10), QColor(Qt::darkCyan));
 
     // A pin list of an earlier run, and an empty clipboard at the next start.
-    {
-        CCilpboardListModel pins;
-        pins.setPin(true);
-        CBData pinned;
-        pinned.type = CBData::Text;
-        pinned.val = pinned.plain = "pinned text";
-        pinned.md5 = GetMd5(pinned.val);
-        pins.initData({pinned});
-        pins.Save2FileHelper(home.HistoryFile(true));
-    }
+    WriteListFile(home.HistoryFile(true), TextRows({"pinned text"}, true), true);
     copies.clear();
     EmptyClipboard();
     auto second = std::make_unique<VarnekitProcess>(home);
@@ -165,6 +156,7 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     QVERIFY(again.StandardError().contains(kLogAlreadyRunning));
     QVERIFY(ReadFile(home.Log()).contains(kLogAlreadyRunning));
     copies.push_back(CopyWithXclip("copied after the second start"));
+    QVERIFY(copies.back());
 
     // The quick-paste window made, then quitting: a clean end.
     QVERIFY(QProcess::execute("xdotool", {"key", "ctrl+shift+v"}) == 0);
@@ -174,10 +166,10 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     QCOMPARE(second->Terminate(), 0);
     QVERIFY2(!second->StandardError().contains("ERROR: AddressSanitizer"), second->StandardError().constData());
 
-    const QStringList restored = HistoryTexts(home.HistoryFile());
+    const QStringList restored = RecordedRows(home.HistoryFile());
     QCOMPARE(restored.first(), QString("copied after the second start"));
     QCOMPARE(restored.mid(1), recorded);
-    QCOMPARE(HistoryTexts(home.HistoryFile(true)), QStringList{"pinned text"});
+    QCOMPARE(RecordedRows(home.HistoryFile(true)), QStringList{"pinned text"});
 }
 
 void TestVarnekit::chineseFromTheSystemLocale()

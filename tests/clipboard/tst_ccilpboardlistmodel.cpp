@@ -1,8 +1,11 @@
 #include "clipboard/ccilpboardlistmodel.h"
+#include "clipboard/mimemarks.h"
 #include "foundation/common.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 #include "support/scopedosservices.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -11,22 +14,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+#include <algorithm>
 
-CBData Item(const QString& plain, int type = CBData::Text)
-{
-    CBData d;
-    d.type = type;
-    d.val = plain;
-    d.plain = plain;
-    d.md5 = GetMd5(plain);
-    return d;
-}
+namespace {
 
 void Fill(CCilpboardListModel& model, int n)
 {
     for (int i = n - 1; i >= 0; --i)
-        model.prepend(Item(QString::number(i)));
+        model.prepend(TextRow(QString::number(i)));
 }
 
 // Runs the zero-delay timers of the row-change coalescing and the queued save.
@@ -61,6 +56,8 @@ private slots:
     void filterText();
     void filterSignals();
     void quickPasteFilterNumbersFromRowNine();
+    void filterAnnouncesChangedRowsOnce_data();
+    void filterAnnouncesChangedRowsOnce();
     void navigation_data();
     void navigation();
     void moveRow2TopWritesMarkedContent();
@@ -87,7 +84,7 @@ void TestListModel::rolesAndOutOfRangeData()
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(names.value(257 + i), expected.at(i));
 
-    model.prepend(Item("a"));
+    model.prepend(TextRow("a"));
     QCOMPARE(model.data(model.index(0), 257), QVariant(QString("a")));
     QCOMPARE(model.data(model.index(0), 266), QVariant(-1));
     QVERIFY(!model.data(model.index(0), 256).isValid());
@@ -144,7 +141,7 @@ void TestListModel::countsByTypeAddUp()
 {
     CCilpboardListModel model;
     for (int type : {0, 1, 2, 2, 3, 4, 4, 5, 9})
-        model.prepend(Item(QString::number(type), type));
+        model.prepend(ItemRow(type, QString::number(type), QString::number(type)));
     QCOMPARE(model.getImgCount(), 2);
     QCOMPARE(model.getTextCount(), 3);
     QCOMPARE(model.getOthersCount(), 4);
@@ -172,13 +169,13 @@ void TestListModel::autoSaveAfterBursts()
     model.setLocal(local);
     QSignalSpy bursts(&model, &CCilpboardListModel::sigRowChanged);
     for (int i = 1; i < period; ++i) {
-        model.prepend(Item(QString::number(i)));
+        model.prepend(TextRow(QString::number(i)));
         Settle();
     }
     QCOMPARE(bursts.count(), period - 1);
     model.FinishBackgroundSaves();
     QVERIFY(!QFile::exists(HistoryFilePath(pin)));
-    model.prepend(Item("last"));
+    model.prepend(TextRow("last"));
     Settle();
     model.FinishBackgroundSaves();
     QCOMPARE(QFile::exists(HistoryFilePath(pin)), local);
@@ -220,7 +217,7 @@ void TestListModel::savedOnceChangesPause()
     QVERIFY(QFile::remove(file));
 
     if (change == "row")
-        model.prepend(Item("new"));
+        model.prepend(TextRow("new"));
     else if (change == "selection")
         model.updateData(1, "part", CCilpboardListModel::SelectedRole);
     else
@@ -250,7 +247,7 @@ void TestListModel::burstCoalescesRemovalAndInsertion()
     QSignalSpy bursts(&model, &CCilpboardListModel::sigRowChanged);
     QSignalSpy instant(&model, &CCilpboardListModel::sigRowChangedInstant);
     model.removeAt(2);
-    model.prepend(Item("new"));
+    model.prepend(TextRow("new"));
     Settle();
     QCOMPARE(instant.count(), 2);
     QCOMPARE(bursts.count(), 1);
@@ -300,11 +297,11 @@ void TestListModel::initDataWithNoRowsAnnouncesNothing()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsAboutToBeInserted);
     model.initData({});
     QCOMPARE(inserted.count(), 0);
-    model.initData({Item("a"), Item("b")});
+    model.initData({TextRow("a"), TextRow("b")});
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(model.getPlain(1), QString("b"));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    model.initData({Item("c")});
+    model.initData({TextRow("c")});
     QCOMPARE(removed.count(), 1);
     QCOMPARE(model.rowCount(), 1);
 }
@@ -356,7 +353,7 @@ void TestListModel::filterText()
     QFETCH(QVector<bool>, visible);
     CCilpboardListModel model;
     for (const char* plain : {"a.b?c", "Grape", "banana", "Apple pie"})
-        model.prepend(Item(plain));
+        model.prepend(TextRow(plain));
     model.filterText("zzz");
     model.filterText(key);
     model.filterTextQuickPaste(key);
@@ -373,7 +370,7 @@ void TestListModel::filterSignals()
     model.filterText("");
     QCOMPARE(none.count(), 1);
     QCOMPARE(none.takeFirst().at(0).toBool(), false);
-    model.prepend(Item("text"));
+    model.prepend(TextRow("text"));
     model.filterText("x");
     QCOMPARE(none.count(), 0);
 
@@ -386,7 +383,7 @@ void TestListModel::quickPasteFilterNumbersFromRowNine()
 {
     CCilpboardListModel model;
     for (int i = 12; i >= 0; --i)
-        model.prepend(Item((i == 2 || i == 10 || i == 12 ? "hit " : "miss ") + QString::number(i)));
+        model.prepend(TextRow((i == 2 || i == 10 || i == 12 ? "hit " : "miss ") + QString::number(i)));
     QSignalSpy none(&model, &CCilpboardListModel::sigQPFilterNoItemVisible);
     model.filterTextQuickPaste("");
     const auto index = [&](int row) { return model.data(model.index(row), CCilpboardListModel::FilterIndexRole).toInt(); };
@@ -409,6 +406,69 @@ void TestListModel::quickPasteFilterNumbersFromRowNine()
     model.filterTextQuickPaste("kiwi");
     QCOMPARE(none.count(), 3);
     QCOMPARE(none.at(2).at(0).toBool(), true);
+}
+
+void TestListModel::filterAnnouncesChangedRowsOnce_data()
+{
+    QTest::addColumn<bool>("quickpaste");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("key");
+    // The changed rows from the first to the last, and the roles written; none: first -1.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QVector<int>>("roles");
+    const int visible = CCilpboardListModel::IsVisibleRole;
+    const int visible_qp = CCilpboardListModel::IsVisibleQpRole;
+    const int function_key = CCilpboardListModel::FilterIndexRole;
+    // rows: "a0", "b1", "a2", "b3", ... "b11"
+    QTest::newRow("search") << false << "" << "b" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("narrower search") << false << "b" << "b1" << 3 << 9 << QVector<int>{visible};
+    QTest::newRow("same search again") << false << "b" << "b" << -1 << -1 << QVector<int>{};
+    QTest::newRow("cleared") << false << "b" << "" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("cleared again") << false << "" << "" << -1 << -1 << QVector<int>{};
+    // Row 11 is the second row shown from row 9 on: its F-key number goes from 2 to 1.
+    QTest::newRow("quick paste search") << true << "" << "b" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste cleared") << true << "b" << "" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    // Row 11 alone was shown: its F-key number changes before the rows above it show again.
+    QTest::newRow("quick paste cleared after one row") << true << "b11" << "" << 0 << 11
+                                                       << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste same search") << true << "b" << "b" << -1 << -1 << QVector<int>{};
+}
+
+// However many rows a search changes, views hear of it once, and not at all when
+// nothing changed.
+void TestListModel::filterAnnouncesChangedRowsOnce()
+{
+    QFETCH(bool, quickpaste);
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QVector<int>, roles);
+    CCilpboardListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 11; i >= 0; --i)
+        model.prepend(TextRow(QString(i % 2 ? "b%1" : "a%1").arg(i)));
+    const auto filter = [&](const QString& text) {
+        if (quickpaste)
+            model.filterTextQuickPaste(text);
+        else
+            model.filterText(text);
+    };
+    filter("");
+    filter(before);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    filter(key);
+    if (first == -1) {
+        QCOMPARE(changed.count(), 0);
+        return;
+    }
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), first);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), last);
+    QVector<int> announced = changed.at(0).at(2).value<QVector<int>>();
+    std::sort(announced.begin(), announced.end());
+    QCOMPARE(announced, roles);
 }
 
 void TestListModel::navigation_data()
@@ -443,7 +503,7 @@ void TestListModel::navigation()
     QFETCH(int, expected);
     CCilpboardListModel model;
     for (const char* plain : {"no", "yes", "no", "yes", "no"})
-        model.prepend(Item(plain + QString::number(model.rowCount())));
+        model.prepend(TextRow(plain + QString::number(model.rowCount())));
     for (bool qp : {false, true}) {
         if (qp)
             model.filterTextQuickPaste("yes");
@@ -494,13 +554,13 @@ void TestListModel::moveRow2TopWritesMarkedContent()
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     QVERIFY(mime);
     QCOMPARE(mime->text(), QString("2"));
-    QCOMPARE(mime->property("_internal_filter_").toString(), QString("true"));
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+    QCOMPARE(mime->property(MimeMarks::kFilter).toString(), QString("true"));
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString("true"));
 
     model.moveRow2Top(1);
     mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     QCOMPARE(mime->text(), QString("0"));
-    QVERIFY(mime->property("_internal_roll2top4main_").toString().isEmpty());
+    QVERIFY(mime->property(MimeMarks::kRoll2Top4Main).toString().isEmpty());
 }
 
 void TestListModel::moveSingleRowBothWays()

@@ -1,10 +1,12 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
 #include "clipboard/itemmime.h"
+#include "clipboard/mimemarks.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 #include "support/endprocess.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
@@ -139,7 +141,7 @@ void TestClipboardManager::init()
 {
     // For the spies on the clipboard's changed(QClipboard::Mode).
     qRegisterMetaType<QClipboard::Mode>("QClipboard::Mode");
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 50);
     os.reset(new COSDummy);
     SetOSServices(os.data());
     manager.reset(new CClipboardManager);
@@ -267,12 +269,12 @@ void TestClipboardManager::ownWriteIsNotRecorded()
     QSignalSpy first_row(manager.data(), &CClipboardManager::sigGotoFirstIndex4Main);
     auto* mime = new QMimeData;
     mime->setText("own");
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    MimeMarks::Set(mime, MimeMarks::kFilter);
     OSServices()->GetClipboard()->setMimeData(mime, true);
     QTRY_COMPARE(first_row.count(), 1);
     QCOMPARE(manager->m_model.rowCount(), 0);
-    QCOMPARE(mime->property("_internal_filter_").toString(), QString());
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString());
+    QCOMPARE(mime->property(MimeMarks::kFilter).toString(), QString());
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString());
 
     manager->onClipboardChanged(QClipboard::Clipboard);
     QCOMPARE(manager->m_model.rowCount(), 1);
@@ -297,7 +299,7 @@ void TestClipboardManager::rollToTopMark()
     clipboard->setMimeData(mime, true);
     QTRY_COMPARE(manager->m_model.getPlain(0), QString("a"));
     QCOMPARE(first_row.count(), 2);
-    QCOMPARE(mime->property("_internal_roll2top4main_").toString(), QString("true"));
+    QCOMPARE(mime->property(MimeMarks::kRoll2Top4Main).toString(), QString("true"));
 }
 
 // A copy made from the views offers the HTML and its plain rendering: one rich-text item.
@@ -345,11 +347,11 @@ void TestClipboardManager::lengthCap()
     QCOMPARE(model.rowCount(), 49);
     QCOMPARE(model.getPlain(0), QString("item 59"));
 
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 60);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 60);
     for (int i = 60; i < 70; ++i)
         CopyText(QString("item %1").arg(i));
     QCOMPARE(model.rowCount(), 59);
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", 50);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 50);
     model.UpdateMaxItemCount(50);
     QCOMPARE(model.rowCount(), 50);
     CopyText("one more");
@@ -368,7 +370,7 @@ void TestClipboardManager::settingBelowOneKeepsOneRow_data()
 void TestClipboardManager::settingBelowOneKeepsOneRow()
 {
     QFETCH(QVariant, setting);
-    CSingleton<CSettingsHelper>::Instance().setIni("stack_max_item_count", setting);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, setting);
     CopyText("a");
     CopyText("b");
     QCOMPARE(manager->m_model.rowCount(), 1);
@@ -427,31 +429,21 @@ void TestClipboardManager::passwordManagerSecretNotRecorded()
 
 void TestClipboardManager::contentFromItem()
 {
-    CBData files;
-    files.type = CBData::Urls;
-    files.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b c")});
-    QScopedPointer<QMimeData> mime(GetMimeFromCBData(files));
+    QScopedPointer<QMimeData> mime(GetMimeFromCBData(FileRow({"/tmp/a", "/tmp/b c"})));
     QCOMPARE(mime->text(), QString("/tmp/a;/tmp/b c;"));
     QCOMPARE(mime->urls().size(), 2);
 
-    CBData picture;
-    picture.type = CBData::Image;
-    picture.md5 = GetMd5(QString("missing picture"));
-    picture.val = picture.md5;
+    const CBData picture = PictureRow(GetMd5(QString("missing picture")));
     mime.reset(GetMimeFromCBData(picture));
     const QString path = HistoryFolderPath(false) + picture.md5 + ".png";
     QCOMPARE(mime->text(), path);
     QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(qvariant_cast<QImage>(mime->imageData()).isNull());
 
-    CBData html;
-    html.type = CBData::Html;
-    html.val = "<i>x</i>";
-    html.plain = "x";
-    mime.reset(GetMimeFromCBData(html));
+    mime.reset(GetMimeFromCBData(HtmlRow("<i>x</i>", "x")));
     QCOMPARE(mime->html(), QString("<i>x</i>"));
     QCOMPARE(mime->text(), QString("x"));
-    QVERIFY(mime->property("_internal_filter_").toString().isEmpty());
+    QVERIFY(mime->property(MimeMarks::kFilter).toString().isEmpty());
 }
 
 void TestClipboardManager::pinAndUnpinFromBothLists()
@@ -776,11 +768,7 @@ void TestClipboardManager::copyRemoteItem2Main()
     CCilpboardListModel peer;
     peer.setLocal(false);
     peer.setIp("10.0.0.7");
-    CBData d;
-    d.type = CBData::Image;
-    d.val = md5;
-    d.plain = "Image";
-    d.md5 = md5;
+    const CBData d = PictureRow(md5);
     peer.prepend(d);
     CBData bad = d;
     bad.md5 = "../../evil";
@@ -905,4 +893,5 @@ void TestClipboardManager::corruptPictureFromAnotherProgram()
 }
 
 QTEST_MAIN(TestClipboardManager)
+#include "foundation/settingskeys.h"
 #include "tst_cclipboardmanager.moc"

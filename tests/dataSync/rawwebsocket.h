@@ -4,6 +4,8 @@
 // machine with an address of its own (bound to 127.0.0.2) and send whatever
 // frames it likes.
 
+#include "dataSync/textprotocol.h"
+
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
@@ -60,8 +62,8 @@ public:
     // Asks for the OS and waits for the answer: every frame sent before has been handled.
     bool Sync()
     {
-        SendText("??tag_os#");
-        return WaitText("!!tag_os#m");
+        SendText(TextProtocol::kAskOs);
+        return WaitText(TextProtocol::kOsMac);
     }
 
     QStringList texts;

@@ -1,5 +1,6 @@
 #include "dataSync/cclient.h"
 #include "dataSync/cserver.h"
+#include "dataSync/textprotocol.h"
 #include "loopbackpair.h"
 
 #include <QSignalSpy>
@@ -67,9 +68,9 @@ void TestCServer::arrivedSocketCarriesFrames()
     QVERIFY(pair.Connect(m_server));
     QCOMPARE(pair.accepted->parent(), &m_server);
     QSignalSpy text(pair.accepted, &QWebSocket::textMessageReceived);
-    pair.dialled->sendTextMessage("??tag_os#");
+    pair.dialled->sendTextMessage(TextProtocol::kAskOs);
     QVERIFY(text.wait(5000));
-    QCOMPARE(text.at(0).at(0).toString(), QString("??tag_os#"));
+    QCOMPARE(text.at(0).at(0).toString(), QString(TextProtocol::kAskOs));
 }
 
 void TestCServer::ipv6ClientIsNotAccepted()

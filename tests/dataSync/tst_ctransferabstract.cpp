@@ -152,18 +152,23 @@ void TestCTransferAbstract::offerNotAskedForIsRefused_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expectKey");
     QTest::addColumn<qint64>("size");
+    // What the requester reports (empty: nothing, the offer was not asked for). A file
+    // over its size bound is refused for that, whatever room the disk has.
+    QTest::addColumn<QString>("why");
     const QString md5 = GetMd5(QString("picture"));
-    QTest::newRow("unknown path") << "/etc/passwd" << QString() << qint64(4);
-    QTest::newRow("picture nobody asked for") << "/cache/clipboard/" + md5 + ".png" << QString() << qint64(4);
-    QTest::newRow("other picture than asked") << "/cache/clipboard/" + md5 + ".png"
-                                              << GetMd5(QString("other")) + ".png" << qint64(4);
-    QTest::newRow("name that climbs out") << "/x/../../.bashrc" << QString() << qint64(4);
-    QTest::newRow("path asked of another peer") << "/home/u/report.pdf" << "<other peer>" << qint64(4);
-    QTest::newRow("history of 64 GiB") << "/x/history" << QString() << qint64(64) * 1024 * 1024 * 1024;
+    const QString tooLarge = "File too large.";
+    QTest::newRow("unknown path") << "/etc/passwd" << QString() << qint64(4) << QString();
+    QTest::newRow("picture nobody asked for")
+        << "/cache/clipboard/" + md5 + ".png" << QString() << qint64(4) << QString();
+    QTest::newRow("other picture than asked")
+        << "/cache/clipboard/" + md5 + ".png" << GetMd5(QString("other")) + ".png" << qint64(4) << QString();
+    QTest::newRow("name that climbs out") << "/x/../../.bashrc" << QString() << qint64(4) << QString();
+    QTest::newRow("path asked of another peer") << "/home/u/report.pdf" << "<other peer>" << qint64(4) << QString();
+    QTest::newRow("history of 64 GiB") << "/x/history" << QString() << qint64(64) * 1024 * 1024 * 1024 << tooLarge;
     QTest::newRow("asked-for picture of 100 GiB")
-        << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(100) * 1024 * 1024 * 1024;
+        << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(100) * 1024 * 1024 * 1024 << tooLarge;
     QTest::newRow("asked-for picture just over 256 MiB")
-        << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(256) * 1024 * 1024 + 1;
+        << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(256) * 1024 * 1024 + 1 << tooLarge;
 }
 
 void TestCTransferAbstract::offerNotAskedForIsRefused()
@@ -171,6 +176,7 @@ void TestCTransferAbstract::offerNotAskedForIsRefused()
     QFETCH(QString, path);
     QFETCH(QString, expectKey);
     QFETCH(qint64, size);
+    QFETCH(QString, why);
     const QString ip = m_pair->accepted->peerAddress().toString();
     if (expectKey == "<other peer>")
         m_requester->ExpectFile("10.1.2.3", path, m_dir->filePath("chosen"));
@@ -182,12 +188,16 @@ void TestCTransferAbstract::offerNotAskedForIsRefused()
     message.mutable_file_request()->set_file_path(path.toStdString());
     message.mutable_file_request()->set_file_size(size);
     QSignalSpy readerStarted(m_requester.data(), &CTransferAbstract::sigReaderStarted);
+    QSignalSpy failed(m_requester.data(), &CTransferAbstract::sigFailed2Receive);
     QSignalSpy answers(m_pair->dialled, &QWebSocket::binaryMessageReceived);
     m_pair->dialled->sendBinaryMessage(Serialised(message));
     QVERIFY(Flush(m_pair->dialled, m_pair->accepted));
     QVERIFY(Flush(m_pair->accepted, m_pair->dialled));
     QCOMPARE(readerStarted.count(), 0);
     QCOMPARE(answers.count(), 0);
+    QCOMPARE(failed.count(), why.isEmpty() ? 0 : 1);
+    if (!why.isEmpty())
+        QCOMPARE(failed.at(0).at(2).toString(), why);
     QVERIFY(m_requester->findChildren<CTcpFileReader*>().isEmpty());
     QCOMPARE(QDir(GetPeerFolderPath(ip)).entryList(QDir::Files), before);
     QVERIFY(!QFile::exists(m_dir->filePath("chosen")));

@@ -1,4 +1,5 @@
 #include "support/chistorybytes.h"
+#include "dataSync/textprotocol.h"
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "messages.pb.h"
@@ -11,8 +12,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QDeadlineTimer>
 #include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace TextProtocol;
 
 namespace {
 
@@ -92,6 +97,8 @@ class TestCTransferParser : public QObject
 private slots:
     void init();
     void cleanup();
+    void wordsAreThoseOtherVersionsSpeak_data();
+    void wordsAreThoseOtherVersionsSpeak();
     void firstFrameMustBeTheLogin_data();
     void firstFrameMustBeTheLogin();
     void silentClientIsDropped();
@@ -170,19 +177,19 @@ bool TestCTransferParser::Login(RawWebSocket& hostile)
 {
     if (!hostile.Open(kStranger, m_target->port))
         return false;
-    hostile.SendText("??tag_pwd#secret");
-    return hostile.WaitText("!!tag_pwd#ok");
+    hostile.SendText(TextProtocol::Login("secret"));
+    return hostile.WaitText(kLoginAccepted);
 }
 
 bool TestCTransferParser::LoginAsPeer(RawWebSocket& hostile)
 {
-    if (!Login(hostile) || !hostile.WaitText("??tag_os#"))
+    if (!Login(hostile) || !hostile.WaitText(kAskOs))
         return false;
-    hostile.SendText("!!tag_os#m");
-    if (!hostile.WaitText("??tag_host#"))
+    hostile.SendText(kOsMac);
+    if (!hostile.WaitText(kAskHost))
         return false;
-    hostile.SendText("!!tag_host#evil");
-    return hostile.WaitText("??tag_normal_file#history");
+    hostile.SendText(HostAnswer("evil"));
+    return hostile.WaitText(HistoryRequest());
 }
 
 bool TestCTransferParser::HonestPeerStillServed()
@@ -200,15 +207,63 @@ quint16 TestCTransferParser::OfferHistory(RawWebSocket& hostile, const QByteArra
 {
     hostile.SendBinary(Offer("/evil/history", history.size()));
     const int before = hostile.binaries.size();
-    QDeadlineTimer deadline(10000);
-    while (hostile.binaries.size() == before && !deadline.hasExpired())
-        QTest::qWait(20);
     Message answer;
-    if (hostile.binaries.size() == before
+    if (!QTest::qWaitFor([&] { return hostile.binaries.size() > before; }, 10000)
         || !answer.ParseFromArray(hostile.binaries.last().constData(), hostile.binaries.last().size())
         || QString::fromStdString(answer.file_response().file_path()) != "/evil/history")
         return 0;
     return quint16(answer.file_response().listen_port());
+}
+
+void TestCTransferParser::wordsAreThoseOtherVersionsSpeak_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QFile file(QString(TEST_SOURCE_DIR) + "/dataSync/textprotocol.txt");
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines;
+    QString name;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith("= ")) {
+            if (!name.isEmpty())
+                QTest::newRow(qPrintable(name)) << lines;
+            name = line.mid(2);
+            lines.clear();
+        } else if (!line.isEmpty() && !line.startsWith('#')) {
+            lines << line;
+        }
+    }
+    QTest::newRow(qPrintable(name)) << lines;
+}
+
+// The words are spelled in the test's file as the other side spells them, so a change to
+// the program's spelling shows here and not only on another machine.
+void TestCTransferParser::wordsAreThoseOtherVersionsSpeak()
+{
+    QFETCH(QStringList, lines);
+    std::vector<std::unique_ptr<RawWebSocket>> machines;
+    auto arrive = [&](const QHostAddress& from) {
+        machines.push_back(std::make_unique<RawWebSocket>());
+        return machines.back()->Open(from, m_target->port);
+    };
+    QVERIFY(arrive(kStranger));
+    const QString md5 = GetMd5(QString("an item without a picture"));
+    for (const QString& line : qAsConst(lines)) {
+        const QString text = line.mid(2)
+                                 .replace("<host>", QSysInfo::machineHostName())
+                                 .replace("<pictures>", m_target->cache + "/clipboard/")
+                                 .replace("<md5>", md5);
+        RawWebSocket& machine = *machines.back();
+        if (line.startsWith("> "))
+            machine.SendText(text);
+        else if (line.startsWith("< "))
+            QVERIFY2(machine.WaitText(text), qPrintable(text + " not among: " + machine.texts.join(" | ")));
+        else if (line.startsWith("! "))
+            m_target->Send(text.split(' '));
+        else if (line.startsWith("+ "))
+            QVERIFY(arrive(QHostAddress(text)));
+        else
+            QFAIL(qPrintable("not a line of a conversation: " + line));
+    }
 }
 
 void TestCTransferParser::firstFrameMustBeTheLogin_data()
@@ -216,11 +271,11 @@ void TestCTransferParser::firstFrameMustBeTheLogin_data()
     QTest::addColumn<bool>("binary");
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QStringList>("replies");
-    QTest::newRow("request") << false << QByteArray("??tag_normal_file#history") << QStringList();
-    QTest::newRow("reply of a peer") << false << QByteArray("!!tag_host#evil") << QStringList();
+    QTest::newRow("request") << false << HistoryRequest().toUtf8() << QStringList();
+    QTest::newRow("reply of a peer") << false << HostAnswer("evil").toUtf8() << QStringList();
     QTest::newRow("offer") << true << Offer("/evil/history", 4) << QStringList();
     QTest::newRow("answer") << true << Answer("/tmp/shared.txt", 1) << QStringList();
-    QTest::newRow("wrong password") << false << QByteArray("??tag_pwd#wrong") << QStringList{"!!tag_pwd#err"};
+    QTest::newRow("wrong password") << false << TextProtocol::Login("wrong").toUtf8() << QStringList{kLoginRefused};
 }
 
 // A dialler sends its password first: anything else closes the socket, and the
@@ -236,8 +291,8 @@ void TestCTransferParser::firstFrameMustBeTheLogin()
         hostile.SendBinary(frame);
     else
         hostile.SendText(QString::fromUtf8(frame));
-    hostile.SendText("??tag_pwd#secret");
-    hostile.SendText("??tag_os#");
+    hostile.SendText(TextProtocol::Login("secret"));
+    hostile.SendText(kAskOs);
     QTRY_VERIFY_WITH_TIMEOUT(hostile.closed, 5000);
     QVERIFY(HonestPeerStillServed());
     QCOMPARE(hostile.texts, replies);
@@ -253,32 +308,36 @@ void TestCTransferParser::silentClientIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 5000);
 }
 
-// Sockets that have not logged in wait beside the two peers, a few at most; the
-// two-peer limit is checked again when one of them logs in.
+// Sockets that have not logged in wait beside the two peers, a few from each address and
+// a few more in all; the two-peer limit is checked again when one of them logs in.
 void TestCTransferParser::pendingLoginsHoldNoPeerPlace()
 {
-    RawWebSocket silent[4];
-    for (RawWebSocket& socket : silent)
-        QVERIFY(socket.Open(kStranger, m_target->port));
-    RawWebSocket fifth;
-    QVERIFY(fifth.Open(kStranger, m_target->port));
-    QVERIFY(fifth.WaitText("??tag_connection_err#"));
-    QTRY_VERIFY_WITH_TIMEOUT(fifth.closed, 5000);
+    // Each address waits with its full share, so only the bound in all can refuse more.
+    RawWebSocket waiting[TransferLimits::kMaxPendingLogins];
+    for (int i = 0; i < TransferLimits::kMaxPendingLogins; ++i) {
+        const QHostAddress from(QString("127.0.0.%1").arg(10 + i / TransferLimits::kMaxPendingLoginsPerAddress));
+        QVERIFY(waiting[i].Open(from, m_target->port));
+    }
+    RawWebSocket fresh;
+    QVERIFY(fresh.Open(QHostAddress("127.0.0.100"), m_target->port));
+    QVERIFY(fresh.WaitText(kServerFull));
+    QTRY_VERIFY_WITH_TIMEOUT(fresh.closed, 5000);
 
     // One closed for a wrong first frame leaves room for a dialler from another
     // machine with the right password.
-    silent[3].SendText("??tag_os#");
-    QTRY_VERIFY_WITH_TIMEOUT(silent[3].closed, 5000);
+    RawWebSocket& wrong = waiting[TransferLimits::kMaxPendingLogins - 1];
+    wrong.SendText(kAskOs);
+    QTRY_VERIFY_WITH_TIMEOUT(wrong.closed, 5000);
     RawWebSocket third;
     QVERIFY(third.Open(QHostAddress("127.0.0.3"), m_target->port));
-    third.SendText("??tag_pwd#secret");
-    QVERIFY(third.WaitText("!!tag_pwd#ok"));
+    third.SendText(TextProtocol::Login("secret"));
+    QVERIFY(third.WaitText(kLoginAccepted));
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
 
-    silent[0].SendText("??tag_pwd#secret");
-    QVERIFY(silent[0].WaitText("??tag_connection_err#"));
-    QTRY_VERIFY_WITH_TIMEOUT(silent[0].closed, 5000);
-    QVERIFY(!silent[0].texts.contains("!!tag_pwd#ok"));
+    waiting[0].SendText(TextProtocol::Login("secret"));
+    QVERIFY(waiting[0].WaitText(kServerFull));
+    QTRY_VERIFY_WITH_TIMEOUT(waiting[0].closed, 5000);
+    QVERIFY(!waiting[0].texts.contains(kLoginAccepted));
     QCOMPARE(m_target->Hosts().size(), 2);
 }
 
@@ -286,10 +345,11 @@ void TestCTransferParser::onlySharedThingsAreServed_data()
 {
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("reply");
-    const QString notFound = "!!tag_normal_file_error#not_found";
-    const QString img = "/_*tag_file_img*/_";
+    const QString notFound = kNotFound;
+    const QString img = kPicture;
     QTest::newRow("system file") << "/etc/passwd" << notFound + "/etc/passwd";
-    QTest::newRow("system file with a save path") << "/etc/passwd**##!!/tmp/x" << notFound + "/etc/passwd";
+    QTest::newRow("system file with a save path")
+        << "/etc/passwd" + QString(kSavePathSeparator) + "/tmp/x" << notFound + "/etc/passwd";
     QTest::newRow("folder") << "/etc" << notFound + "/etc";
     QTest::newRow("the target's settings") << "<settings>" << notFound + "<settings>";
     QTest::newRow("next to a shared file") << "<beside>" << notFound + "<beside>";
@@ -317,7 +377,7 @@ void TestCTransferParser::onlySharedThingsAreServed()
     }
     RawWebSocket hostile;
     QVERIFY(Login(hostile));
-    hostile.SendText("??tag_normal_file#" + request);
+    hostile.SendText(kFileRequest + request);
     if (reply.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 1, 5000);
         Message offer;
@@ -345,8 +405,8 @@ void TestCTransferParser::answerToNoOfferReadsNothing()
 
     // Real offers, answered: only these make the target connect. Two offers of the
     // same file in flight are two offers, each answered once.
-    hostile.SendText("??tag_normal_file#history");
-    hostile.SendText("??tag_normal_file#history");
+    hostile.SendText(HistoryRequest());
+    hostile.SendText(HistoryRequest());
     QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), 2, 10000);
     Message offer;
     QVERIFY(offer.ParseFromArray(hostile.binaries.at(0).constData(), hostile.binaries.at(0).size()));
@@ -429,11 +489,11 @@ void TestCTransferParser::failedHistoryIsAskedForAFewTimesOnly()
     RawWebSocket hostile;
     QVERIFY(LoginAsPeer(hostile));
     for (int i = 0; i < 6; ++i)
-        hostile.SendText("!!tag_normal_file_error#not_foundhistory");
+        hostile.SendText(NotFound(kHistoryFileName));
     // Answered after every error above was handled.
-    hostile.SendText("??tag_host#");
-    QTRY_VERIFY_WITH_TIMEOUT(hostile.texts.contains("!!tag_host#" + QSysInfo::machineHostName()), 10000);
-    QCOMPARE(hostile.texts.count("??tag_normal_file#history"), 3);
+    hostile.SendText(kAskHost);
+    QTRY_VERIFY_WITH_TIMEOUT(hostile.texts.contains(HostAnswer(QSysInfo::machineHostName())), 10000);
+    QCOMPARE(hostile.texts.count(HistoryRequest()), 3);
 }
 
 // A peer's file item copied here is only text: it cannot make a local file
@@ -464,8 +524,8 @@ void TestCTransferParser::copiedPeerFileIsNotShared()
     }
     QCOMPARE(m_target->Rows(-1).count(asText), 1);
 
-    hostile.SendText("??tag_normal_file#" + settings);
-    QVERIFY(hostile.WaitText("!!tag_normal_file_error#not_found" + settings));
+    hostile.SendText(kFileRequest + settings);
+    QVERIFY(hostile.WaitText(NotFound(settings)));
     QVERIFY(hostile.Sync());
     // Only the target's new history is offered to the peer.
     for (const QByteArray& frame : qAsConst(hostile.binaries)) {
@@ -493,7 +553,7 @@ void TestCTransferParser::downloadIsOnlyForThePeerAsked()
         RawWebSocket first;
         QVERIFY(LoginAsPeer(first));
         m_target->Send({"download-file", "127.0.0.2", remote, chosen});
-        QVERIFY(first.WaitText("??tag_normal_file#" + remote + "**##!!" + chosen));
+        QVERIFY(first.WaitText(FileRequest(remote, chosen)));
     } else {
         m_target->Send({"download-file", "127.0.0.2", remote, chosen});
     }
@@ -516,7 +576,7 @@ void TestCTransferParser::historyOfferStreamsWhatItAnnounced()
     QVERIFY(Login(hostile));
     QList<Message> offers;
     for (const char* text : {"changed after the first offer", "changed after the second offer", ""}) {
-        hostile.SendText("??tag_normal_file#history");
+        hostile.SendText(HistoryRequest());
         QTRY_COMPARE_WITH_TIMEOUT(hostile.binaries.size(), offers.size() + 1, 10000);
         Message offer;
         QVERIFY(offer.ParseFromArray(hostile.binaries.last().constData(), hostile.binaries.last().size()));
@@ -579,13 +639,13 @@ void TestCTransferParser::oneHostCannotLockOthersOut()
     for (RawWebSocket& socket : idle)
         QVERIFY(socket.Open(kStranger, m_target->port));
     for (int i : {2, 3}) {
-        QVERIFY(idle[i].WaitText("??tag_connection_err#"));
+        QVERIFY(idle[i].WaitText(kServerFull));
         QTRY_VERIFY_WITH_TIMEOUT(idle[i].closed, 5000);
     }
     RawWebSocket other;
     QVERIFY(other.Open(QHostAddress("127.0.0.3"), m_target->port));
-    other.SendText("??tag_pwd#secret");
-    QVERIFY(other.WaitText("!!tag_pwd#ok"));
+    other.SendText(TextProtocol::Login("secret"));
+    QVERIFY(other.WaitText(kLoginAccepted));
     QVERIFY(!idle[0].closed && !idle[1].closed);
 }
 
@@ -616,18 +676,18 @@ void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
     const QHostAddress third("127.0.0.3");
     RawWebSocket guess;
     QVERIFY(guess.Open(kStranger, m_target->port));
-    guess.SendText("??tag_pwd#wrong");
-    QVERIFY(guess.WaitText("!!tag_pwd#err"));
+    guess.SendText(TextProtocol::Login("wrong"));
+    QVERIFY(guess.WaitText(kLoginRefused));
 
     RawWebSocket again;
     RawWebSocket elsewhere;
     QVERIFY(again.Open(kStranger, m_target->port));
     QVERIFY(elsewhere.Open(third, m_target->port));
-    again.SendText("??tag_pwd#secret");
-    elsewhere.SendText("??tag_pwd#wrong");
-    QVERIFY(elsewhere.WaitText("!!tag_pwd#err"));
+    again.SendText(TextProtocol::Login("secret"));
+    elsewhere.SendText(TextProtocol::Login("wrong"));
+    QVERIFY(elsewhere.WaitText(kLoginRefused));
     QVERIFY(again.texts.isEmpty());
-    QVERIFY(again.WaitText("!!tag_pwd#ok"));
+    QVERIFY(again.WaitText(kLoginAccepted));
     again.Abort();
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
 
@@ -636,11 +696,11 @@ void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
     RawWebSocket strangerAgain;
     QVERIFY(thirdAgain.Open(third, m_target->port));
     QVERIFY(strangerAgain.Open(kStranger, m_target->port));
-    thirdAgain.SendText("??tag_pwd#wrong");
-    strangerAgain.SendText("??tag_pwd#wrong");
-    QVERIFY(strangerAgain.WaitText("!!tag_pwd#err"));
+    thirdAgain.SendText(TextProtocol::Login("wrong"));
+    strangerAgain.SendText(TextProtocol::Login("wrong"));
+    QVERIFY(strangerAgain.WaitText(kLoginRefused));
     QVERIFY(thirdAgain.texts.isEmpty());
-    QVERIFY(thirdAgain.WaitText("!!tag_pwd#err"));
+    QVERIFY(thirdAgain.WaitText(kLoginRefused));
 }
 
 // Sockets waiting for their login are bounded per address, not by a few in all: two
@@ -652,21 +712,21 @@ void TestCTransferParser::waitingSocketsOfTwoHostsLeaveRoomForAThird()
     for (int i = 0; i < 3; ++i) {
         RawWebSocket guess;
         QVERIFY(guess.Open(kStranger, m_target->port));
-        guess.SendText("??tag_pwd#wrong");
-        QVERIFY(guess.WaitText("!!tag_pwd#err"));
+        guess.SendText(TextProtocol::Login("wrong"));
+        QVERIFY(guess.WaitText(kLoginRefused));
     }
     RawWebSocket held[2];
     RawWebSocket idle[2];
     for (RawWebSocket& socket : held) {
         QVERIFY(socket.Open(kStranger, m_target->port));
-        socket.SendText("??tag_pwd#wrong");
+        socket.SendText(TextProtocol::Login("wrong"));
     }
     for (RawWebSocket& socket : idle)
         QVERIFY(socket.Open(QHostAddress("127.0.0.4"), m_target->port));
     RawWebSocket third;
     QVERIFY(third.Open(QHostAddress("127.0.0.3"), m_target->port));
-    third.SendText("??tag_pwd#secret");
-    QVERIFY(third.WaitText("!!tag_pwd#ok"));
+    third.SendText(TextProtocol::Login("secret"));
+    QVERIFY(third.WaitText(kLoginAccepted));
 
     // The third leaves room for another peer; the target sees the held sockets go
     // before it sees the third go.
@@ -676,9 +736,9 @@ void TestCTransferParser::waitingSocketsOfTwoHostsLeaveRoomForAThird()
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
     RawWebSocket again;
     QVERIFY(again.Open(kStranger, m_target->port));
-    again.SendText("??tag_pwd#wrong");
-    QVERIFY2(again.WaitText("!!tag_pwd#err"), qPrintable(again.texts.join(",") + (again.closed ? " closed" : "")));
-    QVERIFY(!again.texts.contains("??tag_connection_err#"));
+    again.SendText(TextProtocol::Login("wrong"));
+    QVERIFY2(again.WaitText(kLoginRefused), qPrintable(again.texts.join(",") + (again.closed ? " closed" : "")));
+    QVERIFY(!again.texts.contains(kServerFull));
 }
 
 // A peer that asks and never reads the replies makes the target hold a few MiB of them
@@ -692,7 +752,7 @@ void TestCTransferParser::unreadRepliesStayBounded()
     QVERIFY(before > 0);
     hostile.StopReading();
     // 64 MB of replies, each naming a path of 4000 bytes.
-    const QString request = "??tag_normal_file#/" + QString(4000, 'a');
+    const QString request = kFileRequest + ("/" + QString(4000, 'a'));
     for (int i = 0; i < 16000; ++i)
         hostile.SendText(request);
     QVERIFY(hostile.WaitWritten());

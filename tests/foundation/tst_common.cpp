@@ -315,6 +315,9 @@ void TestCommon::cacheFolderIsPrivate()
     }
 
     const QString path = GetAppCacheFolderPath("clipboard");
+    // Files are named only through their folders: a refused folder names none.
+    QCOMPARE(HistoryFilePath(false), accepted ? cache + "/clipboard/history" : QString());
+    QCOMPARE(CacheFilePath("Varnekit.log"), accepted || taken == "sub" ? cache + "/Varnekit.log" : QString());
     if (accepted) {
         QCOMPARE(path, cache + "/clipboard/");
         VerifyPrivate(cache);
@@ -337,6 +340,7 @@ void TestCommon::peerFolderIsOnDisk()
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString path = GetPeerFolderPath("10.0.0.7");
     QCOMPARE(path, cache + "/peers/10.0.0.7/");
+    QCOMPARE(GetPeersFolderPath(), cache + "/peers/");
     VerifyPrivate(cache + "/peers");
     VerifyPrivate(path);
     QCOMPARE(GetPeerFolderPath(".."), QString());

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QKeySequence>
+#include <QMetaMethod>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -43,6 +44,7 @@ private slots:
     void init();
     void defaults_data();
     void defaults();
+    void keyNamesAreTheKeysTheFileHolds();
     void shortcutDefaultsParseBack_data();
     void shortcutDefaultsParseBack();
     void routing_data();
@@ -99,6 +101,39 @@ void TestSettingsHelper::defaults()
     QCOMPARE(got.userType(), value.userType());
     QCOMPARE(got, value);
     QVERIFY(got.toString().isEmpty() == value.toString().isEmpty());
+}
+
+// The views spell no key: each asks the store for one by a method of the key's name.
+void TestSettingsHelper::keyNamesAreTheKeysTheFileHolds()
+{
+    const QStringList keys = {"app_autoupdate",
+                              "app_theme_color",
+                              "app_show_tray",
+                              "app_i18n",
+                              "app_version",
+                              "stack_max_item_count",
+                              "stack_quickview_item_height",
+                              "stack_qp_hide",
+                              "connect_ip",
+                              "connect_port",
+                              "connect_local_pwd",
+                              "key_show_clipboard",
+                              "key_show_quick_paste",
+                              "key_show_quick_paste_pin"};
+    CSettingsHelper settings;
+    const QMetaObject* meta = settings.metaObject();
+    QStringList named;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Method || method.parameterCount() != 0
+            || method.returnType() != QMetaType::QString)
+            continue;
+        QString key;
+        QVERIFY(method.invoke(&settings, Q_RETURN_ARG(QString, key)));
+        QCOMPARE(key, QString::fromLatin1(method.name()));
+        named << key;
+    }
+    QCOMPARE(named, keys);
 }
 
 void TestSettingsHelper::shortcutDefaultsParseBack_data()
@@ -197,14 +232,14 @@ void TestSettingsHelper::resetKeepsOnlyVersionAndQuitsForRestart()
     settings.setIni("key_show_clipboard", "Ctrl+Alt+K");
     settings.setIni("connect_local_pwd", "s3cret");
     settings.setIni("my_own_key", "x");
-    qApp->setProperty("_internal_is_app_restart_needed_", false);
+    qApp->setProperty(kRestartNeededProperty, false);
 
     settings.reset();
 
     // On disk at once, not only in this process: the companion starts right
     // after the loop ends and the new instance reads the file.
     QCOMPARE(ReadFile(m_ini), QByteArray("[General]\napp_version=1.5.1\n"));
-    QCOMPARE(qApp->property("_internal_is_app_restart_needed_"), QVariant(true));
+    QCOMPARE(qApp->property(kRestartNeededProperty), QVariant(true));
     QCOMPARE(settings.getIni("app_theme_color"), QVariant(true));
     QCOMPARE(settings.getIni("connect_local_pwd"), QVariant(QString("")));
 

@@ -90,6 +90,92 @@ public:
 
     QImage Grab() const { return Window()->grabWindow(); }
 
+    // The window once two grabs a moment apart agree (nothing animating).
+    QImage SettledGrab() const
+    {
+        QImage last = Grab();
+        (void)QTest::qWaitFor(
+            [&] {
+                QTest::qWait(100);
+                const QImage now = Grab();
+                const bool same = now == last;
+                last = now;
+                return same;
+            },
+            5000);
+        return last;
+    }
+
+    // An item's place in the window, in whole pixels.
+    static QRect SceneRect(const QQuickItem* item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    }
+
+    // Every item of that name in an item's visual tree (a repeater's, a view's delegates).
+    static QList<QQuickItem*> ItemsNamed(QQuickItem* root, const QString& name)
+    {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name)
+                found << child;
+            found << ItemsNamed(child, name);
+        }
+        return found;
+    }
+
+    // Where the tool tips shown now lie in the window (the overlay holds them).
+    QList<QRect> ShownToolTips() const
+    {
+        QList<QRect> shown;
+        const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                QObject* popup = child->parent();
+                if (child->inherits("QQuickPopupItem") && popup && popup->inherits("QQuickToolTip")
+                    && child->isVisible() && child->opacity() > 0)
+                    shown << SceneRect(child);
+                look(child);
+            }
+        };
+        look(Window()->contentItem());
+        return shown;
+    }
+
+    // True when two pictures of the window differ nowhere outside area.
+    static bool SameOutside(const QImage& a, const QImage& b, const QRect& area)
+    {
+        if (a.size() != b.size())
+            return false;
+        const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+        const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < first.height(); ++y) {
+            for (int x = 0; x < first.width(); ++x) {
+                if (!area.contains(x, y) && first.pixel(x, y) != second.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Moves the pointer over the middle of area from the window's corner, and
+    // presses there when asked (letting go at the corner, so nothing is
+    // clicked): "" when the window then changes inside area and nowhere else.
+    QString ChangesOnlyInside(const QRect& area, bool press)
+    {
+        QTest::mouseMove(Window(), QPoint(1, 1));
+        const QImage before = SettledGrab();
+        QTest::mouseMove(Window(), area.center());
+        if (press)
+            QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, area.center());
+        const bool changed = QTest::qWaitFor([&] { return Grab().copy(area) != before.copy(area); });
+        const QImage after = SettledGrab();
+        if (press)
+            QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        if (!changed || after.copy(area) == before.copy(area))
+            return "nothing changed inside";
+        return SameOutside(before, after, area) ? QString() : "changed outside";
+    }
+
     // The clipboard as another program sees it; this process may own it and
     // keeps answering while xclip asks.
     static QString XclipText()

@@ -121,12 +121,12 @@ public:
     // The list shown now ("view" or "view_pin").
     QString CurrentList() const { return Eval("getCurList().objectName").toString(); }
     int CurrentRow() const { return Eval("getCurList().currentIndex").toInt(); }
-    // Waits until the search has settled: every row at its full or zero height.
+    // Waits until the search has settled: every row drawn at its full height.
     bool WaitRowsSettled() const
     {
         return QTest::qWaitFor([this] {
-            return Eval("(function(l) { for (var i = 0; i < l.count; ++i) { var r = l.itemAtIndex(i);"
-                        " if (r && r.height !== 0 && r.height !== l.item_height) return false } return true })"
+            return Eval("(function(l) { for (var i = 0; i < l.model.rowCount(); ++i) { var r = l.itemAtIndex(i);"
+                        " if (r && r.height !== l.item_height) return false } return true })"
                         "(getCurList())")
                 .toBool();
         });

@@ -155,7 +155,8 @@ private:
 
 void TestDataSync::initTestCase()
 {
-    QVERIFY(m.app.Start([](CSettingsHelper& settings) { settings.setIni("connect_local_pwd", kLocalPassword); }));
+    QVERIFY(m.app.Start(
+        [](CSettingsHelper& settings) { settings.setIni(SettingsKey::connect_local_pwd, kLocalPassword); }));
     m.RecordToasts();
 }
 
@@ -176,8 +177,8 @@ void TestDataSync::cleanup()
             m.Eval(loader + ".item.close()");
         QVERIFY(m.Closed(loader));
     }
-    Settings().setIni("connect_local_pwd", kLocalPassword);
-    Settings().setIni("connect_ip", "");
+    Settings().setIni(SettingsKey::connect_local_pwd, kLocalPassword);
+    Settings().setIni(SettingsKey::connect_ip, "");
 }
 
 void TestDataSync::cleanupTestCase()
@@ -259,11 +260,11 @@ void TestDataSync::localPage()
 
     // Stored when the Connect tab shows, and when the dialog closes.
     QVERIFY(m.ClickItem("tab_connect"));
-    QTRY_COMPARE(Settings().getIni("connect_local_pwd").toString(), password);
-    Settings().setIni("connect_local_pwd", "changed meanwhile");
+    QTRY_COMPARE(Settings().getIni(SettingsKey::connect_local_pwd).toString(), password);
+    Settings().setIni(SettingsKey::connect_local_pwd, "changed meanwhile");
     QVERIFY(m.ClickItem("btn_config"));
     QVERIFY(m.Closed("loader_config"));
-    QCOMPARE(Settings().getIni("connect_local_pwd").toString(), password);
+    QCOMPARE(Settings().getIni(SettingsKey::connect_local_pwd).toString(), password);
 }
 
 void TestDataSync::addressValidator_data()
@@ -295,9 +296,8 @@ void TestDataSync::addressValidator()
     QCOMPARE(m.Property("config_remote", "ip_addr").toString(), accepted ? held : QString());
     QCOMPARE(m.Property("btn_connect", "enabled").toBool(), accepted);
     if (!accepted) {
-        // Return does not dial either.
+        // Return does not dial either: its handler dials, or says why not, in the key press itself.
         m.Key(Qt::Key_Return);
-        QTest::qWait(100);
         QCOMPARE(Page(), 0);
         QVERIFY(m.toasts.isEmpty());
     }
@@ -328,7 +328,7 @@ void TestDataSync::wrongPasswordThenRightOne()
     QVERIFY(m.ClickItem("btn_connect"));
     QVERIFY(m.Closed("loader_config"));
     QTRY_VERIFY_WITH_TIMEOUT(Connector().getHostsCount() == 1 && Connector().isInit(0), 15000);
-    QCOMPARE(Settings().getIni("connect_ip").toString(), kPeerAddress);
+    QCOMPARE(Settings().getIni(SettingsKey::connect_ip).toString(), kPeerAddress);
 
     // The same address again: the connector's reason, on the form.
     QVERIFY(OpenConnectTab());
@@ -370,11 +370,11 @@ void TestDataSync::silentAddressCanBeCancelled()
     QVERIFY(qAbs(spinner.center().x() - page.center().x()) <= 1);
     QVERIFY(text.bottom() <= spinner.top());
     QVERIFY(qAbs((text.top() - page.top()) - (page.bottom() - spinner.bottom())) <= 2);
-    // Hiding the main window meanwhile leaves the dial and its dialog alone.
+    // Hiding the main window meanwhile leaves the dial and its dialog alone. The window
+    // closes its dialogs as it hides, and a dialog that closes is no longer opened at once.
     emit m.Hub().sigShowMainWnd();
     QTRY_VERIFY(!m.Window()->isVisible());
-    QTest::qWait(500);
-    QVERIFY(m.Eval("loader_config.active").toBool());
+    QVERIFY(m.Eval("loader_config.active && loader_config.item.opened").toBool());
     QVERIFY(m.ShowFresh());
     QCOMPARE(Page(), 1);
 
@@ -448,7 +448,7 @@ void TestDataSync::escapeClosesConnection()
     m.Key(Qt::Key_Escape);
     QVERIFY(m.Closed("loader_config"));
     QVERIFY(m.Window()->isVisible());
-    QCOMPARE(Settings().getIni("connect_ip").toString(), kSilentAddress);
+    QCOMPARE(Settings().getIni(SettingsKey::connect_ip).toString(), kSilentAddress);
     if (dialling) {
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.first(), (QVariantList{false, QString("Connection canceled.")}));
@@ -554,10 +554,16 @@ void TestDataSync::downloadToChosenPath()
     const auto answered = AnswerSaveDialog(chosen);
     emit m.Hub().sigDownloadFile(kPeerAddress, remote);
     QVERIFY(*answered);
-    QCOMPARE(m.Eval("loader_dl.active ? loader_dl.item.saving_path : ''").toString(), chosen);
-    QVERIFY(m.OpenedDialog("loader_dl") || !downloaded.isEmpty());
+    // The progress shows as soon as the path is chosen: the file itself may be in
+    // place before the dialog has finished opening.
+    QObject* dialog = m.Eval("loader_dl.active ? loader_dl.item : null").value<QObject*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("saving_path").toString(), chosen);
+    QCOMPARE(m.Property("download_text", "text").toString(), QString("Preparing"));
+    // It closes itself once the file is in place.
+    QTRY_COMPARE_WITH_TIMEOUT(downloaded.count(), 1, 10000);
     QVERIFY(m.Closed("loader_dl"));
-    QCOMPARE(downloaded.count(), 1);
     QCOMPARE(downloaded.first(), (QVariantList{chosen, kPeerAddress}));
     QCOMPARE(ReadFile(chosen, kMissingFile), QByteArray("quarterly figures\n"));
     QVERIFY(PartFilesIn(saves.path()).isEmpty());
@@ -602,10 +608,10 @@ void TestDataSync::unansweredDownload()
     QCOMPARE(m.Property("download_text", "text").toString(), QString("Preparing"));
     QCOMPARE(m.Property("download_bar", "indeterminate").toBool(), true);
     QCOMPARE(m.Property("answer_timer", "interval").toInt(), 30000);
-    // A click outside does not close it while it waits.
+    // A click outside does not close it while it waits: a dialog it closed would no
+    // longer be opened once the click is handled.
     QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::qWait(200);
-    QVERIFY(m.Eval("loader_dl.active").toBool());
+    QVERIFY(dialog->property("opened").toBool());
 
     if (waitForFailure) {
         dialog->setProperty("answer_timeout", 300);
@@ -707,4 +713,5 @@ void TestDataSync::escapeStopsARunningDownload()
 }
 
 QTEST_MAIN(TestDataSync)
+#include "foundation/settingskeys.h"
 #include "tst_datasync.moc"

@@ -63,33 +63,17 @@ private:
     QProcess m_server;
 };
 
-CBData Item(CBData::DisplayType type, const QVariant& val, const QString& plain, const QString& md5)
-{
-    CBData d;
-    d.type = type;
-    d.val = val;
-    d.plain = plain;
-    d.md5 = md5;
-    return d;
-}
-
 // The second machine's history, newest first: a text, a file, a picture, an older
 // text. Gives the picture's identity.
 QString WritePeerHistory(const ProgramHome& home, const QString& file)
 {
-    RegisterItemValueTypes();
     QImage picture(48, 32, QImage::Format_RGB32);
     picture.fill(kPictureColour);
     const QString picture_md5 = GetMd5(QVariant(picture));
     QDir().mkpath(home.Cache() + "/clipboard");
     picture.save(home.Cache() + "/clipboard/" + picture_md5 + ".png");
-    const QVariant urls = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(file)});
-    CCilpboardListModel model;
-    model.initData(
-        {Item(CBData::Text, QString("peer text newest"), "peer text newest", GetMd5(QString("peer text newest"))),
-         Item(CBData::Urls, urls, file, GetMd5(urls)), Item(CBData::Image, picture_md5, "Image", picture_md5),
-         Item(CBData::Text, QString("peer text older"), "peer text older", GetMd5(QString("peer text older")))});
-    model.Save2FileHelper(home.HistoryFile());
+    WriteListFile(home.HistoryFile(), {TextRow("peer text newest"), FileRow({file}), PictureRow(picture_md5),
+                                       TextRow("peer text older")});
     return picture_md5;
 }
 

@@ -136,11 +136,6 @@ QString PixelsMd5(const QImage& image)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-CBData TextRow(const QString& text)
-{
-    return TextRows({text}).first();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(CBData)
@@ -194,9 +189,7 @@ void TestDetailsDragOut::ShowHistory(const QVector<CBData>& rows)
 // The row's ItemDelegate, once it is laid out.
 QQuickItem* TestDetailsDragOut::RowItem(int row) const
 {
-    auto* list = m.Eval("lists_container.getCurList()").value<QQuickItem*>();
-    QQuickItem* loader = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, loader), Q_ARG(int, row));
+    auto* loader = m.Eval(QString("lists_container.getCurList().itemAtIndex(%1)").arg(row)).value<QQuickItem*>();
     return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
 }
 

@@ -22,40 +22,6 @@ namespace {
 const QStringList kButtons = {"btn_reveal",     "btn_copy_img", "btn_rotate",  "btn_quicklook",
                               "btn_copy_plain", "btn_convert",  "btn_email",   "btn_browser"};
 
-CBData Item(int type, const QVariant& value, const QString& plain)
-{
-    RegisterItemValueTypes();
-    CBData d;
-    d.type = type;
-    d.val = value;
-    d.plain = plain;
-    d.md5 = GetMd5(value);
-    return d;
-}
-
-CBData TextItem(const QString& text)
-{
-    return Item(CBData::Text, text, text);
-}
-
-CBData HtmlItem(const QString& html, const QString& plain)
-{
-    return Item(CBData::Html, html, plain);
-}
-
-CBData ColorItem(const QColor& colour)
-{
-    return Item(CBData::Color, colour, colour.name());
-}
-
-CBData FilesItem(const QStringList& paths)
-{
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    return Item(CBData::Urls, QVariant::fromValue(urls), paths.join(", "));
-}
-
 // A picture item of a given size, marked in one corner.
 CBData PictureItem(const QSize& size, const QColor& colour)
 {
@@ -107,6 +73,11 @@ private slots:
     void fileRowKeepsItsSelection();
     void compactPreviewIsNotSelectable_data();
     void compactPreviewIsNotSelectable();
+    void colourCodesStandOutOnTheColour_data();
+    void colourCodesStandOutOnTheColour();
+    void actionButtonTipLeavesThePreviewFree();
+    void pictureMipmapsOnlyWhenMuchSmaller_data();
+    void pictureMipmapsOnlyWhenMuchSmaller();
 
 private:
     // Replaces the history and shows the window on its row 0.
@@ -203,16 +174,16 @@ void TestDetailsView::previewShowsTheItemsKind_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("text") << TextItem("plain words\nsecond line") << "DetailsView4Text.qml" << "details_text"
+    QTest::newRow("text") << TextRow("plain words\nsecond line") << "DetailsView4Text.qml" << "details_text"
                           << "plain words\nsecond line";
-    QTest::newRow("rich text") << HtmlItem("<p>Some <b>bold</b> words</p>", "Some bold words")
+    QTest::newRow("rich text") << HtmlRow("<p>Some <b>bold</b> words</p>", "Some bold words")
                                << "DetailsView4Text.qml" << "details_text" << "Some bold words";
-    QTest::newRow("colour") << ColorItem(QColor("#00ffff")) << "DetailsView4Color.qml" << "details_color_text"
+    QTest::newRow("colour") << ColorRow(QColor("#00ffff")) << "DetailsView4Color.qml" << "details_color_text"
                             << "#00ffff\nrgb( 0, 255, 255)\nhsv( 50%, 100%, 100%)\nhsl( 50%, 100%, 50%)\n"
                                "cmyk( 100%, 0%, 0%, 0%)\naqua";
     QTest::newRow("picture") << PictureItem(QSize(64, 48), Qt::darkGreen) << "DetailsView4Img.qml" << "details_img"
                              << "";
-    QTest::newRow("files") << FilesItem({QDir::homePath() + "/notes.txt", QDir::homePath() + "/gone.txt"})
+    QTest::newRow("files") << FileRow({QDir::homePath() + "/notes.txt", QDir::homePath() + "/gone.txt"})
                            << "DetailsView4UrlsLocal.qml" << "details_url_list"
                            << QDir::homePath() + "/notes.txt|" + QDir::homePath() + "/gone.txt";
 }
@@ -226,7 +197,7 @@ void TestDetailsView::previewShowsTheItemsKind()
     HomeFile("notes.txt", "some notes");
     QFile::remove(QDir::home().filePath("gone.txt"));
 
-    ShowHistory({item, TextItem("the next one")});
+    ShowHistory({item, TextRow("the next one")});
     QVERIFY(m.Find("loaded_details")->property("source").toString().endsWith("/qml/details/" + page));
     QTRY_VERIFY(MainWindowDriver::FindIn(Page(), shown));
     auto* content = qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(Page(), shown));
@@ -267,8 +238,8 @@ void TestDetailsView::previewShowsTheItemsKind()
 
 void TestDetailsView::textSelectionIsKeptPerItem()
 {
-    ShowHistory({TextItem("alpha bravo charlie delta"), TextItem("echo foxtrot golf"),
-                 TextItem("hotel india juliett")});
+    ShowHistory({TextRow("alpha bravo charlie delta"), TextRow("echo foxtrot golf"),
+                 TextRow("hotel india juliett")});
 
     SelectText(6, 13); // "bravo c"
     QTRY_COMPARE(Named("details_text")->property("selectedText").toString(), QString("bravo c"));
@@ -302,7 +273,7 @@ void TestDetailsView::textSelectionIsKeptPerItem()
 void TestDetailsView::pictureRotationIsKeptPerItem()
 {
     const CBData picture = PictureItem(QSize(120, 60), Qt::darkBlue);
-    ShowHistory({picture, TextItem("after the picture")});
+    ShowHistory({picture, TextRow("after the picture")});
     QQuickItem* image = Named("details_img");
     QVERIFY(image);
     QCOMPARE(image->rotation(), 0.0);
@@ -345,26 +316,26 @@ void TestDetailsView::actionButtonsFollowTheItem_data()
     QTest::addColumn<CBData>("item");
     QTest::addColumn<QStringList>("buttons");
 
-    QTest::newRow("web address") << TextItem("https://example.org/a?b=c") << QStringList{"btn_browser"};
-    QTest::newRow("web address with blanks around") << TextItem("  https://example.org  ")
+    QTest::newRow("web address") << TextRow("https://example.org/a?b=c") << QStringList{"btn_browser"};
+    QTest::newRow("web address with blanks around") << TextRow("  https://example.org  ")
                                                     << QStringList{"btn_browser"};
-    QTest::newRow("two words and an address") << TextItem("see https://example.org") << QStringList{};
-    QTest::newRow("e-mail address") << TextItem("someone@example.org") << QStringList{"btn_email"};
-    QTest::newRow("plain text") << TextItem("just some words") << QStringList{};
-    QTest::newRow("text that looks rich") << TextItem("<b>bold</b> and <i>slanted</i>")
+    QTest::newRow("two words and an address") << TextRow("see https://example.org") << QStringList{};
+    QTest::newRow("e-mail address") << TextRow("someone@example.org") << QStringList{"btn_email"};
+    QTest::newRow("plain text") << TextRow("just some words") << QStringList{};
+    QTest::newRow("text that looks rich") << TextRow("<b>bold</b> and <i>slanted</i>")
                                           << QStringList{"btn_convert"};
-    QTest::newRow("rich text") << HtmlItem("<p>Some <b>bold</b> words</p>", "Some bold words")
+    QTest::newRow("rich text") << HtmlRow("<p>Some <b>bold</b> words</p>", "Some bold words")
                                << QStringList{"btn_copy_plain"};
-    QTest::newRow("rich text of an address") << HtmlItem("<a href=\"https://example.org\">https://example.org</a>",
+    QTest::newRow("rich text of an address") << HtmlRow("<a href=\"https://example.org\">https://example.org</a>",
                                                          "https://example.org")
                                              << QStringList{"btn_copy_plain", "btn_browser"};
-    QTest::newRow("single picture file") << FilesItem({PngFile("one.png")})
+    QTest::newRow("single picture file") << FileRow({PngFile("one.png")})
                                          << QStringList{"btn_reveal", "btn_copy_img"};
-    QTest::newRow("single text file") << FilesItem({HomeFile("one.txt", "words")}) << QStringList{"btn_reveal"};
-    QTest::newRow("two picture files") << FilesItem({PngFile("a.png"), PngFile("b.png")})
+    QTest::newRow("single text file") << FileRow({HomeFile("one.txt", "words")}) << QStringList{"btn_reveal"};
+    QTest::newRow("two picture files") << FileRow({PngFile("a.png"), PngFile("b.png")})
                                        << QStringList{"btn_reveal"};
     QTest::newRow("picture") << PictureItem(QSize(30, 30), Qt::red) << QStringList{"btn_rotate"};
-    QTest::newRow("colour") << ColorItem(Qt::magenta) << QStringList{};
+    QTest::newRow("colour") << ColorRow(Qt::magenta) << QStringList{};
 }
 
 void TestDetailsView::actionButtonsFollowTheItem()
@@ -372,7 +343,7 @@ void TestDetailsView::actionButtonsFollowTheItem()
     QFETCH(CBData, item);
     QFETCH(QStringList, buttons);
 
-    ShowHistory({item, TextItem("https://example.com")});
+    ShowHistory({item, TextRow("https://example.com")});
     QTRY_COMPARE(VisibleButtons(), buttons);
     // The next row brings its own buttons and none of these.
     MoveDown();
@@ -382,11 +353,11 @@ void TestDetailsView::actionButtonsFollowTheItem()
 void TestDetailsView::pinnedItemHasNoActionButtons()
 {
     m.History().clear();
-    m.History().initData({TextItem("https://example.org")});
+    m.History().initData({TextRow("https://example.org")});
     m.Pins().clear();
-    CBData pinned = TextItem("https://example.org");
+    CBData pinned = TextRow("https://example.org");
     pinned.pin_status = true;
-    m.Pins().initData({pinned, TextItem("someone@example.org")});
+    m.Pins().initData({pinned, TextRow("someone@example.org")});
     QVERIFY(m.ShowFresh());
     QCoreApplication::processEvents();
     QTRY_COMPARE(VisibleButtons(), QStringList{"btn_browser"});
@@ -403,7 +374,7 @@ void TestDetailsView::pinnedItemHasNoActionButtons()
 
 void TestDetailsView::convertButtonRendersTextAsRichText()
 {
-    ShowHistory({TextItem("<b>bold</b> words"), TextItem("other")});
+    ShowHistory({TextRow("<b>bold</b> words"), TextRow("other")});
     QTRY_VERIFY(Named("btn_convert"));
     QQuickItem* area = Named("details_text");
     QCOMPARE(area->property("textFormat").toInt(), 0); // TextEdit.PlainText
@@ -424,7 +395,7 @@ void TestDetailsView::convertButtonRendersTextAsRichText()
 void TestDetailsView::copyButtonsRecordNewItems()
 {
     // Copy as plain text: the rich item's text, recorded as a new text item on top.
-    ShowHistory({HtmlItem("<p>Rich <b>and</b> bold</p>", "Rich and bold"), TextItem("older")});
+    ShowHistory({HtmlRow("<p>Rich <b>and</b> bold</p>", "Rich and bold"), TextRow("older")});
     QTRY_VERIFY(Named("btn_copy_plain"));
     m.Click(Named("btn_copy_plain"));
     QTRY_COMPARE(m.History().rowCount(), 3);
@@ -433,7 +404,7 @@ void TestDetailsView::copyButtonsRecordNewItems()
     QTRY_COMPARE(m.CurrentRow(), 0);
 
     // Copy image: the picture of a single picture file, recorded as a picture item.
-    ShowHistory({FilesItem({PngFile("copied.png")}), TextItem("older")});
+    ShowHistory({FileRow({PngFile("copied.png")}), TextRow("older")});
     QTRY_VERIFY(Named("btn_copy_img"));
     m.Click(Named("btn_copy_img"));
     QTRY_COMPARE(m.History().rowCount(), 3);
@@ -445,7 +416,7 @@ void TestDetailsView::fileRowKeepsItsSelection()
 {
     const QString first = HomeFile("first-file.txt", "1");
     const QString second = HomeFile("second-file.txt", "2");
-    ShowHistory({FilesItem({first, second}), TextItem("elsewhere")});
+    ShowHistory({FileRow({first, second}), TextRow("elsewhere")});
     QQuickItem* list = Named("details_url_list");
     QTRY_VERIFY(list && list->property("count").toInt() == 2);
     auto field = [this](int row) -> QQuickItem* {
@@ -486,10 +457,10 @@ void TestDetailsView::compactPreviewIsNotSelectable_data()
     for (int i = 1; i <= 10; ++i)
         html += QString("<pre style=\"margin:0\">line %1</pre>\n").arg(i);
     html += "</body></html>";
-    QTest::newRow("rich text head") << HtmlItem(html, "line 1") << "details_text_head"
+    QTest::newRow("rich text head") << HtmlRow(html, "line 1") << "details_text_head"
                                     << "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7";
-    QTest::newRow("colour") << ColorItem(QColor("#123456")) << "details_color_text" << "#123456";
-    QTest::newRow("files") << FilesItem({"/nowhere/a.txt", "/nowhere/b.txt"}) << "details_url_chips"
+    QTest::newRow("colour") << ColorRow(QColor("#123456")) << "details_color_text" << "#123456";
+    QTest::newRow("files") << FileRow({"/nowhere/a.txt", "/nowhere/b.txt"}) << "details_url_chips"
                            << "/nowhere/a.txt|/nowhere/b.txt";
 }
 
@@ -533,6 +504,82 @@ void TestDetailsView::compactPreviewIsNotSelectable()
         text = document.toPlainText().trimmed();
     }
     QCOMPARE(text, expected);
+}
+
+void TestDetailsView::colourCodesStandOutOnTheColour_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("letters");
+    QTest::newRow("dark colour, white letters") << QColor("#3f51b5") << QColor(Qt::white);
+    QTest::newRow("light colour, black letters") << QColor("#ffeb3b") << QColor(Qt::black);
+}
+
+// The codes are drawn on the colour in whichever of black and white stands out
+// more, and drawn on any scene graph (a glow effect once took them away).
+void TestDetailsView::colourCodesStandOutOnTheColour()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, letters);
+    ShowHistory({ColorRow(colour), TextRow("the next one")});
+    QTRY_VERIFY(MainWindowDriver::FindIn(Page(), "details_color_text"));
+    const QImage page = m.SettledGrab().copy(m.SceneRect(Page()));
+    // Pixels nearer the letters' colour than half way from the colour.
+    const auto near = [&](const QColor& c) {
+        return std::abs(c.red() - letters.red()) + std::abs(c.green() - letters.green())
+                   + std::abs(c.blue() - letters.blue())
+               < (std::abs(colour.red() - letters.red()) + std::abs(colour.green() - letters.green())
+                  + std::abs(colour.blue() - letters.blue()))
+                     / 2;
+    };
+    int in_letters = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            in_letters += near(page.pixelColor(x, y));
+    }
+    // Six lines of codes: hundreds of pixels drawn in the letters' colour.
+    QVERIFY2(in_letters > 400, qPrintable(QString::number(in_letters)));
+}
+
+// The title row's buttons sit at the window's top: a tip there shows beside the
+// button, in the title row, and never over the preview's first file row.
+void TestDetailsView::actionButtonTipLeavesThePreviewFree()
+{
+    const QString notes = HomeFile("notes.txt", "some notes");
+    ShowHistory({FileRow({notes, QDir::home().filePath("plan.txt")}), TextRow("the next one")});
+    QQuickItem* reveal = nullptr;
+    QTRY_VERIFY((reveal = Named("btn_reveal")));
+    QTest::mouseMove(m.Window(), m.Centre(reveal).toPoint());
+    QList<QRect> tips;
+    QTRY_VERIFY(!(tips = m.ShownToolTips()).isEmpty());
+    const QRect title = m.SceneRect(qobject_cast<QQuickItem*>(m.Find("title_bar")));
+    QVERIFY2(title.contains(tips.first()), qPrintable(QString("%1 %2 %3 %4").arg(tips.first().x())
+                                                        .arg(tips.first().y()).arg(tips.first().width())
+                                                        .arg(tips.first().height())));
+    QVERIFY(!tips.first().intersects(m.SceneRect(reveal)));
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    QTRY_VERIFY(m.ShownToolTips().isEmpty());
+}
+
+void TestDetailsView::pictureMipmapsOnlyWhenMuchSmaller_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("mipmap");
+    QTest::newRow("smaller than the preview") << QSize(64, 48) << false;
+    QTest::newRow("a little larger") << QSize(700, 500) << false;
+    QTest::newRow("many times larger") << QSize(3000, 2000) << true;
+}
+
+// Mipmaps cost a first frame dearly on software OpenGL: only a picture drawn at
+// half its size or less gets them.
+void TestDetailsView::pictureMipmapsOnlyWhenMuchSmaller()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, mipmap);
+    ShowHistory({PictureItem(size, Qt::darkGreen), TextRow("the next one")});
+    QQuickItem* image = nullptr;
+    QTRY_VERIFY((image = Named("details_img")) && image->property("status").toInt() == 1);
+    QTRY_VERIFY(image->property("paintedWidth").toReal() > 0);
+    QCOMPARE(image->property("mipmap").toBool(), mipmap);
 }
 
 QTEST_MAIN(TestDetailsView)

@@ -37,6 +37,7 @@ private slots:
     void newRowFollowsItsListsSearch();
     void upAndDownSkipFilteredRows_data();
     void upAndDownSkipFilteredRows();
+    void longHistoryMakesItemsOnlyForRowsOnScreen();
     void spaceMovesHistoryRowToTheTopAndClipboard();
     void spaceOnPinCopiesItToTheHistory();
     void returnPinsAndUnpinsHistoryRow();
@@ -54,6 +55,10 @@ private slots:
     void hidingClosesDialogsThroughTheirClosePath();
     void closeKeyHidesAndHotKeyTogglesBack();
     void menuAndTrayEntriesOpenTheirDialogs();
+    void dialogButtonRippleStaysInItsButton();
+    void dashedLineUnderTheLastFavourite();
+    void toastRaisedOverADialogIsNotDimmed();
+    void menuButtonTipGivesWayToItsMenu();
     void menuOffersQuitWhileTheTrayCannotBeReached();
 
 private:
@@ -191,6 +196,64 @@ void TestMainWindow::upAndDownSkipFilteredRows()
     }
     QCOMPARE(m.CurrentRow(), row);
     QVERIFY(m.History().isVisible(m.CurrentRow()));
+}
+
+// A search in a history of 10,000 rows, and clearing it, make items only for
+// the rows on screen; End and Home get to the far end at once instead of
+// scrolling through every row between.
+void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
+{
+    // The settings keep no more than 300 rows; a history file or a peer can bring more.
+    CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
+    const QVariant longest = settings.getIni(SettingsKey::stack_max_item_count);
+    settings.setIni(SettingsKey::stack_max_item_count, 20000);
+    QStringList texts;
+    for (int i = 0; i < 10000; ++i)
+        texts << QString("history item %1:").arg(i);
+    m.SetLists(texts);
+    QVERIFY(m.ShowFresh());
+    auto* view = qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(m.Find("main_list"), "rows_view"));
+    QVERIFY(view);
+    const auto items = [view] { return view->property("contentItem").value<QQuickItem*>()->childItems().size(); };
+    const auto row_item = [this](int row) {
+        return m.Eval(QString("lists_container.getCurList().itemAtIndex(%1)").arg(row)).value<QQuickItem*>();
+    };
+    // The rows on screen and a few beyond, whatever the list holds.
+    constexpr int on_screen = 60;
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type("item 9876:");
+    QCOMPARE(VisibleRows(m.History()), QStringList{"history item 9876:"});
+    m.Key(Qt::Key_Down);
+    QCOMPARE(m.CurrentRow(), 9876);
+    QTRY_VERIFY(row_item(9876));
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    m.Key(Qt::Key_A, Qt::ControlModifier);
+    m.Key(Qt::Key_Backspace);
+    QCOMPARE(VisibleRows(m.History()).size(), 10000);
+    m.Key(Qt::Key_Tab);
+    QCOMPARE(m.CurrentRow(), 0);
+    QTRY_VERIFY(row_item(0));
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+
+    for (const auto& [key, row] : {std::pair{Qt::Key_End, 9999}, std::pair{Qt::Key_Home, 0}}) {
+        m.Key(key);
+        QCOMPARE(m.CurrentRow(), row);
+        QVERIFY(row_item(row));
+        const double at = view->property("contentY").toDouble();
+        QTest::qWait(300);
+        QCOMPARE(view->property("contentY").toDouble(), at);
+        QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+    }
+    // Scrolled through, rows come and go without a warning (the test's end looks).
+    for (int step = 1; step <= 20; ++step) {
+        view->setProperty("contentY", step * 4000);
+        QTest::qWait(20);
+    }
+    QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
+    settings.setIni(SettingsKey::stack_max_item_count, longest);
 }
 
 void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
@@ -540,14 +603,14 @@ void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
     m.Window()->setVisible(false);
     QTRY_VERIFY(!m.Find("dlg_settings"));
 
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, false);
     QVERIFY(m.ShowFresh());
     m.Click(m.Find("btn_menu"));
     QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
     QVERIFY(m.Find("menu_quit")->property("visible").toBool());
     m.Key(Qt::Key_Escape);
     QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, true);
 
     // From the tray while hidden: the window shows with the dialog open.
     m.Window()->setVisible(false);
@@ -560,6 +623,104 @@ void TestMainWindow::menuAndTrayEntriesOpenTheirDialogs()
     QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
     m.Window()->setVisible(false);
     QTRY_VERIFY(!m.Find("dlg_settings"));
+}
+
+// Material's controls bring ripples of their own: a dialog's button, hovered
+// and pressed, draws inside itself and nowhere else (the software scene graph
+// once drew the ripple at the window's corner).
+void TestMainWindow::dialogButtonRippleStaysInItsButton()
+{
+    m.SetLists({"one", "two"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(Confirm());
+    auto* ok = qobject_cast<QQuickItem*>(m.Find("btn_ok"));
+    QVERIFY(ok);
+    // Let go beside the button: no click, the dialog stays for Esc.
+    QCOMPARE(m.ChangesOnlyInside(m.SceneRect(ok), true), QString());
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("dlg_confirm"));
+    QCOMPARE(m.History().rowCount(), 2);
+}
+
+// The last favourite's row ends in a dashed line that stands out from the list
+// (the ripple colour it once had was all but invisible).
+void TestMainWindow::dashedLineUnderTheLastFavourite()
+{
+    m.SetLists({"one"}, {"first favourite", "second favourite", "a pin"}, 2);
+    QVERIFY(m.ShowFresh());
+    OpenPins();
+    m.Key(Qt::Key_Down);
+    m.Key(Qt::Key_Down); // the current row's highlight on the third row, away from the line
+    QObject* line = nullptr;
+    QTRY_VERIFY((line = m.Find("row_last_favourite_line")));
+    // At the foot of the second row, under the 52-pixel title row and two 48-pixel rows.
+    const QRect area = m.SceneRect(qobject_cast<QQuickItem*>(line));
+    QCOMPARE(area.top(), 52 + 2 * 48 - 2);
+    QCOMPARE(area.height(), 2);
+    const QImage picture = m.SettledGrab();
+    // Along the line: dashes in a colour far from the list's, and gaps of the list's own.
+    const QColor list = picture.pixelColor(area.center().x(), area.top() - 6);
+    int runs = 0;
+    bool in_dash = false;
+    for (int x = area.left() + 1; x < area.right(); ++x) {
+        const QColor seen = picture.pixelColor(x, area.top() + 1);
+        const int difference = qAbs(seen.red() - list.red()) + qAbs(seen.green() - list.green())
+                               + qAbs(seen.blue() - list.blue());
+        const bool dash = difference > 120;
+        QVERIFY2(dash || difference < 12, qPrintable(QString("x %1: %2 on %3").arg(x).arg(seen.name(), list.name())));
+        runs += dash && !in_dash;
+        in_dash = dash;
+    }
+    QVERIFY2(runs > 10, qPrintable(QString::number(runs)));
+}
+
+// A toast raised while a dialog is open shows over the dimming, in its own colours.
+void TestMainWindow::toastRaisedOverADialogIsNotDimmed()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(m.Find("dlg_settings") && m.Find("dlg_settings")->property("opened").toBool());
+    emit m.Hub().sigShowToast4Main("over the settings");
+    auto* toasts = qobject_cast<QQuickItem*>(m.Find("toasts"));
+    QVERIFY(toasts);
+    const QColor background = toasts->property("bg_color").value<QColor>();
+    // Near the toast's left end, clear of its text, once it has faded in.
+    QTest::qWait(400);
+    const QRect area = m.SceneRect(toasts);
+    const QColor seen = m.SettledGrab().pixelColor(area.left() + 20, area.top() + 8);
+    QVERIFY2(qAbs(seen.red() - background.red()) + qAbs(seen.green() - background.green())
+                     + qAbs(seen.blue() - background.blue())
+                 < 30,
+             qPrintable(seen.name() + " for " + background.name()));
+    m.Eval("loader_settings.item.close()");
+    QTRY_VERIFY(!m.Find("dlg_settings"));
+}
+
+// The menu button's tip shows on hover, and gives way once the menu is open
+// (it would lie over the menu's first entries).
+void TestMainWindow::menuButtonTipGivesWayToItsMenu()
+{
+    m.SetLists({"one"});
+    QVERIFY(m.ShowFresh());
+    auto* button = qobject_cast<QQuickItem*>(m.Find("btn_menu"));
+    QVERIFY(button);
+    const QPoint centre = m.Centre(button).toPoint();
+    QTest::mouseMove(m.Window(), centre);
+    QTRY_COMPARE(m.ShownToolTips().size(), 1);
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    QTRY_VERIFY(m.ShownToolTips().isEmpty());
+
+    // Opened before the tip's delay is over, with the pointer left on the button.
+    QTest::mouseMove(m.Window(), centre);
+    QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
+    QTest::qWait(900);
+    QVERIFY(m.ShownToolTips().isEmpty());
+    m.Key(Qt::Key_Escape);
+    QTRY_VERIFY(!m.Find("title_menu")->property("visible").toBool());
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
 }
 
 QString TestMainWindow::MenuQuit()
@@ -591,9 +752,9 @@ void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
     QVERIFY(desktop.StartTrayHost());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     QCOMPARE(MenuQuit(), QString("no Quit"));
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", false);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, false);
     QCOMPARE(MenuQuit(), QString("Quit offered"));
-    CSingleton<CSettingsHelper>::Instance().setIni("app_show_tray", true);
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::app_show_tray, true);
     QCOMPARE(MenuQuit(), QString("no Quit"));
 
     desktop.EndTrayHost();
@@ -602,4 +763,5 @@ void TestMainWindow::menuOffersQuitWhileTheTrayCannotBeReached()
 }
 
 QTEST_MAIN(TestMainWindow)
+#include "foundation/settingskeys.h"
 #include "tst_mainwindow.moc"

@@ -3,6 +3,7 @@
 #include "support/app/textrows.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
+#include "support/testfiles.h"
 #include "support/xclip.h"
 
 #include <QImage>
@@ -50,6 +51,14 @@ bool RowIsCurrent(const QString& window, int row)
     return !shown.isNull() && y < shown.height() && shown.pixelColor(1, y) == kAccent;
 }
 
+// The hot key shows the main window with the newest item current.
+void ShowByHotKey(qint64 pid, QString* window)
+{
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!(*window = ShownMainWindow(pid)).isEmpty(), TestDesktop::kFirstShowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(*window, 0), 15000);
+}
+
 // The tray icon's window inside the tray host.
 QString TrayIconWindow()
 {
@@ -76,6 +85,7 @@ private slots:
     void initTestCase();
     void searchChooseHideAndShowAgain();
     void copiesAndPinsSurviveAKill();
+    void longHistorySearchClearHomeAndEnd();
 
 private:
     TestDesktop m_desktop;
@@ -102,11 +112,10 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
 
     // The hot key shows the window with the newest item current.
     QVERIFY(ShownMainWindow(program.Pid()).isEmpty());
-    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
     QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(),
-                             TestDesktop::kFirstShowTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
+    ShowByHotKey(program.Pid(), &window);
+    if (QTest::currentTestFailed())
+        return;
 
     // Search, go down to the first match, over to the list and take it.
     QVERIFY(ProgramWindow::Xdotool({"key", "--clearmodifiers", "ctrl+f"}));
@@ -174,6 +183,56 @@ void TestMainWindowJourney::copiesAndPinsSurviveAKill()
     QCOMPARE(HistoryTexts(home.HistoryFile()),
              (QStringList{"third copy", "second copy", "first copy", "fav one", "fav two", "plain pin", "older copy"}));
     QCOMPARE(PinTexts(home.HistoryFile(true)), (QStringList{"fav one #1", "fav two #2", "second copy", "plain pin"}));
+}
+
+// A history of 10,000 items, as a history file or a peer can bring it (the
+// settings offer no more than 300): a search finds a row deep in it, clearing
+// the search brings every row back, and End and Home reach both ends.
+void TestMainWindowJourney::longHistorySearchClearHomeAndEnd()
+{
+    ProgramHome home;
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("stack/stack_max_item_count", 20000);
+    QStringList texts;
+    for (int i = 0; i < 10000; ++i)
+        texts << QString("history item %1:").arg(i);
+    WriteListFile(home.HistoryFile(), TextRows(texts));
+    VarnekitProcess program(home);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    QTRY_COMPARE(Clipboard(), texts.first());
+
+    QString window;
+    ShowByHotKey(program.Pid(), &window);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The one match is drawn in the first place; Space puts it on the clipboard (and on top).
+    // The search field has the focus while the list shows no marker.
+    QVERIFY(ProgramWindow::Keys(window, {"ctrl+f"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
+    QVERIFY(ProgramWindow::Type(window, "item 9876:"));
+    QVERIFY(ProgramWindow::Keys(window, {"Down", "Tab"}));
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
+    QVERIFY(ProgramWindow::Keys(window, {"space"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("history item 9876:"), 15000);
+
+    // Cleared, the search shows every row again: End reaches the last one, Home the first.
+    QVERIFY(ProgramWindow::Keys(window, {"ctrl+f"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!RowIsCurrent(window, 0), 15000);
+    QVERIFY(ProgramWindow::Keys(window, {"ctrl+a", "BackSpace", "Tab"}));
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
+    QVERIFY(ProgramWindow::Keys(window, {"End", "space"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("history item 9999:"), 15000);
+    QVERIFY(ProgramWindow::Keys(window, {"End", "Home", "Down", "space"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Clipboard(), QString("history item 9876:"), 15000);
+
+    QCOMPARE(program.Terminate(), 0);
+    const QStringList kept = HistoryTexts(home.HistoryFile());
+    QCOMPARE(kept.size(), 10000);
+    QCOMPARE(kept.mid(0, 3), (QStringList{"history item 9876:", "history item 9999:", "history item 0:"}));
+    const QString log = QString::fromUtf8(ReadFile(home.Log()));
+    QVERIFY2(!log.contains("qrc:/qml/"), qPrintable(log));
 }
 
 QTEST_MAIN(TestMainWindowJourney)

@@ -1,5 +1,7 @@
 #include "quickpastedriver.h"
 
+#include <QDir>
+#include <QFont>
 #include <QSignalSpy>
 
 namespace {
@@ -26,7 +28,9 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
-    // First: the window is made with the stored row height of the start.
+    // First: the window is made on rows that were there before it, with the
+    // stored row height of the start.
+    void functionKeyOnTheFirstShow();
     void rowHeightFromTheSetting_data();
     void rowHeightFromTheSetting();
     void opensOnHistoryAtRowZero();
@@ -47,6 +51,11 @@ private slots:
     void reopensOnHistoryWithEmptySearches();
     void digitsInTheSearchFieldSearch();
     void newCopyWhileSearchingIsSearchedToo();
+    void rowRippleStaysInItsRow_data();
+    void rowRippleStaysInItsRow();
+    void rowsShowTheTextFont();
+    void fileChipsShowWholeOrNotAtAll_data();
+    void fileChipsShowWholeOrNotAtAll();
 
 private:
     // Opens the history page, focuses its search and types text; then back to the list.
@@ -66,8 +75,8 @@ void TestQuickPaste::initTestCase()
 {
     // As the INI file keeps it: text.
     QVERIFY(m.Start([](CSettingsHelper& settings) {
-        settings.setIni("stack_quickview_item_height", "96");
-        settings.setIni("key_show_quick_paste_pin", "Ctrl+Alt+P");
+        settings.setIni(SettingsKey::stack_quickview_item_height, "96");
+        settings.setIni(SettingsKey::key_show_quick_paste_pin, "Ctrl+Alt+P");
     }));
     QVERIFY(!m.app.Main().QuickPaste());
 }
@@ -78,13 +87,24 @@ void TestQuickPaste::cleanup()
         m.Window()->hide();
         QTRY_VERIFY(!m.Window()->isVisible());
     }
-    m.Settings().setIni("stack_qp_hide", 0);
+    m.Settings().setIni(SettingsKey::stack_qp_hide, 0);
 }
 
 void TestQuickPaste::cleanupTestCase()
 {
     QVERIFY2(m.QmlWarnings().isEmpty(), qPrintable(m.QmlWarnings().join('\n')));
     QVERIFY2(m.app.Warnings().isEmpty(), qPrintable(m.app.Warnings().join('\n')));
+}
+
+// F1 .. F8 work as soon as their labels show, without a search or a new row first.
+void TestQuickPaste::functionKeyOnTheFirstShow()
+{
+    m.SetLists(Fruits(12));
+    QVERIFY(!m.Window());
+    QVERIFY(m.Open());
+    QCOMPARE(m.LabelText("view", 10), QString("F2"));
+    m.Key(Qt::Key_F2);
+    ExpectPasted("apple 10");
 }
 
 void TestQuickPaste::rowHeightFromTheSetting_data()
@@ -108,7 +128,7 @@ void TestQuickPaste::rowHeightFromTheSetting()
     QFETCH(int, height);
     m.SetLists(Fruits(4));
     if (stored.isValid()) {
-        m.Settings().setIni("stack_quickview_item_height", stored);
+        m.Settings().setIni(SettingsKey::stack_quickview_item_height, stored);
         emit m.Settings().sigQuickpasteItemHeightChanged(stored.toInt());
     }
     QVERIFY(m.Open());
@@ -393,7 +413,7 @@ void TestQuickPaste::hideStyle()
 {
     QFETCH(int, style);
     QFETCH(bool, hides);
-    m.Settings().setIni("stack_qp_hide", style);
+    m.Settings().setIni(SettingsKey::stack_qp_hide, style);
     m.SetLists(Fruits(3));
     QVERIFY(m.Open());
     QVERIFY(m.target.Activate());
@@ -466,6 +486,80 @@ void TestQuickPaste::newCopyWhileSearchingIsSearchedToo()
     ExpectPasted("apple 10");
 }
 
+void TestQuickPaste::rowRippleStaysInItsRow_data()
+{
+    QTest::addColumn<bool>("press");
+    QTest::newRow("hovered") << false;
+    QTest::newRow("pressed") << true;
+}
+
+// Hovered or pressed, a row draws its ripple inside itself and nowhere else
+// (the software scene graph once drew it as a circle at the window's corner).
+void TestQuickPaste::rowRippleStaysInItsRow()
+{
+    QFETCH(bool, press);
+    m.SetLists(Fruits(6));
+    // The pointer rests outside the window; the test's own moves come after.
+    QVERIFY(QProcess::execute("xdotool", {"mousemove", "0", "0"}) == 0);
+    QVERIFY(m.Open());
+    auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_2"));
+    QVERIFY(row);
+    QCOMPARE(m.ChangesOnlyInside(m.SceneRect(row), press), QString());
+}
+
+// The rows' texts in the windows' text font (the quick-paste window is a plain
+// window, which gives its controls none of its own).
+void TestQuickPaste::rowsShowTheTextFont()
+{
+    m.SetLists(Fruits(3));
+    QVERIFY(m.Open());
+    QObject* head = nullptr;
+    QTRY_VERIFY((head = m.FindIn(m.Find("qp_row_1"), "details_text_head")));
+    QCOMPARE(head->property("font").value<QFont>().family(), QString("Roboto"));
+}
+
+void TestQuickPaste::fileChipsShowWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("at_least");
+    QTest::newRow("48, the lowest") << 48 << 1;
+    QTest::newRow("74") << 74 << 2;
+    QTest::newRow("120") << 120 << 3;
+}
+
+// A files row shows as many of its path chips as fit, each whole: at least one
+// in the lowest row, none cut off at the row's foot.
+void TestQuickPaste::fileChipsShowWholeOrNotAtAll()
+{
+    QFETCH(int, height);
+    QFETCH(int, at_least);
+    m.Settings().setIni("stack_quickview_item_height", height);
+    emit m.Settings().sigQuickpasteItemHeightChanged(height);
+    QStringList paths;
+    for (const char* name : {"report.pdf", "notes.txt", "photo.png", "song.ogg", "film.webm"})
+        paths << QDir::homePath() + "/Documents/" + name;
+    m.History().initData({FileRow(paths), TextRows({"after"}).first()});
+    QVERIFY(m.Open());
+    auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_0"));
+    QVERIFY(row);
+    QTRY_COMPARE(int(row->height()), height);
+    QObject* chips = nullptr;
+    QTRY_VERIFY((chips = m.FindIn(row, "details_url_chips")));
+    QTRY_COMPARE(chips->property("count").toInt(), paths.size());
+    const QRect inside = m.SceneRect(row);
+    int shown = 0;
+    for (QQuickItem* chip : m.ItemsNamed(qobject_cast<QQuickItem*>(chips), "details_url_chip")) {
+        QTRY_VERIFY(chip->opacity() == 0 || chip->opacity() == 1);
+        if (chip->opacity() == 1) {
+            ++shown;
+            QVERIFY2(inside.contains(m.SceneRect(chip)), qPrintable(chip->property("y").toString()));
+        }
+    }
+    QVERIFY2(shown >= at_least, qPrintable(QString::number(shown)));
+    m.Settings().setIni("stack_quickview_item_height", 96);
+    emit m.Settings().sigQuickpasteItemHeightChanged(96);
+}
+
 void TestQuickPaste::Search(const QString& text, bool back_to_list)
 {
     if (!m.Eval("getCurFilter().activeFocus").toBool())
@@ -500,4 +594,5 @@ void TestQuickPaste::ExpectNothingPasted()
 }
 
 QTEST_MAIN(TestQuickPaste)
+#include "foundation/settingskeys.h"
 #include "tst_quickpaste.moc"

@@ -74,8 +74,11 @@ private slots:
     void functionKeyAfterALongSearch();
     void digitPastesIntoTerminalsAndToolkits_data();
     void digitPastesIntoTerminalsAndToolkits();
+    void longHistoryFromTheFirstShow();
 
 private:
+    // Ends the running program; its log holds no warning of the views.
+    void StopProgram();
     // Focuses the target and presses the hot key; the window shown and active.
     void OpenFrom(const PasteTargetProcess& target);
     // The target receives text, the window hides, then the clipboard holds the newest text again.
@@ -83,6 +86,9 @@ private:
 
     TestDesktop m_desktop;
     ProgramHome m_home;
+    ProgramHome m_long_home;
+    // The home of the program running now.
+    const ProgramHome* m_running_home = &m_home;
     std::unique_ptr<VarnekitProcess> m_program;
     PasteTargetProcess m_target;
     QString m_window;
@@ -113,8 +119,17 @@ void TestQuickPasteJourney::initTestCase()
 
 void TestQuickPasteJourney::cleanupTestCase()
 {
-    QCOMPARE(m_program->Terminate(), 0);
-    const QString log = QString::fromUtf8(ReadFile(m_home.Log()));
+    StopProgram();
+}
+
+void TestQuickPasteJourney::StopProgram()
+{
+    if (!m_program)
+        return;
+    const int exit_code = m_program->Terminate();
+    m_program.reset();
+    QCOMPARE(exit_code, 0);
+    const QString log = QString::fromUtf8(ReadFile(m_running_home->Log()));
     QVERIFY2(!log.contains("qrc:/qml/"), qPrintable(log));
 }
 
@@ -203,6 +218,55 @@ void TestQuickPasteJourney::digitPastesIntoTerminalsAndToolkits()
     QVERIFY(Keys({"Return"}));
     QTRY_COMPARE(target.Text(), m_copies.first());
     QTRY_VERIFY(TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty());
+}
+
+// A history of 10,000 items, as a history file or a peer can bring it (the
+// settings offer no more than 300), from the program's start: F1 .. F8 work at
+// the first show, a search finds a row deep in the list, a cleared search shows
+// every row again, End and Home reach both ends, and a digit pastes.
+void TestQuickPasteJourney::longHistoryFromTheFirstShow()
+{
+    StopProgram();
+    // The last copy's program ends: the new start finds the clipboard empty and fills it.
+    m_newest_copy.reset();
+    m_long_home.SetSetting("app_version", "1.5.1");
+    m_long_home.SetSetting("app_autoupdate", false);
+    m_long_home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    m_long_home.SetSetting("stack/stack_max_item_count", 20000);
+    m_copies.clear();
+    for (int i = 0; i < 10000; ++i)
+        m_copies << QString("history item %1:").arg(i);
+    WriteListFile(m_long_home.HistoryFile(), TextRows(m_copies));
+    m_running_home = &m_long_home;
+    m_program = std::make_unique<VarnekitProcess>(m_long_home);
+    QVERIFY(m_program->WaitReady());
+    QTRY_COMPARE(QuickPasteDriver::XclipText(), m_copies.first());
+
+    // Row 9 carries F1 from the start.
+    OpenFrom(m_target);
+    QVERIFY(Keys({"F1"}));
+    ExpectLanded(m_copies.at(9));
+
+    OpenFrom(m_target);
+    QVERIFY(Keys({"Tab"}));
+    QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "item 9876:"}) == 0);
+    QVERIFY(Keys({"Return"}));
+    ExpectLanded(m_copies.at(9876));
+
+    // The search typed and cleared again, back in the list: End, then Home.
+    OpenFrom(m_target);
+    QVERIFY(Keys({"Tab"}));
+    QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "30", "item 9876:"}) == 0);
+    QVERIFY(Keys({"ctrl+a", "BackSpace", "Tab", "End", "Return"}));
+    ExpectLanded(m_copies.last());
+    OpenFrom(m_target);
+    QVERIFY(Keys({"End", "Home", "Down", "Return"}));
+    ExpectLanded(m_copies.at(1));
+
+    OpenFrom(m_target);
+    QVERIFY(Keys({"3"}));
+    ExpectLanded(m_copies.at(2));
+    StopProgram();
 }
 
 QTEST_MAIN(TestQuickPasteJourney)

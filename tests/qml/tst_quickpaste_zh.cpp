@@ -54,7 +54,7 @@ private:
 void TestQuickPasteChinese::initTestCase()
 {
     QVERIFY(m.Start([](CSettingsHelper& settings) {
-        settings.setIni("app_i18n", "zh_CN");
+        settings.setIni(SettingsKey::app_i18n, "zh_CN");
         // As the program starts: the translation before the controller.
         QVERIFY(Translation_Ini::UpdateTranslation());
     }));
@@ -97,4 +97,5 @@ void TestQuickPasteChinese::everyTextIsChinese()
 }
 
 QTEST_MAIN(TestQuickPasteChinese)
+#include "foundation/settingskeys.h"
 #include "tst_quickpaste_zh.moc"

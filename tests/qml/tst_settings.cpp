@@ -1,6 +1,7 @@
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
 #include "platform/x11/x11tools.h"
+#include "support/x11/x11events.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ private:
 
 void TestSettings::initTestCase()
 {
-    QVERIFY(m.app.Start([](CSettingsHelper& settings) { settings.setIni("key_show_quick_paste_pin", ""); }));
+    QVERIFY(m.app.Start([](CSettingsHelper& settings) { settings.setIni(SettingsKey::key_show_quick_paste_pin, ""); }));
     m.RecordToasts();
 }
 
@@ -77,13 +78,13 @@ void TestSettings::cleanup()
     if (m.Eval("loader_settings.active").toBool())
         m.Eval("loader_settings.item.close()");
     QVERIFY(m.Closed("loader_settings"));
-    Settings().setIni("app_theme_color", true);
-    Settings().setIni("app_i18n", "");
-    Settings().setIni("key_show_clipboard", "Ctrl+Shift+C");
-    Settings().setIni("key_show_quick_paste", "Ctrl+Shift+V");
-    Settings().setIni("key_show_quick_paste_pin", "");
-    Settings().setIni("stack_max_item_count", 50);
-    Settings().setIni("stack_quickview_item_height", 3);
+    Settings().setIni(SettingsKey::app_theme_color, true);
+    Settings().setIni(SettingsKey::app_i18n, "");
+    Settings().setIni(SettingsKey::key_show_clipboard, "Ctrl+Shift+C");
+    Settings().setIni(SettingsKey::key_show_quick_paste, "Ctrl+Shift+V");
+    Settings().setIni(SettingsKey::key_show_quick_paste_pin, "");
+    Settings().setIni(SettingsKey::stack_max_item_count, 50);
+    Settings().setIni(SettingsKey::stack_quickview_item_height, 3);
     emit m.Hub().sigSetGlobalShortcutEnable(true);
 }
 
@@ -145,8 +146,8 @@ void TestSettings::themeAndLanguageTurnOkIntoRestart()
     // Nothing is stored before OK.
     QVERIFY(m.ClickItem("theme_dark"));
     QVERIFY(CloseWith("btn_cancel"));
-    QCOMPARE(Settings().getIni("app_theme_color").toBool(), true);
-    QCOMPARE(Settings().getIni("app_i18n").toString(), QString());
+    QCOMPARE(Settings().getIni(SettingsKey::app_theme_color).toBool(), true);
+    QCOMPARE(Settings().getIni(SettingsKey::app_i18n).toString(), QString());
 }
 
 void TestSettings::resetAsksFirst()
@@ -194,7 +195,7 @@ void TestSettings::shortcutField()
     QCOMPARE(QKeySequence(text, QKeySequence::NativeText), QKeySequence(key | modifiers));
 
     QVERIFY(CloseWith("btn_ok"));
-    QCOMPARE(Settings().getIni("key_show_clipboard").toString(), text);
+    QCOMPARE(Settings().getIni(SettingsKey::key_show_clipboard).toString(), text);
     QCOMPARE(m.app.Main().ShortcutMain().shortcut(), QKeySequence(key | modifiers));
 }
 
@@ -230,9 +231,9 @@ void TestSettings::duplicateShortcuts()
     }
     QVERIFY(CloseWith("btn_ok"));
     QCOMPARE(Settings().getIni(field).toString(), kept);
-    const QStringList stored = {Settings().getIni("key_show_clipboard").toString(),
-                                Settings().getIni("key_show_quick_paste").toString(),
-                                Settings().getIni("key_show_quick_paste_pin").toString()};
+    const QStringList stored = {Settings().getIni(SettingsKey::key_show_clipboard).toString(),
+                                Settings().getIni(SettingsKey::key_show_quick_paste).toString(),
+                                Settings().getIni(SettingsKey::key_show_quick_paste_pin).toString()};
     QCOMPARE(stored.filter(QRegularExpression(".")).removeDuplicates(), 0);
 }
 
@@ -249,7 +250,7 @@ void TestSettings::rowHeightPreviewUndoneByCancel()
 {
     QFETCH(int, stored);
     QFETCH(QString, checked);
-    Settings().setIni("stack_quickview_item_height", stored);
+    Settings().setIni(SettingsKey::stack_quickview_item_height, stored);
     QSignalSpy heights(&Settings(), &CSettingsHelper::sigQuickpasteItemHeightChanged);
     QVERIFY(OpenClipboardTab());
     QVERIFY(m.Property(checked, "checked").toBool());
@@ -260,7 +261,7 @@ void TestSettings::rowHeightPreviewUndoneByCancel()
     QVERIFY(CloseWith("btn_cancel"));
     QCOMPARE(heights.count(), 2);
     QCOMPARE(heights.last().at(0).toInt(), stored);
-    QCOMPARE(Settings().getIni("stack_quickview_item_height").toInt(), stored);
+    QCOMPARE(Settings().getIni(SettingsKey::stack_quickview_item_height).toInt(), stored);
 }
 
 void TestSettings::maximumItemCount_data()
@@ -293,14 +294,14 @@ void TestSettings::maximumItemCount()
     QCOMPARE(trims.count(), leftPresses ? 1 : 0);
     QCOMPARE(m.History().rowCount(), rows ? rows : before);
     QCOMPARE(m.History().getPlain(0), QString("item 0"));
-    QCOMPARE(Settings().getIni("stack_max_item_count").toInt(), 50 - 10 * leftPresses);
+    QCOMPARE(Settings().getIni(SettingsKey::stack_max_item_count).toInt(), 50 - 10 * leftPresses);
 }
 
 // A count the slider cannot reach (set in the file, or by an earlier version) is
 // shown as it is and survives OK when only something else changed.
 void TestSettings::storedCountBeyondTheSliderKept()
 {
-    Settings().setIni("stack_max_item_count", 10000);
+    Settings().setIni(SettingsKey::stack_max_item_count, 10000);
     QStringList texts;
     for (int i = 0; i < 320; ++i)
         texts << QString("item %1").arg(i);
@@ -311,8 +312,8 @@ void TestSettings::storedCountBeyondTheSliderKept()
     QVERIFY(m.ClickItem("height_large"));
 
     QVERIFY(CloseWith("btn_ok"));
-    QCOMPARE(Settings().getIni("stack_quickview_item_height").toInt(), 120);
-    QCOMPARE(Settings().getIni("stack_max_item_count").toInt(), 10000);
+    QCOMPARE(Settings().getIni(SettingsKey::stack_quickview_item_height).toInt(), 120);
+    QCOMPARE(Settings().getIni(SettingsKey::stack_max_item_count).toInt(), 10000);
     QCOMPARE(trims.count(), 0);
     QCOMPARE(m.History().rowCount(), 320);
 }
@@ -337,6 +338,7 @@ void TestSettings::clipboardTabReleasesHotKeys()
     Record("key_show_clipboard", Qt::Key_Backspace, Qt::NoModifier);
     QVERIFY(PressKeys("ctrl+shift+c"));
     QTRY_COMPARE(m.Property("key_show_clipboard", "text").toString(), QString("Ctrl+Shift+C"));
+    TakeX11Events();
     QCOMPARE(shown.count(), 0);
 
     QVERIFY(m.ClickItem("tab_general"));
@@ -397,4 +399,5 @@ void TestSettings::keyMapCopiesItsList()
 }
 
 QTEST_MAIN(TestSettings)
+#include "foundation/settingskeys.h"
 #include "tst_settings.moc"

@@ -86,8 +86,8 @@ private:
 void TestSettingsChinese::initTestCase()
 {
     QVERIFY(m.app.Start([](CSettingsHelper& settings) {
-        settings.setIni("app_i18n", "zh_CN");
-        settings.setIni("connect_local_pwd", "");
+        settings.setIni(SettingsKey::app_i18n, "zh_CN");
+        settings.setIni(SettingsKey::connect_local_pwd, "");
         QVERIFY(Translation_Ini::UpdateTranslation());
     }));
     m.RecordToasts();
@@ -243,4 +243,5 @@ void TestSettingsChinese::aboutAndPictureRow()
 }
 
 QTEST_MAIN(TestSettingsChinese)
+#include "foundation/settingskeys.h"
 #include "tst_settingschinese.moc"

@@ -10,14 +10,11 @@
 
 namespace {
 
-// Copies happen a while apart, as a user's do.
-constexpr int kBetweenCopiesMs = 900;
-
+// A copy in another program, once the program has read it; null when nobody did.
 std::unique_ptr<XclipOwner> Copy(const QByteArray& text)
 {
     auto xclip = StartXclip(text);
-    QTest::qWait(kBetweenCopiesMs);
-    return xclip;
+    return xclip && xclip->WaitRead() ? std::move(xclip) : nullptr;
 }
 
 } // namespace
@@ -67,8 +64,10 @@ void TestSettingsJourney::darkThemeAfterRestart()
     auto first = std::make_unique<VarnekitProcess>(home);
     QVERIFY2(first->WaitReady(), first->StandardError().constData());
     std::vector<std::unique_ptr<XclipOwner>> copies;
-    for (const QByteArray text : {"first copy", "second copy", "third copy"})
+    for (const QByteArray text : {"first copy", "second copy", "third copy"}) {
         copies.push_back(Copy(text));
+        QVERIFY(copies.back());
+    }
 
     QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
     QString window = ProgramWindow::WaitShown(first->Pid());

@@ -2,6 +2,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 #include "qmlbridge/cdraghelper.h"
+#include "support/clipboard/itemrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +66,7 @@ struct DragSeen
     QList<QUrl> urls;
     QSize image_size;
     QSize pixmap_size;
+    QImage picture;
     QPoint hot_spot;
 };
 
@@ -91,6 +93,7 @@ protected:
             seen.urls = drag->mimeData()->urls();
             seen.image_size = qvariant_cast<QImage>(drag->mimeData()->imageData()).size();
             seen.pixmap_size = drag->pixmap().size();
+            seen.picture = drag->pixmap().toImage();
             seen.hot_spot = drag->hotSpot();
             QDrag::cancel();
         });
@@ -98,31 +101,11 @@ protected:
     }
 };
 
-CBData TextRow(const QString& text)
-{
-    CBData d;
-    d.type = CBData::Text;
-    d.val = text;
-    d.plain = text;
-    d.md5 = GetMd5(d.val);
-    return d;
-}
-
 QImage Picture(const QColor& colour)
 {
     QImage image(24, 16, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-CBData PictureRow(const QImage& image)
-{
-    CBData d;
-    d.type = CBData::Image;
-    d.md5 = GetMd5(QVariant(image));
-    d.val = d.md5;
-    d.plain = "Image";
-    return d;
 }
 
 } // namespace
@@ -167,6 +150,8 @@ void TestCDragHelper::init()
 {
     m_window.reset(new QQuickWindow);
     m_window->resize(300, 200);
+    // The dark theme's background: a see-through drag picture would show white there.
+    m_window->setColor(QColor("#222222"));
     m_row = new Row(m_window->contentItem());
     m_row->setPosition(QPointF(30, 50));
     m_helper.initDrag(m_row);
@@ -309,7 +294,7 @@ void TestCDragHelper::dragCarriesTheItem_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("with_image");
 
-    const CBData picture = PictureRow(Picture(Qt::darkRed));
+    const CBData picture = PictureRow(GetMd5(QVariant(Picture(Qt::darkRed))));
     const QString local_file = ItemPicturePath(picture.md5);
     const QString peer_file = GetPeerFolderPath("10.0.0.7") + picture.md5 + ".png";
     QTest::newRow("text") << true << TextRow("some words") << false << "some words" << false;
@@ -347,8 +332,11 @@ void TestCDragHelper::dragCarriesTheItem()
     } else {
         QVERIFY(watcher.seen.urls.isEmpty());
     }
-    // A picture of the row, held at its middle.
+    // A picture of the row, held at its middle, opaque on the window's colour
+    // (the row draws nothing of its own here).
     QCOMPARE(watcher.seen.pixmap_size, QSize(200, 40));
+    QCOMPARE(watcher.seen.picture.pixel(0, 0), m_window->color().rgba());
+    QCOMPARE(watcher.seen.picture.pixel(199, 39), m_window->color().rgba());
     QCOMPARE(watcher.seen.hot_spot, QPoint(99, 19));
     // The item stays where it was.
     QCOMPARE(model.rowCount(), 2);
@@ -359,7 +347,7 @@ void TestCDragHelper::hostRowWithoutItsPictureStartsNothing_data()
 {
     QTest::addColumn<CBData>("row");
     QTest::newRow("text") << TextRow("remote words");
-    QTest::newRow("picture not downloaded") << PictureRow(Picture(Qt::darkCyan));
+    QTest::newRow("picture not downloaded") << PictureRow(GetMd5(QVariant(Picture(Qt::darkCyan))));
 }
 
 void TestCDragHelper::hostRowWithoutItsPictureStartsNothing()

@@ -21,6 +21,8 @@ private slots:
     void hubPassesOnTheManagersNotices();
     void colourTexts_data();
     void colourTexts();
+    void legibleTextOn_data();
+    void legibleTextOn();
     void webAndMailAddresses_data();
     void webAndMailAddresses();
     void textHead_data();
@@ -158,6 +160,27 @@ void TestQmlHelper::colourTexts()
         {"hex", &CQmlHelper::getHex}, {"rgb", &CQmlHelper::getRGB},   {"hsv", &CQmlHelper::getHSV},
         {"hsl", &CQmlHelper::getHSL}, {"cmyk", &CQmlHelper::getCMYK}, {"name", &CQmlHelper::getName}};
     QCOMPARE((m_helper.*formats.value(notation))(color), text);
+}
+
+void TestQmlHelper::legibleTextOn_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("indigo") << QColor("#3f51b5") << QColor(Qt::white);
+    QTest::newRow("yellow") << QColor("#ffeb3b") << QColor(Qt::black);
+    QTest::newRow("pure blue, dark to the eye") << QColor("#0000ff") << QColor(Qt::white);
+    QTest::newRow("pure red, black stands out more") << QColor("#ff0000") << QColor(Qt::black);
+    QTest::newRow("middle grey") << QColor("#808080") << QColor(Qt::black);
+    QTest::newRow("dark grey") << QColor("#595959") << QColor(Qt::white);
+}
+
+void TestQmlHelper::legibleTextOn()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    QCOMPARE(m_helper.legibleTextOn(background), text);
 }
 
 void TestQmlHelper::webAndMailAddresses_data()

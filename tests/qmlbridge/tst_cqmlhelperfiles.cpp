@@ -7,6 +7,7 @@
 #include "platform/dummy/cosdummy.h"
 #include "platform/x11/cosmac.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "support/clipboard/itemrows.h"
 #include "support/logtext.h"
 #include "support/scopedosservices.h"
 #include "support/testfiles.h"
@@ -18,6 +19,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -142,11 +144,8 @@ void TestCQmlHelperFiles::initTestCase()
     QVERIFY(m_files.isValid());
     SetOSServices(&CSingleton<COSMac>::Instance());
     // Row 1 has a stored file, row 0 none.
-    CBData pin;
-    pin.type = CBData::Text;
-    pin.val = QString("pinned");
-    pin.plain = "pinned";
-    pin.md5 = m_pinMd5 = GetMd5(pin.val);
+    CBData pin = TextRow("pinned");
+    m_pinMd5 = pin.md5;
     pin.pin_status = true;
     CClipboardManager& manager = CSingleton<CClipboardManager>::Instance();
     manager.m_model_pin.prepend(pin);
@@ -237,17 +236,29 @@ void TestCQmlHelperFiles::revealInExplorer()
 void TestCQmlHelperFiles::revealPinFile_data()
 {
     QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("linked"); // the pin folder is a link to the folder holding the file
     QTest::addColumn<bool>("found");
-    QTest::newRow("stored file") << 1 << true;
-    QTest::newRow("no stored file") << 0 << false;
-    QTest::newRow("negative row") << -1 << false;
-    QTest::newRow("row past the end") << 2 << false;
+    QTest::newRow("stored file") << 1 << false << true;
+    QTest::newRow("no stored file") << 0 << false << false;
+    QTest::newRow("negative row") << -1 << false << false;
+    QTest::newRow("row past the end") << 2 << false << false;
+    QTest::newRow("pin folder is a link") << 1 << true << false;
 }
 
 void TestCQmlHelperFiles::revealPinFile()
 {
     QFETCH(int, row);
+    QFETCH(bool, linked);
     QFETCH(bool, found);
+    const QString pins = QDir::cleanPath(HistoryFolderPath(true));
+    if (linked) {
+        QVERIFY(QFile::rename(pins, pins + ".real"));
+        QVERIFY(QFile::link(pins + ".real", pins));
+    }
+    const auto unlink = qScopeGuard([&] {
+        if (linked && QFile::remove(pins))
+            QFile::rename(pins + ".real", pins);
+    });
     CRevealCountingOS os;
     ScopedOSServices use(&os);
     if (!found)

@@ -7,6 +7,7 @@
 #include "platform/x11/cx11activewindow.h"
 #include "platform/x11/x11tools.h"
 #include "qmlbridge/cqmlhelper.h"
+#include "support/clipboard/itemrows.h"
 #include "support/scopedosservices.h"
 #include "support/xclip.h"
 #include "foundation/common.h"
@@ -62,6 +63,12 @@ private:
     static void showAndHideQuickPasteWindow(CQmlHelper& helper);
     static QStringList Md5s(CCilpboardListModel& model);
     static void waitForNewestOnClipboard();
+    // Waits out the end of a quick paste whose call returned sincePaste ago: the newest
+    // item goes back 200 ms after the call, and its write is told on a later pass.
+    static void waitOutRestore(const QElapsedTimer& sincePaste);
+    // The user's next quick paste, of the newest item into the window in front, once the
+    // paste before has ended: a key stroke sent before reaches that window first.
+    void pasteNewestNext();
 
     CClipboardManager* m_manager = nullptr;
     CQmlHelper* m_helper = nullptr;
@@ -108,6 +115,18 @@ void TestCQmlHelperPaste::waitForNewestOnClipboard()
     QTRY_COMPARE(ReadSelection(), CSingleton<CClipboardManager>::Instance().m_model.getPlain(0));
 }
 
+void TestCQmlHelperPaste::waitOutRestore(const QElapsedTimer& sincePaste)
+{
+    QTest::qWait(qMax(0, 300 - int(sincePaste.elapsed())));
+}
+
+void TestCQmlHelperPaste::pasteNewestNext()
+{
+    waitForNewestOnClipboard();
+    showAndHideQuickPasteWindow(*m_helper);
+    m_helper->pasteFromQuickPaste(&m_manager->m_model, 0);
+}
+
 void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow_data()
 {
     QTest::addColumn<bool>("fromPins");
@@ -139,12 +158,14 @@ void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow()
     showAndHideQuickPasteWindow(*m_helper);
     QSignalSpy changes(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
     m_helper->pasteFromQuickPaste(&model, row);
+    QElapsedTimer sincePaste;
+    sincePaste.start();
 
     QTRY_COMPARE(target.texts(), QStringList{text});
     waitForNewestOnClipboard();
     // What terminals paste stays the pasted item.
     QCOMPARE(ReadSelection("primary"), text);
-    QTest::qWait(600);
+    waitOutRestore(sincePaste);
     // Row 0 (or its pin) is pasted as it is: nothing written, nothing restored.
     QCOMPARE(changes.count(), text == history.getPlain(0) ? 0 : 2);
     QCOMPARE(Md5s(history), historyBefore);
@@ -184,9 +205,9 @@ void TestCQmlHelperPaste::quickPasteWithTheTargetGone()
     gone.close();
 
     m_helper->pasteFromQuickPaste(&history, 3);
-    waitForNewestOnClipboard();
-    QTest::qWait(1500);
-    QVERIFY(other.texts().isEmpty());
+    pasteNewestNext();
+    QTRY_VERIFY(!other.texts().isEmpty());
+    QCOMPARE(other.texts(), QStringList{history.getPlain(0)});
     QCOMPARE(Md5s(history), before);
 }
 
@@ -210,7 +231,9 @@ void TestCQmlHelperPaste::badRowsDoNothing()
     m_helper->pasteFromQuickPaste(&empty, 0);
     m_helper->copyImgFromUrl(nullModel ? nullptr : &m_manager->m_model, row);
     m_helper->copyImgFromUrl(&empty, 0);
-    QTest::qWait(600);
+    QElapsedTimer sinceCalls;
+    sinceCalls.start();
+    waitOutRestore(sinceCalls);
     QCOMPARE(changes.count(), 0);
     QCOMPARE(OSServices()->GetClipboard()->mimeData(), before);
 }
@@ -225,9 +248,10 @@ void TestCQmlHelperPaste::secondRequestWhileOneRunsIsIgnored()
     QTimer::singleShot(0, m_helper, [this, &history] { m_helper->pasteFromQuickPaste(&history, 2); });
     m_helper->pasteFromQuickPaste(&history, 3);
     QTRY_COMPARE(target.texts(), QStringList{"item 1"});
-    waitForNewestOnClipboard();
-    QTest::qWait(1000);
-    QCOMPARE(target.texts(), QStringList{"item 1"});
+    pasteNewestNext();
+    const QString next = "item 1" + history.getPlain(0);
+    QTRY_VERIFY(target.texts().last() != "item 1");
+    QCOMPARE(target.texts(), (QStringList{"item 1", next}));
 }
 
 void TestCQmlHelperPaste::lateActivationStillPastesThePickedItem_data()
@@ -275,9 +299,9 @@ void TestCQmlHelperPaste::lateActivationStillPastesThePickedItem()
     disconnect(written);
 
     QTRY_COMPARE(target.texts(), QStringList{picked});
-    waitForNewestOnClipboard();
-    QTest::qWait(600);
-    QCOMPARE(target.texts(), QStringList{picked});
+    pasteNewestNext();
+    QTRY_VERIFY(target.texts().last() != picked);
+    QCOMPARE(target.texts(), (QStringList{picked, picked + history.getPlain(0)}));
 }
 
 void TestCQmlHelperPaste::lostChangeReportEndsTheWait()
@@ -287,6 +311,9 @@ void TestCQmlHelperPaste::lostChangeReportEndsTheWait()
     m_helper->pasteFromQuickPaste(&m_manager->m_model, 3);
     QCOMPARE(os.paste_count, 1);
     QTRY_COMPARE(ReadSelection(), m_manager->m_model.getPlain(0));
+    // The real clipboard's reports of these writes come through the X server after the
+    // silent services have gone; they are let through here, before the next test counts
+    // the reports it makes.
     QTest::qWait(300);
 }
 
@@ -335,12 +362,7 @@ void TestCQmlHelperPaste::copyImgFromUrl()
     QVERIFY(writer.write(picture));
 
     CCilpboardListModel files;
-    CBData item;
-    item.type = CBData::Urls;
-    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
-    item.plain = path;
-    item.md5 = GetMd5(item.val);
-    files.prepend(item);
+    files.prepend(FileRow({path}));
     m_helper->copyImgFromUrl(&files, 0);
 
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -358,11 +380,7 @@ void TestCQmlHelperPaste::unreadablePictureLeavesTheClipboard()
     file.write("\x89PNG\r\n\x1a\n not really a picture");
     file.close();
     CCilpboardListModel files;
-    CBData item;
-    item.type = CBData::Urls;
-    item.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
-    item.md5 = GetMd5(item.val);
-    files.prepend(item);
+    files.prepend(FileRow({path}));
 
     m_helper->copyPlainText("kept");
     QTRY_COMPARE(ReadSelection(), QString("kept"));

@@ -38,6 +38,7 @@ private slots:
     void notAFileUrlGivesNullAndBothWarnings();
     void requestedSize_data();
     void requestedSize();
+    void desaturatedTakesColoursTowardsTheirGrey();
 
 private:
     QTemporaryDir m_dir;
@@ -81,6 +82,9 @@ void TestQuickImageProvider::missingFileBorrowsAPrivatePlaceholder()
     QCOMPARE(image.devicePixelRatio(), 2.0);
     const QString made = GetAppTempFolderPath() + placeholder;
     QCOMPARE(ReadFile(made, kMissingFile), QByteArray());
+    // The icon of the placeholder, which is there, greyed: a missing file cannot be opened.
+    QImage there = GetImgFromFilePath(made);
+    QCOMPARE(image, Desaturated(there, 0.8));
     QCOMPARE(QDir(GetAppTempFolderPath()).entryList(QDir::Files | QDir::Hidden), QStringList{placeholder});
     // Later requests reuse it.
     QVERIFY(!m_provider.requestImage(IdOf(gone), nullptr, QSize()).isNull());
@@ -148,6 +152,26 @@ void TestQuickImageProvider::requestedSize()
     QVERIFY(image.width() <= requested.width() && image.height() <= requested.height());
     QVERIFY(image.width() == requested.width() || image.height() == requested.height());
     QVERIFY(qAbs(double(image.width()) / image.height() - double(own.width()) / own.height()) < 0.1);
+}
+
+void TestQuickImageProvider::desaturatedTakesColoursTowardsTheirGrey()
+{
+    QImage colours(2, 1, QImage::Format_ARGB32);
+    colours.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    colours.setPixel(1, 0, qRgba(0, 0, 200, 128));
+    const QImage grey = Desaturated(colours, 1.0);
+    const QImage mostly = Desaturated(colours, 0.8);
+    for (int x = 0; x < 2; ++x) {
+        const QRgb was = colours.pixel(x, 0);
+        const QRgb now = grey.pixel(x, 0);
+        QCOMPARE(qRed(now), qGray(was));
+        QCOMPARE(qGreen(now), qGray(was));
+        QCOMPARE(qBlue(now), qGray(was));
+        QCOMPARE(qAlpha(now), qAlpha(was));
+        // A fifth of the way from the grey back to the colour.
+        QVERIFY(qAbs(qRed(mostly.pixel(x, 0)) - (qGray(was) + (qRed(was) - qGray(was)) / 5)) <= 1);
+        QVERIFY(qAbs(qBlue(mostly.pixel(x, 0)) - (qGray(was) + (qBlue(was) - qGray(was)) / 5)) <= 1);
+    }
 }
 
 QTEST_MAIN(TestQuickImageProvider)

@@ -15,6 +15,10 @@ public:
     ~XclipOwner() override;
     XclipOwner(const XclipOwner&) = delete;
     XclipOwner& operator=(const XclipOwner&) = delete;
+
+    // Waits until another program has read the copy: xclip has handed its data out
+    // once (a question for the targets alone does not count).
+    bool WaitRead(int timeout_ms = 10000);
 };
 
 // Starts xclip owning a selection ("clipboard" or "primary") that holds data as

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,9 @@ private:
     // Our own window takes the focus as the quick-paste window does, then hides.
     static void showAndHideOwnWindow();
     static void holdKey(const QString& key, bool down);
+    // The user's next paste, of text into the window in front: a key stroke sent before
+    // reaches that window first, and what it pasted comes before text there.
+    static void pasteNext(COSMac& os, const QString& text);
 };
 
 void TestCOSMac::showAndHideOwnWindow()
@@ -63,6 +67,14 @@ void TestCOSMac::showAndHideOwnWindow()
     own.activateWindow();
     QTRY_VERIFY(own.isActiveWindow());
     own.hide();
+}
+
+void TestCOSMac::pasteNext(COSMac& os, const QString& text)
+{
+    os.UpdateLastRunningApp();
+    showAndHideOwnWindow();
+    os.GetClipboard()->setText(text, false);
+    os.Paste();
 }
 
 void TestCOSMac::holdKey(const QString& key, bool down)
@@ -114,8 +126,9 @@ void TestCOSMac::noPasteWhenTheRememberedWindowIsGone()
 
     QTest::ignoreMessage(QtDebugMsg, COSMac::kLogWillNotPaste);
     os.Paste();
-    QTest::qWait(1500);
-    QVERIFY(other.texts().isEmpty());
+    pasteNext(os, "next");
+    QTRY_VERIFY(!other.texts().isEmpty());
+    QCOMPARE(other.texts(), QStringList{"next"});
 }
 
 void TestCOSMac::noPasteWithoutARememberedWindow()
@@ -127,8 +140,9 @@ void TestCOSMac::noPasteWithoutARememberedWindow()
 
     QTest::ignoreMessage(QtDebugMsg, COSMac::kLogUnknownWindow);
     os.Paste();
-    QTest::qWait(1000);
-    QVERIFY(other.texts().isEmpty());
+    pasteNext(os, "next");
+    QTRY_VERIFY(!other.texts().isEmpty());
+    QCOMPARE(other.texts(), QStringList{"next"});
 }
 
 // A paste that comes while an earlier one still waits for its window takes
@@ -142,11 +156,15 @@ void TestCOSMac::aLaterPasteReplacesAPendingOne()
     showAndHideOwnWindow();
     os.GetClipboard()->setText("once", false);
 
+    QSignalSpy stepsEnded(&os, &COSMac::delayedPasteEnded);
     QTimer::singleShot(20, &os, [&os] { os.Paste(); });
     os.Paste();
     QTRY_COMPARE(target.texts(), QStringList{"once"});
-    QTest::qWait(500);
-    QCOMPARE(target.texts(), QStringList{"once"});
+    // Each paste's delayed step has ended, having sent its key stroke or not.
+    QTRY_COMPARE(stepsEnded.count(), 2);
+    pasteNext(os, " next");
+    QTRY_VERIFY(target.texts().last().endsWith(" next"));
+    QCOMPARE(target.texts(), (QStringList{"once", "once next"}));
 }
 
 void TestCOSMac::topWindowOfAProcess()

@@ -1,4 +1,5 @@
 #include "clipboard/cclipboardmanager.h"
+#include "clipboard/mimemarks.h"
 #include "platform/x11/cosmac.h"
 #include "platform/x11/cx11changecounter.h"
 #include "platform/x11/macplatformclipboard.h"
@@ -74,14 +75,14 @@ void TestMacPlatformClipboard::ownWriteIsSeenOnceWithItsMarks()
 
     auto* mime = new QMimeData;
     mime->setText("our own");
-    mime->setProperty("_internal_filter_", QVariant(QString("true")));
+    MimeMarks::Set(mime, MimeMarks::kFilter);
     clipboard.setMimeData(mime, true);
     QVERIFY(spy.wait(5000));
     settle();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(clipboard.mimeData(), mime);
-    QCOMPARE(clipboard.mimeData()->property("_internal_filter_").toString(), QString("true"));
-    QCOMPARE(clipboard.mimeData()->property("_internal_roll2top4main_").toString(), QString("true"));
+    QCOMPARE(clipboard.mimeData()->property(MimeMarks::kFilter).toString(), QString("true"));
+    QCOMPARE(clipboard.mimeData()->property(MimeMarks::kRoll2Top4Main).toString(), QString("true"));
     QCOMPARE(ReadSelection(), QString("our own"));
 }
 

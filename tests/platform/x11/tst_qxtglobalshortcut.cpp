@@ -3,6 +3,7 @@
 #include "platform/x11/qxtglobalshortcut_p.h"
 #include "x11tools.h"
 #include "support/logtext.h"
+#include "support/x11/x11events.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -65,8 +66,9 @@ private slots:
 
 private:
     static void press(const QString& keys) { QVERIFY(RunTool("xdotool", {"key", keys})); }
-    // Long enough for a wrongly delivered press to arrive.
-    static void settle() { QTest::qWait(600); }
+    // Every press made so far, and every change of layout, has been handled: a press
+    // that was wrongly delivered has fired by now.
+    static void settle() { TakeX11Events(); }
 };
 
 void TestQxtGlobalShortcut::pressFiresOnce_data()

@@ -15,7 +15,9 @@
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/dummy/cosdummy.h"
+#include "support/clipboard/itemrows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,7 +26,6 @@
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
 #include <QTextStream>
-#include <QUrl>
 
 #include <unistd.h>
 
@@ -37,13 +38,8 @@ void Say(const QStringList& fields)
     out.flush();
 }
 
-void Prepend(int type, const QVariant& val, const QString& plain, const QString& md5)
+void Prepend(const CBData& d)
 {
-    CBData d;
-    d.type = type;
-    d.val = val;
-    d.plain = plain;
-    d.md5 = md5;
     CSingleton<CClipboardManager>::Instance().m_model.prepend(d);
 }
 
@@ -52,16 +48,15 @@ void AddImage(const QString& png)
     const QImage image(png);
     const QString md5 = GetMd5(QVariant(image));
     QFile::copy(png, ItemPicturePath(md5));
-    Prepend(CBData::Image, md5, "Image", md5);
+    Prepend(PictureRow(md5));
     Say({"added", md5});
 }
 
 void AddFile(const QString& path)
 {
-    const QVariant urls = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
-    const QString md5 = GetMd5(urls);
-    Prepend(CBData::Urls, urls, path, md5);
-    Say({"added", md5});
+    const CBData d = FileRow({path});
+    Prepend(d);
+    Say({"added", d.md5});
 }
 
 void ListHosts(CConnector& connector)
@@ -94,10 +89,9 @@ void Run(CConnector& connector, const QStringList& c)
     else if (cmd == "close")
         emit connector.sigCloseConnection(c.value(1));
     else if (cmd == "add-text")
-        Prepend(CBData::Text, c.value(1), c.value(1), GetMd5(c.value(1)));
+        Prepend(TextRow(c.value(1)));
     else if (cmd == "add-html")
-        Prepend(CBData::Html, c.value(1), QTextDocumentFragment::fromHtml(c.value(1)).toPlainText(),
-                GetMd5(c.value(1)));
+        Prepend(HtmlRow(c.value(1), QTextDocumentFragment::fromHtml(c.value(1)).toPlainText()));
     else if (cmd == "add-file")
         AddFile(c.value(1));
     else if (cmd == "add-image")
@@ -151,14 +145,14 @@ int main(int argc, char** argv)
     if (args.size() < 3)
         return 2;
     CSettingsHelper& ini = CSingleton<CSettingsHelper>::Instance();
-    ini.setIni("connect_port", args.at(1));
-    ini.setIni("connect_local_pwd", args.at(2));
+    ini.setIni(SettingsKey::connect_port, args.at(1));
+    ini.setIni(SettingsKey::connect_local_pwd, args.at(2));
 
     CConnector connector;
     if (args.size() >= 5)
         connector.SetKeepAlive(args.at(3).toInt(), args.at(4).toInt());
     Report(connector);
-    connector.StartServer(ushort(ini.getIni("connect_port").toInt()));
+    connector.StartServer(ushort(ini.getIni(SettingsKey::connect_port).toInt()));
 
     QFile input;
     input.open(STDIN_FILENO, QIODevice::ReadOnly);

@@ -8,6 +8,7 @@
 #include "app/translation_ini.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
+#include "foundation/settingskeys.h"
 #include "platform/x11/cosmac.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
     }
     CSettingsHelper& settings = CSingleton<CSettingsHelper>::Instance();
     const QString lines = QString("result %1\nstored %2\nmenu %3\n")
-                              .arg(result ? "true" : "false", settings.getIni("app_i18n").toString(),
+                              .arg(result ? "true" : "false", settings.getIni(SettingsKey::app_i18n).toString(),
                                    entries.join('|'));
     std::fputs(lines.toUtf8().constData(), stdout);
     settings.sync();

@@ -1,39 +1,76 @@
-#include "support/app/textrows.h"
+#include "support/clipboard/itemrows.h"
 
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
-CBData PictureRow(const QImage& image)
+CBData ItemRow(int type, const QVariant& val, const QString& plain)
 {
+    // A file item's identity streams its address list, which needs its stream type first.
+    RegisterItemValueTypes();
     CBData d;
-    d.type = CBData::Image;
-    d.md5 = GetMd5(QVariant(image));
-    d.val = d.md5;
-    d.plain = "Image";
-    QDir().mkpath(HistoryFolderPath(false));
-    image.save(ItemPicturePath(d.md5), "PNG");
+    d.type = type;
+    d.val = val;
+    d.plain = plain;
+    d.md5 = GetMd5(val);
     return d;
+}
+
+CBData TextRow(const QString& text)
+{
+    return ItemRow(CBData::Text, text, text);
 }
 
 QVector<CBData> TextRows(const QStringList& texts, bool pin, int favourites)
 {
-    RegisterItemValueTypes();
     QVector<CBData> rows;
     for (const QString& text : texts) {
-        CBData d;
-        d.type = CBData::Text;
-        d.val = text;
-        d.plain = text;
-        d.md5 = GetMd5(d.val);
+        CBData d = TextRow(text);
         d.pin_status = pin;
         if (pin && rows.size() < favourites)
             d.fav_num = rows.size() + 1;
         rows << d;
     }
     return rows;
+}
+
+CBData HtmlRow(const QString& html, const QString& plain)
+{
+    return ItemRow(CBData::Html, html, plain);
+}
+
+CBData ColorRow(const QColor& colour)
+{
+    return ItemRow(CBData::Color, colour, colour.name());
+}
+
+CBData FileRow(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return ItemRow(CBData::Urls, QVariant::fromValue(urls), paths.join(", "));
+}
+
+CBData PictureRow(const QImage& image)
+{
+    const CBData d = PictureRow(GetMd5(QVariant(image)));
+    QDir().mkpath(HistoryFolderPath(false));
+    image.save(ItemPicturePath(d.md5), "PNG");
+    return d;
+}
+
+CBData PictureRow(const QString& md5)
+{
+    CBData d;
+    d.type = CBData::Image;
+    d.md5 = md5;
+    d.val = md5;
+    d.plain = "Image";
+    return d;
 }
 
 QStringList Plains(const CCilpboardListModel& model)
