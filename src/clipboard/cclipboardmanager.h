@@ -26,6 +26,8 @@ public:
     static CBData GetCBDataFromMime(const QMimeData* mime);
     // Acts once on the roll-to-top mark of a content: the main list goes to its first row.
     void CheckGo2FirstRow(QMimeData* mime);
+    // Puts a new row on top of the history and keeps the history within its length.
+    void AddToHistory(const CBData& d);
 
     CCilpboardListModel m_model;
     CCilpboardListModel m_model_pin;
