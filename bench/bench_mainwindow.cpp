@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -45,7 +46,7 @@ double Now()
 }
 
 // The windows the window manager lists (_NET_CLIENT_LIST), followed as it
-// changes; each change is stamped when it arrives.
+// changes; each window is stamped with the arrival of the change that listed it.
 class ClientList
 {
 public:
@@ -61,7 +62,7 @@ public:
         m_xprop.waitForFinished();
     }
 
-    // Waits until a window not in `before` is listed; its id, and when (ms), or 0.
+    // Waits until a window not in `before` is listed; its id, and when it was listed (ms), or 0.
     WId WaitNew(const QSet<WId>& before, double* at)
     {
         WId found = 0;
@@ -76,7 +77,7 @@ public:
                 return false;
             },
             kTimeoutMs);
-        *at = m_changed_at;
+        *at = m_listed_at.value(found);
         return listed ? found : 0;
     }
     bool WaitGone(WId window)
@@ -91,18 +92,23 @@ private:
     {
         while (m_xprop.canReadLine()) {
             const QString line = QString::fromUtf8(m_xprop.readLine());
+            const double now = Now();
             QSet<WId> windows;
             for (const QString& id : line.section('#', 1).split(',', Qt::SkipEmptyParts))
                 windows.insert(WId(id.trimmed().toULongLong(nullptr, 16)));
+            for (WId w : qAsConst(windows)) {
+                if (!m_windows.contains(w))
+                    m_listed_at.insert(w, now);
+            }
             m_windows = windows;
-            m_changed_at = Now();
             ++m_changes;
         }
     }
 
     QProcess m_xprop;
     QSet<WId> m_windows;
-    double m_changed_at = 0;
+    // When each window was last added to the list.
+    QHash<WId, double> m_listed_at;
     int m_changes = 0;
     bool m_ready = false;
 };
@@ -260,7 +266,16 @@ KeystrokeTimes SearchKeystroke(WId window)
         times.missed = kRuns;
         return times;
     }
+    bool reset = true;
     for (int i = 0; i < kRuns; ++i) {
+        // A keystroke on a list that never came back to all rows would change
+        // nothing it is timed by: that run is a miss, and the list gets another undo.
+        if (!reset) {
+            ++times.missed;
+            Xdotool({"key", "BackSpace"});
+            reset = WaitShown(window, list, [&](const QImage& shown) { return shown == all; }) >= 0;
+            continue;
+        }
         QTest::qWait(400);
         const double start = Now();
         KeyPress key("7");
@@ -273,7 +288,7 @@ KeystrokeTimes SearchKeystroke(WId window)
             times.settled.push_back(settled - start);
         }
         Xdotool({"key", "BackSpace"});
-        WaitShown(window, list, [&](const QImage& shown) { return shown == all; });
+        reset = WaitShown(window, list, [&](const QImage& shown) { return shown == all; }) >= 0;
     }
     return times;
 }
@@ -359,7 +374,7 @@ int main(int argc, char** argv)
     Print("shown again after hiding, to drawn", warm.drawn, warm.missed);
     std::printf("one keystroke in the search box (\"7\": 300 rows filtered), from `xdotool key 7`:\n");
     Print("to the first changed frame of the list", keystroke.first_change, keystroke.missed);
-    Print("to the filtered list settled (200 ms row fade)", keystroke.settled, keystroke.missed);
+    Print("to the filtered list settled", keystroke.settled, keystroke.missed);
     std::printf("memory of the program (with its children):\n");
     std::printf("  before the first show: %s\n", qPrintable(Kb(before_show)));
     std::printf("  after the first show:  %s\n", qPrintable(Kb(after_show)));

@@ -145,6 +145,14 @@ CMain::~CMain()
 
 void CMain::Init()
 {
+    StartClean();
+    ConnectShell();
+    LoadMainWindow();
+    QTimer::singleShot(0, this, &CMain::DelayInit);
+}
+
+void CMain::StartClean()
+{
     // Without a private temporary folder there is nothing of ours to empty.
     const QString temp = GetAppTempFolderPath();
     if (!temp.isEmpty())
@@ -152,7 +160,10 @@ void CMain::Init()
     qDebug() << "sys info" << QSysInfo::productType() << QSysInfo::productVersion();
     qDebug() << "clipboard data path" << HistoryFilePath(false) << HistoryFilePath(true);
     qDebug() << "App temp path" << GetAppTempFolderPath();
+}
 
+void CMain::ConnectShell()
+{
     CQmlHelper& hub = Hub();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &CMain::OnAboutToQuit);
     m_max_count_connection = connect(&hub, &CQmlHelper::sigUpdateModelMaxCount, &Manager().m_model,
@@ -176,7 +187,10 @@ void CMain::Init()
     connect(&m_tray, &CSystemTrayIcon::SigShowClipboard, &hub, &CQmlHelper::sigShowMainWnd);
     connect(&m_tray, &CSystemTrayIcon::SigShowQuickpaste, &hub, &CQmlHelper::sigShowQuickPaste);
     connect(&m_tray, &CSystemTrayIcon::SigQuit, qApp, &QCoreApplication::quit);
+}
 
+void CMain::LoadMainWindow()
+{
     QQmlContext* context = m_engine.rootContext();
     InitContext4Engine(context);
     context->setContextProperty("m_drag", new CDragHelper(this));
@@ -190,7 +204,6 @@ void CMain::Init()
         KeepRipplesInPlace(window);
     } else
         qWarning() << __LINE__ << Q_FUNC_INFO << "qrc:/qml/main.qml made no window";
-    QTimer::singleShot(0, this, SLOT(DelayInit()));
 }
 
 void CMain::InitContext4Engine(QQmlContext* cxt)

@@ -21,22 +21,12 @@ class CMain : public QObject
 {
     Q_OBJECT
 public:
-    // Log texts (tests look for them).
-    static constexpr char kLogShortcutMain[] = "global shortcut main";
-    static constexpr char kLogShortcutQuickPaste[] = "global shortcut qp";
-    static constexpr char kLogShortcutQuickPastePin[] = "global shortcut qp_pin";
-    static constexpr char kLogStartupMime[] = "startup mime data type";
-    static constexpr char kLogSyncModel2Clipboard[] = "syncModel2Clipboard";
-    static constexpr char kLogThemeWatcher[] = "ThemeWather";
-    // Then the stored text and the port used instead.
-    static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
+    // The data-sync port used when the stored one is not a port.
     static constexpr quint16 kDefaultPort = 3859;
     // How long after the start's last step the main window is drawn once,
     // hidden: by then the start has settled (the tray icon is embedded) and the
     // program is idle.
     static constexpr int kPrepareMainWindowMs = 500;
-    // Then the shortcut's text.
-    static constexpr char kLogShortcutTaken[] = "global shortcut not registered";
     // The toast naming a shortcut that could not be registered (context "Global").
     static constexpr char kShortcutTaken[] = QT_TRANSLATE_NOOP("Global",
                                                                "The shortcut %1 is taken by another program.");
@@ -46,6 +36,7 @@ public:
     // they show once those are gone.
     ~CMain() override;
 
+    // The start, in three steps, then DelayInit once the event loop runs.
     void Init();
     // The shared context properties and an "img" provider of its own on cxt's engine.
     void InitContext4Engine(QQmlContext* cxt);
@@ -80,6 +71,13 @@ private slots:
     void ShowQuickWndPin();
 
 private:
+    // Empties the program's temporary folder and logs where its data lives.
+    void StartClean();
+    // Connects the hub, the global shortcuts and the tray to their handlers, and
+    // registers the shortcuts from the settings.
+    void ConnectShell();
+    // Publishes the core to the main window's context and loads the window, hidden.
+    void LoadMainWindow();
     void OnAboutToQuit();
     void OnRestart();
     void OnUpdateTrayIconStatus();
@@ -95,4 +93,17 @@ private:
     CConnector m_connector;
     CUpdaterHelper m_updater;
     QMetaObject::Connection m_max_count_connection;
+
+public:
+    // Log texts (tests look for them).
+    static constexpr char kLogShortcutMain[] = "global shortcut main";
+    static constexpr char kLogShortcutQuickPaste[] = "global shortcut qp";
+    static constexpr char kLogShortcutQuickPastePin[] = "global shortcut qp_pin";
+    static constexpr char kLogStartupMime[] = "startup mime data type";
+    static constexpr char kLogSyncModel2Clipboard[] = "syncModel2Clipboard";
+    static constexpr char kLogThemeWatcher[] = "ThemeWather";
+    // Then the stored text and the port used instead (kDefaultPort).
+    static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
+    // Then the shortcut's text.
+    static constexpr char kLogShortcutTaken[] = "global shortcut not registered";
 };

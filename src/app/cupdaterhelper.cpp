@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVersionNumber>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -23,8 +24,31 @@ const int kDownloadTimeoutMs = 15000;
 // A feed or a notes page is a few kilobytes; anything far beyond is not one.
 const int kMaxDownloadBytes = 1024 * 1024;
 
+// A feed is a handful of elements deep; the limit only has to stay far below what
+// would exhaust the stack.
+const int kMaxFeedDepth = 256;
+
 const char* const kCheckSignature = "void CUpdaterHelper::CheckUpdateRes(const QByteArray &)";
 const char* const kDownloadSignature = "QByteArray CUpdaterHelper::GetARemoteFileContexts(const QString &)";
+
+// QDomDocument descends one call deeper for each level of nesting, so a feed of a
+// few hundred kilobytes of nested elements would overflow the stack. The stream
+// reader keeps no call per level: it refuses such a document, and one that is not
+// well-formed, before QDomDocument sees it.
+bool IsShallowXml(const QByteArray& ba)
+{
+    QXmlStreamReader reader(ba);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxFeedDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return !reader.hasError();
+}
 
 } // namespace
 
@@ -124,52 +148,68 @@ void CUpdaterHelper::EndCheck()
         set_is_updating(false);
 }
 
-void CUpdaterHelper::EvaluateFeed(const QByteArray& ba)
+UpdateFeed CUpdaterHelper::ParseFeed(const QByteArray& ba)
 {
+    UpdateFeed feed;
     QDomDocument doc;
-    if (ba.isEmpty() || !doc.setContent(ba)) {
-        qWarning() << __LINE__ << kCheckSignature << ba;
-        emit sigCheckFailed();
-        return;
+    if (ba.isEmpty() || !IsShallowXml(ba) || !doc.setContent(ba)) {
+        feed.problem = UpdateFeed::NotXml;
+        return feed;
     }
     const QDomElement root = doc.firstChildElement();
     QDomElement enclosure;
     if (!GetElement(root, {"channel", "item", "enclosure"}, enclosure)) {
-        qWarning() << __LINE__ << kCheckSignature << "no channel/item/enclosure";
+        feed.problem = UpdateFeed::NoEnclosure;
+        return feed;
+    }
+    feed.version_text = enclosure.attribute("sparkle:version");
+    feed.version = QVersionNumber::fromString(feed.version_text);
+    if (feed.version.segmentCount() == 0) {
+        feed.problem = UpdateFeed::NoVersion;
+        return feed;
+    }
+    feed.download_url = enclosure.attribute("url");
+    QDomElement notes_link;
+    feed.has_notes_link = GetElement(root, {"channel", "item", "sparkle:releaseNotesLink"}, notes_link);
+    feed.notes_link = notes_link.text();
+    return feed;
+}
+
+void CUpdaterHelper::EvaluateFeed(const QByteArray& ba)
+{
+    const UpdateFeed feed = ParseFeed(ba);
+    switch (feed.problem) {
+    case UpdateFeed::NotXml: qWarning() << __LINE__ << kCheckSignature << ba; break;
+    case UpdateFeed::NoEnclosure: qWarning() << __LINE__ << kCheckSignature << "no channel/item/enclosure"; break;
+    case UpdateFeed::NoVersion: qWarning() << __LINE__ << kCheckSignature << "no version:" << feed.version_text; break;
+    case UpdateFeed::None: break;
+    }
+    if (feed.problem != UpdateFeed::None) {
         emit sigCheckFailed();
         return;
     }
-    const QString version_text = enclosure.attribute("sparkle:version");
-    const QVersionNumber feed = QVersionNumber::fromString(version_text);
-    if (feed.segmentCount() == 0) {
-        qWarning() << __LINE__ << kCheckSignature << "no version:" << version_text;
-        emit sigCheckFailed();
-        return;
-    }
-    const int order = QVersionNumber::compare(feed, QVersionNumber::fromString(QCoreApplication::applicationVersion()));
+    const int order = QVersionNumber::compare(feed.version,
+                                              QVersionNumber::fromString(QCoreApplication::applicationVersion()));
     if (order == 0) {
         qDebug() << "no updates";
         emit sigNoUpdates();
         return;
     }
     if (order < 0) {
-        qWarning() << __LINE__ << kCheckSignature << "published version older than the running one:" << version_text;
+        qWarning() << __LINE__ << kCheckSignature
+                   << "published version older than the running one:" << feed.version_text;
         return;
     }
 
-    m_download_url = enclosure.attribute("url");
-    if (m_download_url.isEmpty())
+    m_download_url = feed.download_url;
+    if (m_download_url.isEmpty() || !feed.has_notes_link)
         return;
-    QDomElement notes_link;
-    if (!GetElement(root, {"channel", "item", "sparkle:releaseNotesLink"}, notes_link))
-        return;
-    const QString link = notes_link.text();
-    if (link.isEmpty()) {
+    if (feed.notes_link.isEmpty()) {
         qWarning() << __LINE__ << kCheckSignature << "empty release notes link";
         return;
     }
-    m_version = version_text;
-    m_release_notes = QString::fromUtf8(GetARemoteFileContexts(link));
+    m_version = feed.version_text;
+    m_release_notes = QString::fromUtf8(GetARemoteFileContexts(feed.notes_link));
     if (m_release_notes.isEmpty())
         return;
     qDebug() << "new update was found";

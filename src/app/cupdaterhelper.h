@@ -3,6 +3,23 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVersionNumber>
+
+// What an appcast feed says, as written: the first channel's first item's enclosure
+// (version and download address) and its release-notes link. Addresses are not judged
+// here; whoever opens or fetches one does.
+struct UpdateFeed
+{
+    enum Problem { None, NotXml, NoEnclosure, NoVersion };
+    Problem problem = None;
+    // The "sparkle:version" text, and that text as a version (no segments: none).
+    QString version_text;
+    QVersionNumber version;
+    QString download_url;
+    // Whether the item has a "sparkle:releaseNotesLink" element at all, and its text.
+    bool has_notes_link = false;
+    QString notes_link;
+};
 
 // Finds out whether a newer version has been published: reads the appcast feed,
 // compares its version with the running one and, for a newer one, fetches the
@@ -14,10 +31,6 @@ class CUpdaterHelper : public QObject
     Q_PROPERTY(bool is_user_required READ is_user_required WRITE set_is_user_required NOTIFY
                    is_user_requiredChanged)
 public:
-    // Log texts (tests look for them): the function and why a download address was not opened.
-    static constexpr char kLogDownloadFunction[] = "void CUpdaterHelper::downloadNewVersion()";
-    static constexpr char kLogNotOpened[] = "not a web address, not opened:";
-
     explicit CUpdaterHelper(QObject* parent = nullptr);
 
     bool is_updating() const;
@@ -34,6 +47,8 @@ public:
     void DoUpdate();
     // The body of a 2xx answer from an http(s) address, at most 1 MiB; empty otherwise.
     QByteArray GetARemoteFileContexts(const QString& url);
+    // Reads a feed's bytes, untrusted: no network, no state, no log.
+    static UpdateFeed ParseFeed(const QByteArray& ba);
 
 signals:
     void is_updatingChanged();
@@ -52,7 +67,8 @@ public:
     Q_INVOKABLE void downloadNewVersion();
 
 private:
-    // Everything after the feed has been read; the caller ends the check.
+    // Parses the feed, then decides: a failure, no update, or a newer version announced
+    // once its release notes are fetched. The caller ends the check.
     void EvaluateFeed(const QByteArray& ba);
     void EndCheck();
 
@@ -64,4 +80,9 @@ private:
 
     QString m_feed_url;
     int m_download_timeout_ms;
+
+public:
+    // Log texts (tests look for them): the function and why a download address was not opened.
+    static constexpr char kLogDownloadFunction[] = "void CUpdaterHelper::downloadNewVersion()";
+    static constexpr char kLogNotOpened[] = "not a web address, not opened:";
 };

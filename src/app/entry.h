@@ -2,13 +2,6 @@
 
 #include <QString>
 
-// Log texts (tests look for them).
-constexpr char kLogFirstStartup[] = "---------first startup------------";
-// A second start finds the first running and ends (also shown to the user, translated).
-constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
-// The program's last record: this text, then the event loop's exit code.
-constexpr char kLogExit[] = "exit";
-
 // Chooses Qt's X11 platform unless the user named one in QT_QPA_PLATFORM: in a
 // Wayland session the program then runs through XWayland, where it can reach
 // the clipboard and the keyboard. Before the application object is made.
@@ -31,3 +24,10 @@ bool StartCompanion(const QString& programPath);
 // The program's OpenGL probe (see qmlbridge/scenegraphbackend.h), found beside
 // the companion: ../libexec/varnekit/VarnekitGLProbe from the program's folder.
 QString OpenGLProbePath(const QString& programPath);
+
+// Log texts (tests look for them).
+constexpr char kLogFirstStartup[] = "---------first startup------------";
+// A second start finds the first running and ends (also shown to the user, translated).
+constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
+// The program's last record: this text, then the event loop's exit code.
+constexpr char kLogExit[] = "exit";

@@ -8,15 +8,15 @@ class QTranslator;
 // else the system's when a translation exists for it, else English.
 namespace Translation_Ini {
 
-// Log texts (tests look for them).
-constexpr char kLogLoadFailed[] = "load translator failed.";
-
 // The language to use at this start; stores nothing.
 QString GetCurTranslation();
 // Stores a language name (without a ".qm" ending) as the choice.
 void SetCurTranslation(const QString& name);
 // Loads and installs the translation; false when one was wanted and failed.
 bool UpdateTranslation();
+
+// Log texts (tests look for them).
+constexpr char kLogLoadFailed[] = "load translator failed.";
 
 } // namespace Translation_Ini
 

@@ -5,14 +5,12 @@
 #include "clipboard/unreadablehistory.h"
 #include "foundation/common.h"
 
-#include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -253,13 +251,12 @@ void CCilpboardListModel::SaveInBackground()
         return;
     unsaved = false;
     save_timer.stop();
-    RegisterItemValueTypes();
     const QString path = HistoryFilePath(is_pin);
     const QVector<CBData> snapshot = rows;
     save_writer.start([this, path, snapshot] {
         QElapsedTimer took;
         took.start();
-        WriteHistoryFile(path, snapshot);
+        CHistoryFile::Write(path, snapshot);
         const qint64 ms = took.elapsed();
         QMetaObject::invokeMethod(
             this, [this, ms] { last_save_ms = ms; }, Qt::QueuedConnection);
@@ -433,46 +430,24 @@ void CCilpboardListModel::UpdateMaxItemCount(int sz)
 
 void CCilpboardListModel::Save2FileHelper(const QString& path)
 {
-    RegisterItemValueTypes();
-    WriteHistoryFile(path, rows);
-}
-
-// Any thread: it reads nothing but its arguments.
-bool CCilpboardListModel::WriteHistoryFile(const QString& path, const QVector<CBData>& rows)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << kLogSaveNotOpened << kLogSaveFunction << file.fileName() << file.errorString();
-        return false;
-    }
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_5_6);
-    stream << CHistoryFile::kMagic << CHistoryFile::kVersion << qint32(rows.size());
-    for (int i = rows.size() - 1; i >= 0; --i)
-        CHistoryFile::WriteRecord(stream, rows.at(i));
-    if (stream.status() != QDataStream::Ok || !file.commit()) {
-        file.cancelWriting();
-        qWarning() << __LINE__ << kLogSaveFunction << "save failed" << path << file.errorString();
-        return false;
-    }
-    return true;
+    CHistoryFile::Write(path, rows);
 }
 
 bool CCilpboardListModel::RestoreFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << kLogRestoreNotOpened << kLogRestoreFunction << path << file.errorString();
+        qWarning() << kLogRestoreNotOpened << CHistoryFile::kLogRestoreFunction << path << file.errorString();
         if (file.exists())
             KeepUnreadableFile(file);
         return false;
     }
     clear();
     QVector<CBData> records;
-    const HistoryRead result = ReadHistoryFile(file, records);
-    if (result != HistoryRead::Ok)
+    const CHistoryFile::FileResult result = CHistoryFile::Read(file, records);
+    if (result != CHistoryFile::FileResult::Ok)
         KeepUnreadableFile(file);
-    if (result == HistoryRead::Unreadable)
+    if (result == CHistoryFile::FileResult::Unreadable)
         return false;
     if (!records.isEmpty()) {
         beginInsertRows(QModelIndex(), 0, records.size() - 1);
@@ -481,50 +456,6 @@ bool CCilpboardListModel::RestoreFromFile(const QString& path)
     }
     SortDataFavor();
     return true;
-}
-
-CCilpboardListModel::HistoryRead CCilpboardListModel::ReadHistoryFile(QFile& file, QVector<CBData>& out,
-                                                                      HistoryReadBounds bounds)
-{
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_5_6);
-    quint32 magic = 0;
-    qint8 version = -1;
-    stream >> magic >> version;
-    if (stream.status() != QDataStream::Ok || magic != CHistoryFile::kMagic) {
-        qDebug() << "error history header." << magic;
-        return HistoryRead::Unreadable;
-    }
-    if (version == CHistoryFile::kVersion) {
-        RestoreFromFile4_1_1(stream, out, bounds);
-    } else if (version == 0) {
-        qDebug() << "data version: 1.0" << file.pos();
-        file.seek(0);
-        RestoreFromFile4Unknown(stream, out, bounds);
-    } else {
-        qWarning() << 605 << kLogRestoreFunction << "data version: larger";
-        return HistoryRead::Unreadable;
-    }
-    if (stream.status() != QDataStream::Ok) {
-        qWarning() << __LINE__ << kLogRestoreFunction << "damaged history, records read before the damage:" << out.size();
-        return HistoryRead::Damaged;
-    }
-    return HistoryRead::Ok;
-}
-
-void CCilpboardListModel::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
-{
-    qint32 count = 0;
-    stream >> count;
-    CHistoryFile::ReadRecords(stream, true, out, bounds);
-}
-
-void CCilpboardListModel::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
-{
-    quint32 magic = 0;
-    qint32 count = 0;
-    stream >> magic >> count;
-    CHistoryFile::ReadRecords(stream, false, out, bounds);
 }
 
 void CCilpboardListModel::KeepUnreadableFile(QFile& file)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "clipboard/cbdata.h"
-#include "clipboard/chistoryfile.h"
 
 #include <QAbstractListModel>
 #include <QRegExp>
@@ -10,7 +9,6 @@
 #include <QUrl>
 #include <QVector>
 
-class QDataStream;
 class QFile;
 
 // The rows of one clipboard list: the history, the pin list or a peer's history.
@@ -31,12 +29,6 @@ public:
         FavNumRole,
         FilterIndexRole,
     };
-
-    // Log texts (tests look for them): the number and the function that open a warning.
-    static constexpr int kLogSaveNotOpened = 542;
-    static constexpr char kLogSaveFunction[] = "void CCilpboardListModel::Save2FileHelper(const QString &)";
-    static constexpr int kLogRestoreNotOpened = 574;
-    static constexpr char kLogRestoreFunction[] = "bool CCilpboardListModel::RestoreFromFile(const QString &)";
 
     explicit CCilpboardListModel(QObject* parent = nullptr);
 
@@ -109,22 +101,15 @@ public:
     // Numbers the pin list's favourites 1..n without gaps and puts them on top in that order.
     void SortDataFavor();
 
+    // The rows to the history file at path, and back (CHistoryFile holds the format).
+    // An unreadable or damaged file of a local model is kept under another name.
     void Save2FileHelper(const QString& path);
+    bool RestoreFromFile(const QString& path);
     // Writes the rows as they are now to the model's own file on a worker thread, so
     // that a long list never holds up the views; the writes keep their order.
     void SaveInBackground();
     // Waits until every save started in the background is on disk.
     void FinishBackgroundSaves();
-    bool RestoreFromFile(const QString& path);
-    static void RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds = {});
-    static void RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds = {});
-
-    enum class HistoryRead { Ok, Damaged, Unreadable };
-    // Reads the rows of an open history file without touching any model, so that any
-    // thread may run it, within bounds. Damaged keeps the rows before the damage (or
-    // before what passes the bounds); Unreadable (not a history file, or a newer layout)
-    // gives none.
-    static HistoryRead ReadHistoryFile(QFile& file, QVector<CBData>& out, HistoryReadBounds bounds = {});
 
 signals:
     void last_favor_numChanged();
@@ -162,7 +147,6 @@ private:
     // After a change, the model's own file is saved once the changes have paused.
     void ScheduleSave();
     void SaveIfChanged();
-    static bool WriteHistoryFile(const QString& path, const QVector<CBData>& rows);
 
     int last_favor_num = -1;
     QRegExp filter;
@@ -180,4 +164,9 @@ private:
     // One thread: the background saves reach the file in the order they were made.
     // Last member, so it has finished before anything else of the model goes.
     QThreadPool save_writer;
+
+public:
+    // Log texts (tests look for them): the number that opens the warning of a history
+    // file that cannot be opened; CHistoryFile holds the others of the file.
+    static constexpr int kLogRestoreNotOpened = 574;
 };

@@ -59,7 +59,6 @@ CClipboardManager::CClipboardManager(QObject* parent)
     HistoryFolderPath(false);
     HistoryFolderPath(true);
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CClipboardManager::onCBRowCountChanged);
     connect(&m_model_pin, &QAbstractItemModel::rowsRemoved, this, &CClipboardManager::ClearStalePinMarks);
     RegisterItemValueTypes();
     qRegisterMetaType<CCilpboardListModel*>("CCilpboardListModel*");
@@ -160,7 +159,7 @@ void CClipboardManager::Record(PendingRecord& entry)
     if (row != -1 && m_model.moveSingleRow(row, 0))
         return;
     if (row == -1)
-        m_model.prepend(entry.d);
+        AddToHistory(entry.d);
     if (entry.mime)
         CheckGo2FirstRow(entry.mime);
     else if (entry.roll2top)
@@ -171,6 +170,14 @@ void CClipboardManager::CheckGo2FirstRow(QMimeData* mime)
 {
     if (MimeMarks::Take(mime, MimeMarks::kRoll2Top4Main))
         emit sigGotoFirstIndex4Main();
+}
+
+// The cap runs once the insertion has reached every view of the list: a row removed
+// while views still hear of the insertion would leave them a row the list lacks.
+void CClipboardManager::AddToHistory(const CBData& d)
+{
+    m_model.prepend(d);
+    onCBRowCountChanged();
 }
 
 // A growing history settles one row below the setting; a setting below one (or not
@@ -312,6 +319,7 @@ void CClipboardManager::RemoveUnusedPictures()
 void CClipboardManager::restoreFromFile()
 {
     m_model.RestoreFromFile(HistoryFilePath(false));
+    onCBRowCountChanged();
     m_model_pin.RestoreFromFile(HistoryFilePath(true));
     for (int i = 0; i < m_model.rowCount(); ++i) {
         if (m_model_pin.indexOfMD5(m_model.getMd5(i)) != -1)
@@ -356,7 +364,7 @@ void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel* model, int inde
     if (image)
         UpdateMime4RemoteImg(mime, peer_url);
     WriteBackToClipboard(mime, true);
-    m_model.prepend(copy);
+    AddToHistory(copy);
 }
 
 int CClipboardManager::HighestFavourite() const
@@ -441,7 +449,7 @@ void CClipboardManager::copyPinItem2Main(int pin_index)
     }
     WriteBackToClipboard(GetMimeFromCBData(copy), true);
     copy.pin_status = true;
-    m_model.prepend(copy);
+    AddToHistory(copy);
 }
 
 void CClipboardManager::setIndexFavor(int pin_model_index)

@@ -20,27 +20,14 @@ class CClipboardManager : public QObject
 {
     Q_OBJECT
 public:
-    // Log texts (tests look for them): the number and the function that open a warning.
-    static constexpr int kLogPinItemBadRow = 238;
-    static constexpr char kLogPinItemFunction[] = "void CClipboardManager::pinItem(int)";
-    static constexpr int kLogPinRmItemNotPinned = 273;
-    static constexpr char kLogPinRmItemFunction[] = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
-    static constexpr int kLogCopyRemoteNoModel = 334;
-    static constexpr char kLogCopyRemoteFunction[] =
-        "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
-    static constexpr char kLogNoValidIdentity[] = "item without a valid identity refused";
-    // After the line number and this function: the text, then the content's formats.
-    static constexpr char kLogRecordPictureFunction[] =
-        "static CBData CClipboardManager::RecordPicture(QByteArray, QImage, const QString &, const QStringList &)";
-    static constexpr char kLogPictureNotDecoded[] = "picture that does not decode not recorded";
-    static constexpr char kLogSecretNotRecorded[] = "content marked secret by a password manager not recorded";
-
     explicit CClipboardManager(QObject* parent = nullptr);
 
     // A record for a clipboard content; a picture is also stored as its PNG file.
     static CBData GetCBDataFromMime(const QMimeData* mime);
     // Acts once on the roll-to-top mark of a content: the main list goes to its first row.
     void CheckGo2FirstRow(QMimeData* mime);
+    // Puts a new row on top of the history and keeps the history within its length.
+    void AddToHistory(const CBData& d);
 
     CCilpboardListModel m_model;
     CCilpboardListModel m_model_pin;
@@ -102,4 +89,20 @@ private:
     QList<std::shared_ptr<PendingRecord>> m_pending;
     // Last member: destroyed first, it waits for the pictures being encoded.
     QThreadPool m_encoders;
+
+public:
+    // Log texts (tests look for them): the number and the function that open a warning.
+    static constexpr int kLogPinItemBadRow = 238;
+    static constexpr char kLogPinItemFunction[] = "void CClipboardManager::pinItem(int)";
+    static constexpr int kLogPinRmItemNotPinned = 273;
+    static constexpr char kLogPinRmItemFunction[] = "void CClipboardManager::pinRmItem(CCilpboardListModel *, int)";
+    static constexpr int kLogCopyRemoteNoModel = 334;
+    static constexpr char kLogCopyRemoteFunction[] =
+        "void CClipboardManager::copyRemoteItem2Main(CCilpboardListModel *, int)";
+    static constexpr char kLogNoValidIdentity[] = "item without a valid identity refused";
+    // After the line number and this function: the text, then the content's formats.
+    static constexpr char kLogRecordPictureFunction[] =
+        "static CBData CClipboardManager::RecordPicture(QByteArray, QImage, const QString &, const QStringList &)";
+    static constexpr char kLogPictureNotDecoded[] = "picture that does not decode not recorded";
+    static constexpr char kLogSecretNotRecorded[] = "content marked secret by a password manager not recorded";
 };

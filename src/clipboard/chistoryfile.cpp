@@ -6,9 +6,10 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QIODevice>
-#include <QtEndian>
 #include <QList>
+#include <QSaveFile>
 #include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -17,6 +18,71 @@ namespace {
 constexpr quint32 kUserTypeId = QMetaType::User;
 const QByteArray kUrlListTypeName = QByteArrayLiteral("QList<QUrl>");
 } // namespace
+
+bool CHistoryFile::Write(const QString& path, const QVector<CBData>& rows)
+{
+    RegisterItemValueTypes();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << kLogSaveNotOpened << kLogSaveFunction << file.fileName() << file.errorString();
+        return false;
+    }
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream << kMagic << kVersion << qint32(rows.size());
+    for (int i = rows.size() - 1; i >= 0; --i)
+        WriteRecord(stream, rows.at(i));
+    if (stream.status() != QDataStream::Ok || !file.commit()) {
+        file.cancelWriting();
+        qWarning() << __LINE__ << kLogSaveFunction << "save failed" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+CHistoryFile::FileResult CHistoryFile::Read(QIODevice& file, QVector<CBData>& out, HistoryReadBounds bounds)
+{
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_6);
+    quint32 magic = 0;
+    qint8 version = -1;
+    stream >> magic >> version;
+    if (stream.status() != QDataStream::Ok || magic != kMagic) {
+        qDebug() << "error history header." << magic;
+        return FileResult::Unreadable;
+    }
+    if (version == kVersion) {
+        RestoreFromFile4_1_1(stream, out, bounds);
+    } else if (version == 0) {
+        qDebug() << "data version: 1.0" << file.pos();
+        file.seek(0);
+        RestoreFromFile4Unknown(stream, out, bounds);
+    } else {
+        qWarning() << kLogNewerVersion << kLogRestoreFunction << "data version: larger";
+        return FileResult::Unreadable;
+    }
+    if (stream.status() != QDataStream::Ok) {
+        qWarning() << __LINE__ << kLogRestoreFunction
+                   << "damaged history, records read before the damage:" << out.size();
+        return FileResult::Damaged;
+    }
+    return FileResult::Ok;
+}
+
+void CHistoryFile::RestoreFromFile4_1_1(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
+{
+    qint32 count = 0;
+    stream >> count;
+    ReadRecords(stream, true, out, bounds);
+}
+
+void CHistoryFile::RestoreFromFile4Unknown(QDataStream& stream, QVector<CBData>& out, HistoryReadBounds bounds)
+{
+    quint32 magic = 0;
+    qint32 count = 0;
+    stream >> magic >> count;
+    ReadRecords(stream, false, out, bounds);
+}
 
 void CHistoryFile::WriteRecord(QDataStream& stream, const CBData& d)
 {

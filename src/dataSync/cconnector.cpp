@@ -1,6 +1,7 @@
 #include "dataSync/cconnector.h"
 
 #include "clipboard/ccilpboardlistmodel.h"
+#include "clipboard/chistoryfile.h"
 #include "dataSync/cdial.h"
 #include "dataSync/ctcpfilereader.h"
 #include "dataSync/ctcpfilesender.h"
@@ -262,9 +263,9 @@ void CConnector::OnFileReceived(const QString& path, const QString& ip)
         QVector<CBData> rows;
         QFile file(path);
         const bool ok = file.open(QIODevice::ReadOnly)
-            && CCilpboardListModel::ReadHistoryFile(
-                   file, rows, {TransferLimits::kMaxPeerHistoryRows, TransferLimits::kMaxPeerHistoryAddresses})
-                != CCilpboardListModel::HistoryRead::Unreadable;
+            && CHistoryFile::Read(file, rows,
+                                  {TransferLimits::kMaxPeerHistoryRows, TransferLimits::kMaxPeerHistoryAddresses})
+                != CHistoryFile::FileResult::Unreadable;
         QMetaObject::invokeMethod(
             this, [this, path, ip, read, ok, rows] { OnHistoryRead(path, ip, read, ok, rows); },
             Qt::QueuedConnection);

@@ -18,15 +18,6 @@ class CQmlHelper : public QObject
 {
     Q_OBJECT
 public:
-    // Log texts (tests look for them): the number and function that open a warning.
-    static constexpr int kLogNothingToReveal = 325;
-    static constexpr char kLogRevealFunction[] = "bool CQmlHelper::revealInExplorer(const QVariant &)";
-    static constexpr int kLogNoSuchDownload = 224;
-    static constexpr char kLogMoveFunction[] =
-        "void CQmlHelper::moveDownloadedFile(const QString &, const QString &, const QString &)";
-    // After the function: a move refused for its address or name.
-    static constexpr char kLogMoveRefused[] = "refused:";
-
     explicit CQmlHelper(QObject* parent = nullptr);
 
     // Colour texts of the colour preview; percentages are Qt's fractions x 100, truncated.
@@ -127,6 +118,16 @@ private:
     // A quick paste runs from writing the item until the newest item is back.
     bool m_quick_paste_running = false;
     std::function<bool(const QString& ip)> m_peer_check;
+
+public:
+    // Log texts (tests look for them): the number and function that open a warning.
+    static constexpr int kLogNothingToReveal = 325;
+    static constexpr char kLogRevealFunction[] = "bool CQmlHelper::revealInExplorer(const QVariant &)";
+    static constexpr int kLogNoSuchDownload = 224;
+    static constexpr char kLogMoveFunction[] =
+        "void CQmlHelper::moveDownloadedFile(const QString &, const QString &, const QString &)";
+    // After the function: a move refused for its address or name.
+    static constexpr char kLogMoveRefused[] = "refused:";
 };
 
 // Passes the clipboard manager's notices on through the hub, where the views listen.

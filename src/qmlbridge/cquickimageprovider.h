@@ -9,15 +9,16 @@
 class CQuickImageProvider : public QQuickImageProvider
 {
 public:
+    CQuickImageProvider(QQmlImageProviderBase::ImageType type, QQmlImageProviderBase::Flags flags);
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requested_size) override;
+
+public:
     // Log texts (tests look for them): the numbers and function that open the warnings.
     static constexpr int kLogNotLocalFile = 86;
     static constexpr int kLogNoIcon = 95;
     static constexpr char kLogRequestFunction[] =
         "virtual QImage CQuickImageProvider::requestImage(const QString &, QSize *, const QSize &)";
-
-    CQuickImageProvider(QQmlImageProviderBase::ImageType type, QQmlImageProviderBase::Flags flags);
-
-    QImage requestImage(const QString& id, QSize* size, const QSize& requested_size) override;
 };
 
 // The file-type icon of a local path at its largest listed size, device pixel

@@ -368,7 +368,7 @@ void TestCMain::emptyClipboardAtStartGetsTheNewestItem()
     QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest item", "older item"}); }));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("newest item"));
     // Put back, not recorded again. The program hears of its own write on a later pass
-    // of the event loop; this waits those passes out.
+    // of the event loop; the wait proves that no row comes of it.
     QTest::qWait(500);
     QCOMPARE(Manager().m_model.rowCount(), 2);
 }

@@ -91,6 +91,38 @@ QByteArray Feed(const QString& version, const QString& notes_link = "https://var
     return FeedOf(Channel(version, download_url, notes_link));
 }
 
+// Ten entities each expanding the one before ten times: a gigabyte of text from a few hundred bytes.
+QByteArray EntityBomb()
+{
+    QByteArray doctype = "<!DOCTYPE rss [<!ENTITY e0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+        doctype += "<!ENTITY e" + QByteArray::number(i) + " \""
+            + QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    return "<?xml version=\"1.0\"?>" + doctype + "]>"
+        + Channel("1.6", "https://varnekit.app/d", "&e9;").prepend("<rss>").append("</rss>");
+}
+
+// What a feed that was read says, and what one that was refused still tells.
+UpdateFeed Read(const QString& version_text, const QString& version, const QString& download_url, bool has_notes_link,
+                const QString& notes_link)
+{
+    UpdateFeed feed;
+    feed.version_text = version_text;
+    feed.version = QVersionNumber::fromString(version);
+    feed.download_url = download_url;
+    feed.has_notes_link = has_notes_link;
+    feed.notes_link = notes_link;
+    return feed;
+}
+
+UpdateFeed Refused(UpdateFeed::Problem problem, const QString& version_text = QString())
+{
+    UpdateFeed feed;
+    feed.problem = problem;
+    feed.version_text = version_text;
+    return feed;
+}
+
 // A feed that says "no updates", padded with a comment to exactly size bytes.
 QByteArray PaddedFeed(int size)
 {
@@ -100,6 +132,8 @@ QByteArray PaddedFeed(int size)
 
 } // namespace
 
+Q_DECLARE_METATYPE(UpdateFeed)
+
 class TestCUpdaterHelper : public QObject
 {
     Q_OBJECT
@@ -107,6 +141,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void feedIsReadAsWritten_data();
+    void feedIsReadAsWritten();
     void feedDecidesTheResult_data();
     void feedDecidesTheResult();
     void newerVersionAnnouncedWithNotesThenAnsweredFromMemory();
@@ -158,6 +194,82 @@ void TestCUpdaterHelper::Record()
     connect(m_updater, &CUpdaterHelper::sigCheckFailed, this, [note] { note("sigCheckFailed"); });
     connect(m_updater, &CUpdaterHelper::sigFoundUpdates, this,
             [note](const QString& version, const QString& notes) { note("sigFoundUpdates " + version + " " + notes); });
+}
+
+void TestCUpdaterHelper::feedIsReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<UpdateFeed>("expected");
+
+    const QString url = "https://varnekit.app/d.tar.gz";
+    const QString notes = "https://varnekit.app/notes.html";
+    const QByteArray enclosure = "<enclosure url=\"" + url.toUtf8() + "\" sparkle:version=\"1.6\"/>";
+    const auto item = [](const QByteArray& inside) { return FeedOf("<channel><item>" + inside + "</item></channel>"); };
+    const UpdateFeed good = Read("1.6", "1.6", url, true, notes);
+
+    QTest::newRow("good") << Feed("1.6", notes, url) << good;
+    QTest::newRow("sparkle namespace declared")
+        << ("<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">" + Channel("1.6", url, notes)
+            + "</rss>")
+        << good;
+    QTest::newRow("root of any name") << ("<feed>" + Channel("1.6", url, notes) + "</feed>") << good;
+    QTest::newRow("first channel only") << FeedOf(Channel("1.6", url, notes)
+                                                  + Channel("2.0", "https://varnekit.app/2", "https://varnekit.app/n2"))
+                                        << good;
+    QTest::newRow("version with a suffix")
+        << Feed("1.6.2-beta", notes, url) << Read("1.6.2-beta", "1.6.2", url, true, notes);
+    QTest::newRow("no download address") << item("<enclosure sparkle:version=\"1.6\"/>")
+                                         << Read("1.6", "1.6", "", false, "");
+    QTest::newRow("empty notes link") << item("<sparkle:releaseNotesLink/>" + enclosure)
+                                      << Read("1.6", "1.6", url, true, "");
+    // Whoever opens or fetches an address judges it, not the reading.
+    QTest::newRow("links that are no web addresses")
+        << Feed("1.6", "javascript:alert(1)", "file:///etc/passwd")
+        << Read("1.6", "1.6", "file:///etc/passwd", true, "javascript:alert(1)");
+
+    QTest::newRow("no version attribute")
+        << item("<enclosure url=\"" + url.toUtf8() + "\"/>") << Refused(UpdateFeed::NoVersion);
+    QTest::newRow("version a word") << Feed("beta") << Refused(UpdateFeed::NoVersion, "beta");
+    QTest::newRow("version after a letter") << Feed("v1.6") << Refused(UpdateFeed::NoVersion, "v1.6");
+    QTest::newRow("version beyond any number")
+        << Feed("99999999999999999999") << Refused(UpdateFeed::NoVersion, "99999999999999999999");
+
+    QTest::newRow("no channel") << FeedOf("<item>" + enclosure + "</item>") << Refused(UpdateFeed::NoEnclosure);
+    QTest::newRow("no enclosure") << item("<enclosure_/>") << Refused(UpdateFeed::NoEnclosure);
+    QTest::newRow("enclosure outside the item")
+        << FeedOf("<channel><item/>" + enclosure + "</channel>") << Refused(UpdateFeed::NoEnclosure);
+
+    QTest::newRow("empty") << QByteArray() << Refused(UpdateFeed::NotXml);
+    QTest::newRow("not closed") << QByteArray("<rss><channel><item>") << Refused(UpdateFeed::NotXml);
+    QTest::newRow("an HTML page") << QByteArray("<html><body><p>Moved<br></body></html>")
+                                  << Refused(UpdateFeed::NotXml);
+    QTest::newRow("entities expanding a thousand million times") << EntityBomb() << Refused(UpdateFeed::NotXml);
+    QTest::newRow("external entity naming a local file")
+        << ("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+            + Channel("1.6", url, "&x;").prepend("<rss>").append("</rss>"))
+        << Read("1.6", "1.6", url, true, "");
+    // Nesting that would overflow the stack of a reader descending one call per level.
+    QTest::newRow("nested 100,000 deep") << item(QByteArray("<a>").repeated(100000)
+                                                 + QByteArray("</a>").repeated(100000))
+                                         << Refused(UpdateFeed::NotXml);
+    QTest::newRow("nested 200 deep") << FeedOf(Channel("1.6", url, notes) + QByteArray("<a>").repeated(200)
+                                               + QByteArray("</a>").repeated(200))
+                                     << good;
+}
+
+void TestCUpdaterHelper::feedIsReadAsWritten()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(UpdateFeed, expected);
+
+    const UpdateFeed read = CUpdaterHelper::ParseFeed(feed);
+
+    QCOMPARE(read.problem, expected.problem);
+    QCOMPARE(read.version_text, expected.version_text);
+    QCOMPARE(read.version, expected.version);
+    QCOMPARE(read.download_url, expected.download_url);
+    QCOMPARE(read.has_notes_link, expected.has_notes_link);
+    QCOMPARE(read.notes_link, expected.notes_link);
 }
 
 void TestCUpdaterHelper::feedDecidesTheResult_data()

@@ -3,9 +3,9 @@
 #include "foundation/common.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/clipboard/itemrows.h"
+#include "support/clipboard/modelchecker.h"
 #include "support/scopedosservices.h"
 
-#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,12 @@
 #include <algorithm>
 
 namespace {
+
+// A list model checked for as long as it lives (see ModelChecker).
+class CheckedModel : public CCilpboardListModel
+{
+    ModelChecker m_checker{this};
+};
 
 void Fill(CCilpboardListModel& model, int n)
 {
@@ -78,7 +84,7 @@ void TestListModel::init()
 
 void TestListModel::rolesAndOutOfRangeData()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     const QHash<int, QByteArray> names = model.roleNames();
     const QList<QByteArray> expected{"plain",      "val",      "type", "pin_status", "is_visible", "is_visible_qp",
                                      "selected",   "md5",      "fav_num", "filter_index"};
@@ -92,14 +98,14 @@ void TestListModel::rolesAndOutOfRangeData()
     QVERIFY(!model.data(model.index(0), 256).isValid());
     QVERIFY(!model.data(model.index(0), 267).isValid());
     QVERIFY(!model.data(QModelIndex(), 257).isValid());
-    CCilpboardListModel longer;
+    CheckedModel longer;
     Fill(longer, 2);
     QVERIFY(!model.data(longer.index(1), 257).isValid());
 }
 
 void TestListModel::updateDataSignalsOnlyRealChanges()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     Fill(model, 2);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.updateData(1, -1, CCilpboardListModel::FavNumRole));
@@ -116,7 +122,7 @@ void TestListModel::updateDataSignalsOnlyRealChanges()
 // Rows come from QML as plain numbers: a bad one must read as nothing and change nothing.
 void TestListModel::badRowsAreIgnored()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     Fill(model, 2);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -141,7 +147,7 @@ void TestListModel::badRowsAreIgnored()
 
 void TestListModel::countsByTypeAddUp()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     for (int type : {0, 1, 2, 2, 3, 4, 4, 5, 9})
         model.prepend(ItemRow(type, QString::number(type), QString::number(type)));
     QCOMPARE(model.getImgCount(), 2);
@@ -166,7 +172,7 @@ void TestListModel::autoSaveAfterBursts()
     QFETCH(bool, pin);
     QFETCH(bool, local);
     QFETCH(int, period);
-    CCilpboardListModel model;
+    CheckedModel model;
     model.setPin(pin);
     model.setLocal(local);
     QSignalSpy bursts(&model, &CCilpboardListModel::sigRowChanged);
@@ -207,7 +213,7 @@ void TestListModel::savedOnceChangesPause()
 {
     QFETCH(bool, pin);
     QFETCH(QString, change);
-    CCilpboardListModel model;
+    CheckedModel model;
     model.setPin(pin);
     Fill(model, 3);
     Settle();
@@ -230,7 +236,7 @@ void TestListModel::savedOnceChangesPause()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 10000);
     model.FinishBackgroundSaves();
 
-    CCilpboardListModel saved;
+    CheckedModel saved;
     saved.setPin(pin);
     QVERIFY(saved.RestoreFromFile(file));
     QCOMPARE(saved.rowCount(), model.rowCount());
@@ -243,7 +249,7 @@ void TestListModel::savedOnceChangesPause()
 
 void TestListModel::burstCoalescesRemovalAndInsertion()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     Fill(model, 3);
     Settle();
     QSignalSpy bursts(&model, &CCilpboardListModel::sigRowChanged);
@@ -257,7 +263,7 @@ void TestListModel::burstCoalescesRemovalAndInsertion()
 
 void TestListModel::resetSavesEmptyFile()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     model.resetModelData();
     QFile f(HistoryFilePath(false));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -282,7 +288,7 @@ void TestListModel::updateMaxItemCount()
     QFETCH(int, size);
     QFETCH(int, left);
     QFETCH(int, removals);
-    CCilpboardListModel model;
+    CheckedModel model;
     Fill(model, rows);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     model.UpdateMaxItemCount(size);
@@ -295,7 +301,7 @@ void TestListModel::updateMaxItemCount()
 
 void TestListModel::initDataWithNoRowsAnnouncesNothing()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsAboutToBeInserted);
     model.initData({});
     QCOMPARE(inserted.count(), 0);
@@ -316,12 +322,12 @@ void TestListModel::imageLookupByKind()
     QVERIFY(local.open(QIODevice::WriteOnly));
     local.close();
 
-    CCilpboardListModel history;
+    CheckedModel history;
     QVERIFY(history.isImgExists(md5));
     QCOMPARE(history.getImgUrl(md5), QUrl::fromLocalFile(cached));
     QVERIFY(!history.isImgExists("../history"));
 
-    CCilpboardListModel peer;
+    CheckedModel peer;
     peer.setLocal(false);
     peer.setIp("127.0.0.1");
     const QString peer_file = GetPeerFolderPath("127.0.0.1") + md5 + ".png";
@@ -353,7 +359,7 @@ void TestListModel::filterText()
 {
     QFETCH(QString, key);
     QFETCH(QVector<bool>, visible);
-    CCilpboardListModel model;
+    CheckedModel model;
     for (const char* plain : {"a.b?c", "Grape", "banana", "Apple pie"})
         model.prepend(TextRow(plain));
     model.filterText("zzz");
@@ -367,7 +373,7 @@ void TestListModel::filterText()
 
 void TestListModel::filterSignals()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     QSignalSpy none(&model, &CCilpboardListModel::sigQPFilterNoItemVisible);
     model.filterText("");
     QCOMPARE(none.count(), 1);
@@ -383,7 +389,7 @@ void TestListModel::filterSignals()
 
 void TestListModel::quickPasteFilterNumbersFromRowNine()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     for (int i = 12; i >= 0; --i)
         model.prepend(TextRow((i == 2 || i == 10 || i == 12 ? "hit " : "miss ") + QString::number(i)));
     QSignalSpy none(&model, &CCilpboardListModel::sigQPFilterNoItemVisible);
@@ -447,8 +453,7 @@ void TestListModel::filterAnnouncesChangedRowsOnce()
     QFETCH(int, first);
     QFETCH(int, last);
     QFETCH(QVector<int>, roles);
-    CCilpboardListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    CheckedModel model;
     for (int i = 11; i >= 0; --i)
         model.prepend(TextRow(QString(i % 2 ? "b%1" : "a%1").arg(i)));
     const auto filter = [&](const QString& text) {
@@ -503,7 +508,7 @@ void TestListModel::navigation()
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(int, expected);
-    CCilpboardListModel model;
+    CheckedModel model;
     for (const char* plain : {"no", "yes", "no", "yes", "no"})
         model.prepend(TextRow(plain + QString::number(model.rowCount())));
     for (bool qp : {false, true}) {
@@ -537,7 +542,7 @@ void TestListModel::moveRow2TopWritesMarkedContent()
 {
     COSDummy os;
     ScopedOSServices use(&os);
-    CCilpboardListModel model;
+    CheckedModel model;
     Fill(model, 3);
     model.updateData(2, 5, CCilpboardListModel::FavNumRole);
     QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
@@ -567,7 +572,7 @@ void TestListModel::moveRow2TopWritesMarkedContent()
 
 void TestListModel::moveSingleRowBothWays()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     Fill(model, 4);
     QVERIFY(!model.moveSingleRow(1, 1));
     QVERIFY(!model.moveSingleRow(1, 4));
@@ -580,13 +585,13 @@ void TestListModel::moveSingleRowBothWays()
 
 void TestListModel::favouritesRenumberedAndOnTop()
 {
-    CCilpboardListModel history;
+    CheckedModel history;
     Fill(history, 3);
     history.updateData(2, 4, CCilpboardListModel::FavNumRole);
     history.SortDataFavor();
     QCOMPARE(history.getFav(2), 4);
 
-    CCilpboardListModel pin;
+    CheckedModel pin;
     pin.setPin(true);
     Fill(pin, 8);
     pin.updateData(1, 5, CCilpboardListModel::FavNumRole);
@@ -607,7 +612,7 @@ void TestListModel::favouritesRenumberedAndOnTop()
 
 void TestListModel::updateSelectionByMd5()
 {
-    CCilpboardListModel model;
+    CheckedModel model;
     Fill(model, 2);
     model.updateSelection(GetMd5(QString("1")), "sel");
     model.updateSelection("unknown", "x");

@@ -7,6 +7,7 @@
 #include "foundation/csingleton.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/clipboard/itemrows.h"
+#include "support/clipboard/modelchecker.h"
 #include "support/endprocess.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
@@ -134,6 +135,9 @@ private:
 
     QScopedPointer<COSDummy> os;
     QScopedPointer<CClipboardManager> manager;
+    // Both lists of the manager under the model checks.
+    QScopedPointer<ModelChecker> history_checker;
+    QScopedPointer<ModelChecker> pin_checker;
     QScopedPointer<QTemporaryDir> dir;
 };
 
@@ -145,11 +149,15 @@ void TestClipboardManager::init()
     os.reset(new COSDummy);
     SetOSServices(os.data());
     manager.reset(new CClipboardManager);
+    history_checker.reset(new ModelChecker(&manager->m_model));
+    pin_checker.reset(new ModelChecker(&manager->m_model_pin));
     dir.reset(new QTemporaryDir);
 }
 
 void TestClipboardManager::cleanup()
 {
+    pin_checker.reset();
+    history_checker.reset();
     manager.reset();
     os.reset();
 }

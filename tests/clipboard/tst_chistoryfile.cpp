@@ -1,5 +1,6 @@
-#include "support/chistorybytes.h"
 #include "clipboard/ccilpboardlistmodel.h"
+#include "clipboard/chistoryfile.h"
+#include "support/chistorybytes.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
 
@@ -38,8 +39,8 @@ CHistoryBytes FiveKinds(bool with_fav)
 
 QRegularExpression RestoreNotOpened()
 {
-    return LogStartsWith({QString::number(CCilpboardListModel::kLogRestoreNotOpened),
-                          CCilpboardListModel::kLogRestoreFunction});
+    return LogStartsWith(
+        {QString::number(CCilpboardListModel::kLogRestoreNotOpened), CHistoryFile::kLogRestoreFunction});
 }
 
 } // namespace
@@ -354,8 +355,9 @@ void TestHistoryFile::saveIntoMissingFolderFailsAndLogs()
 {
     CCilpboardListModel model;
     const QString path = dir->filePath("missing/history");
-    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CCilpboardListModel::kLogSaveNotOpened),
-                                                      CCilpboardListModel::kLogSaveFunction}));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        LogStartsWith({QString::number(CHistoryFile::kLogSaveNotOpened), CHistoryFile::kLogSaveFunction}));
     model.Save2FileHelper(path);
     QVERIFY(!QFile::exists(path));
     QTest::ignoreMessage(QtWarningMsg, RestoreNotOpened());

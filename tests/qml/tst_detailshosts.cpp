@@ -179,7 +179,8 @@ void TestDetailsHosts::hostPictureIsFetchedThenShown()
     QTRY_COMPARE(m.CurrentRow(), 1);
     m.Key(Qt::Key_Up);
     QTRY_COMPARE(PageSource(), QString("DetailsView4Img.qml"));
-    // A second request would bring the picture again within this (a transfer over loopback).
+    // Proves that no second request comes: one would bring the picture again within
+    // this wait (a transfer over loopback).
     QTest::qWait(200);
     QCOMPARE(downloaded.size(), 1);
 }
@@ -222,7 +223,8 @@ void TestDetailsHosts::hostFilesOfferDownloadButNotOfItsHistory()
     QCOMPARE(field->property("text").toString(), QDir::homePath() + "/history");
     m.Click(field);
     QTRY_VERIFY(field->hasActiveFocus());
-    // The button of another file shows with the path's focus; this waits out its showing.
+    // The button of another file shows with the path's focus; the wait proves that
+    // this one does not show.
     QTest::qWait(100);
     QVERIFY(!button->isVisible());
 }

@@ -7,8 +7,12 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
 
 namespace {
 
@@ -243,14 +247,16 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
         QCOMPARE(m.CurrentRow(), row);
         QVERIFY(row_item(row));
         const double at = view->property("contentY").toDouble();
+        // Proves that the list does not scroll on by itself.
         QTest::qWait(300);
         QCOMPARE(view->property("contentY").toDouble(), at);
         QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
     }
     // Scrolled through, rows come and go without a warning (the test's end looks).
     for (int step = 1; step <= 20; ++step) {
+        QSignalSpy drawn(m.Window(), &QQuickWindow::frameSwapped);
         view->setProperty("contentY", step * 4000);
-        QTest::qWait(20);
+        QVERIFY(drawn.wait());
     }
     QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
     settings.setIni(SettingsKey::stack_max_item_count, longest);
@@ -270,7 +276,7 @@ void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()
     QCOMPARE(Plains(m.History()), (QStringList{"three", "one", "two", "four"}));
     QTRY_COMPARE(m.XclipText(), QString("three"));
     QTRY_COMPARE(m.CurrentRow(), 0);
-    // The program's own write is not recorded again.
+    // The program's own write is not recorded again (the wait proves that no row comes).
     QTest::qWait(400);
     QCOMPARE(m.History().rowCount(), 4);
 }
@@ -324,6 +330,7 @@ void TestMainWindow::deleteKeepsClipboardUnlessTopRow()
     QCOMPARE(m.History().rowCount(), 2);
     QVERIFY(!Plains(m.History()).contains(row == 0 ? "one" : "three"));
     QTRY_COMPARE(m.XclipText(), clipboard);
+    // Proves that no further write comes.
     QTest::qWait(300);
     QCOMPARE(written.isEmpty(), row != 0);
     QCOMPARE(m.History().rowCount(), 2);
@@ -400,11 +407,14 @@ void TestMainWindow::deleteAllAsksAndClearsPinMarks()
     m.Key(Qt::Key_Left);
     QVERIFY(m.WaitListsIdle());
     QTRY_VERIFY(m.Find("btn_pin"));
-    QTest::qWait(50);
     QObject* list = m.Find("main_list");
     QVERIFY(list);
-    for (QObject* button : list->findChildren<QObject*>("btn_pin"))
-        QVERIFY(!button->property("visible").toBool());
+    const auto none_visible = [list] {
+        const QList<QObject*> buttons = list->findChildren<QObject*>("btn_pin");
+        return std::none_of(buttons.cbegin(), buttons.cend(),
+                            [](const QObject* button) { return button->property("visible").toBool(); });
+    };
+    QTRY_VERIFY(none_visible());
 }
 
 void TestMainWindow::deleteAllOfEmptyListShowsToast()
@@ -687,7 +697,9 @@ void TestMainWindow::toastRaisedOverADialogIsNotDimmed()
     QVERIFY(toasts);
     const QColor background = toasts->property("bg_color").value<QColor>();
     // Near the toast's left end, clear of its text, once it has faded in.
-    QTest::qWait(400);
+    QQuickItem* toast = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(toasts, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, toast), Q_ARG(int, 0))
+                && toast && qFuzzyCompare(toast->opacity(), 0.95));
     const QRect area = m.SceneRect(toasts);
     const QColor seen = m.SettledGrab().pixelColor(area.left() + 20, area.top() + 8);
     QVERIFY2(qAbs(seen.red() - background.red()) + qAbs(seen.green() - background.green())
@@ -716,6 +728,7 @@ void TestMainWindow::menuButtonTipGivesWayToItsMenu()
     QTest::mouseMove(m.Window(), centre);
     QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, centre);
     QTRY_VERIFY(m.Find("title_menu")->property("opened").toBool());
+    // Proves that the tip does not come once its delay is over.
     QTest::qWait(900);
     QVERIFY(m.ShownToolTips().isEmpty());
     m.Key(Qt::Key_Escape);

@@ -14,16 +14,16 @@
 
 namespace {
 
-// The program looks at the clipboard every 250 ms; copies come a while apart, as a user's do.
-constexpr int kBetweenCopiesMs = 900;
 // The current row's marker: Material's pink, the light theme's accent.
 const QColor kAccent("#e91e63");
 
 // The xclip owns the clipboard until the next copy, ended with the test's hold on it.
+// The next copy comes once the program has read this one, as a user's copies come.
 std::unique_ptr<XclipOwner> CopyWithXclip(const QString& text)
 {
     auto xclip = StartXclip(text.toUtf8());
-    QTest::qWait(kBetweenCopiesMs);
+    if (!xclip || !xclip->WaitRead())
+        QTest::qFail(qPrintable("the program did not read the copy " + text), __FILE__, __LINE__);
     return xclip;
 }
 
@@ -149,7 +149,7 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
              (QStringList{"delta recipe", "epsilon list", "gamma note", "beta recipe", "alpha note"}));
 }
 
-// A crash or a power cut three seconds after the last copy: the next start has every
+// A crash or a power cut once the last copy is saved: the next start has every
 // copy in its place, the pin made in the window and the favourites from before.
 void TestMainWindowJourney::copiesAndPinsSurviveAKill()
 {
@@ -173,8 +173,8 @@ void TestMainWindowJourney::copiesAndPinsSurviveAKill()
     QTRY_VERIFY_WITH_TIMEOUT(PinTexts(home.HistoryFile(true)).contains("second copy"), 15000);
 
     copies.push_back(StartXclip("third copy"));
-    // The user's three seconds; then the power goes.
-    QTest::qWait(3000);
+    // The change is saved on its own a while later; then the power goes.
+    QTRY_COMPARE_WITH_TIMEOUT(HistoryTexts(home.HistoryFile()).value(0), QString("third copy"), 15000);
     program->Kill();
 
     program = std::make_unique<VarnekitProcess>(home);

@@ -368,6 +368,7 @@ void TestQuickPaste::leftAndRightOnlyFromTheList()
     m.Key(Qt::Key_Left);
     m.Key(Qt::Key_Right);
     m.Key(Qt::Key_Left);
+    // Proves that none of these keys switches the list later on.
     QTest::qWait(300);
     QCOMPARE(m.CurrentList(), QString("view"));
     QCOMPARE(m.Eval("search_input.text").toString(), QString("ad"));
@@ -426,6 +427,7 @@ void TestQuickPaste::hideStyle()
     if (hides) {
         QTRY_VERIFY(!m.Window()->isVisible());
     } else {
+        // Proves that nothing hides the window later on.
         QTest::qWait(300);
         QVERIFY(m.Window()->isVisible());
     }
@@ -592,6 +594,7 @@ void TestQuickPaste::ExpectPasted(const QString& text)
 
 void TestQuickPaste::ExpectNothingPasted()
 {
+    // Proves that no paste comes: one would hide the window and reach the target within this wait.
     QTest::qWait(400);
     QVERIFY(m.Window()->isVisible());
     QCOMPARE(m.target.Received(), QString());

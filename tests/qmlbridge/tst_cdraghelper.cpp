@@ -177,6 +177,7 @@ void TestCDragHelper::FinishGrabs(QQuickItem* item)
     QVERIFY(own);
     QSignalSpy ready(own.data(), &QQuickItemGrabResult::ready);
     QVERIFY(ready.wait());
+    // Proves that no drag starts on the grabs that were ready with this one.
     QTest::qWait(20);
 }
 

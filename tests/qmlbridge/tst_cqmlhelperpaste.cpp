@@ -64,7 +64,8 @@ private:
     static QStringList Md5s(CCilpboardListModel& model);
     static void waitForNewestOnClipboard();
     // Waits out the end of a quick paste whose call returned sincePaste ago: the newest
-    // item goes back 200 ms after the call, and its write is told on a later pass.
+    // item goes back 200 ms after the call, and its write is told on a later pass. A
+    // count taken after it proves that no further write comes.
     static void waitOutRestore(const QElapsedTimer& sincePaste);
     // The user's next quick paste, of the newest item into the window in front, once the
     // paste before has ended: a key stroke sent before reaches that window first.

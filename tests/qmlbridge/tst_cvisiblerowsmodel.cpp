@@ -1,7 +1,7 @@
 #include "qmlbridge/cvisiblerowsmodel.h"
 #include "support/clipboard/itemrows.h"
+#include "support/clipboard/modelchecker.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,7 +57,7 @@ void ExpectShows(const CVisibleRowsModel& view, const CCilpboardListModel& list,
     }
 }
 
-// A list and the view of it, checked by Qt's model tester all along.
+// A list and the view of it, both under the model checks all along.
 struct Watched
 {
     explicit Watched(bool quickpaste, int count = 0)
@@ -68,7 +68,8 @@ struct Watched
     }
     std::unique_ptr<CCilpboardListModel> list = std::make_unique<CCilpboardListModel>();
     CVisibleRowsModel view;
-    QAbstractItemModelTester tester{&view, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    ModelChecker list_checker{list.get()};
+    ModelChecker view_checker{&view};
 };
 
 } // namespace

@@ -34,6 +34,7 @@ bool PasteTargetProcess::Receives(const QString& expected, int timeout_ms)
     const int from = m_taken;
     if (!QTest::qWaitFor([&] { return m_text.size() - from >= expected.size(); }, timeout_ms))
         return false;
+    // Proves that no more text follows what was expected.
     QTest::qWait(50);
     return Received() == expected;
 }

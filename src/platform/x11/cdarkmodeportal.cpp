@@ -1,5 +1,7 @@
 #include "platform/x11/cdarkmodeportal.h"
 
+#include <QCoreApplication>
+#include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -23,6 +25,21 @@ bool IsDarkValue(QVariant value)
     return value.toUInt(&ok) == 1 && ok;
 }
 
+// The portal's settings interface: its D-Bus signal arrives as a signal of this
+// class, so it is connected like any other, checked by the compiler.
+class PortalSettings : public QDBusAbstractInterface
+{
+    Q_OBJECT
+public:
+    PortalSettings(const QDBusConnection& bus, QObject* parent)
+        : QDBusAbstractInterface(kService, kPath, kInterface, bus, parent)
+    {
+    }
+
+signals:
+    void SettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+};
+
 } // namespace
 
 CDarkModePortal::CDarkModePortal(QObject* parent)
@@ -31,8 +48,12 @@ CDarkModePortal::CDarkModePortal(QObject* parent)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(kService, kPath, kInterface, "SettingChanged", this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // The interface holds on to the session bus, which has to be let go before Qt's
+    // D-Bus connections end with the application; this object may outlive it (the
+    // system services are process-wide), so the interface goes with whichever ends first.
+    auto* settings = new PortalSettings(bus, QCoreApplication::instance());
+    m_settings = settings;
+    connect(settings, &PortalSettings::SettingChanged, this, &CDarkModePortal::onSettingChanged);
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Read");
     read << QString(kNameSpace) << QString(kKey);
     const QDBusMessage reply = bus.call(read, QDBus::Block, kReadTimeoutMs);
@@ -40,6 +61,11 @@ CDarkModePortal::CDarkModePortal(QObject* parent)
         return;
     m_available = true;
     m_dark = IsDarkValue(reply.arguments().first());
+}
+
+CDarkModePortal::~CDarkModePortal()
+{
+    delete m_settings;
 }
 
 void CDarkModePortal::onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value)
@@ -50,3 +76,5 @@ void CDarkModePortal::onSettingChanged(const QString& nameSpace, const QString& 
     m_dark = IsDarkValue(value.variant());
     emit colorSchemeChanged(m_dark);
 }
+
+#include "cdarkmodeportal.moc"

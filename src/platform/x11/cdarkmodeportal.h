@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
+class QDBusAbstractInterface;
 class QDBusVariant;
 
 // The desktop's dark setting from the freedesktop settings portal
@@ -11,6 +13,7 @@ class CDarkModePortal : public QObject
     Q_OBJECT
 public:
     explicit CDarkModePortal(QObject* parent = nullptr);
+    ~CDarkModePortal() override;
 
     // False when no portal answered; the setting is then unknown.
     bool available() const { return m_available; }
@@ -24,6 +27,7 @@ private slots:
     void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:
+    QPointer<QDBusAbstractInterface> m_settings;
     bool m_available = false;
     bool m_dark = false;
 };

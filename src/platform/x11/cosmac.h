@@ -18,20 +18,6 @@ class COSMac : public COSAbstract
 {
     Q_OBJECT
 public:
-    // Log texts (tests look for them).
-    static constexpr char kLogUnknownWindow[] = "Tried to raise unknown window.";
-    static constexpr char kLogWillNotPaste[] = "Failed to raise application, will not paste.";
-    // After the log marker.
-    static constexpr char kLogSentCommandV[] = "send command v";
-    static constexpr char kLogSysMoveFileFunction[] = "void COSMac::SysMoveFile(const QString&, const QString&)";
-    // Then true or false.
-    static constexpr char kLogDarkTheme[] = "dark theme";
-    // "system theme changed, old:" <old> "new:" <new>
-    static constexpr char kLogThemeChanged[] = "system theme changed, old:";
-    static constexpr char kLogThemeChangedNew[] = "new:";
-    // Then whether the entry was written.
-    static constexpr char kLogAdd2LoginItems[] = "Add2LoginItems";
-
     explicit COSMac(QObject* parent = nullptr);
 
     CClipboardAbstract* GetClipboard() override;
@@ -78,4 +64,19 @@ private:
     CDarkModePortal* m_dark_mode = nullptr;
     bool sys_dark = false;
     std::function<void(bool)> dark_mode_watcher;
+
+public:
+    // Log texts (tests look for them).
+    static constexpr char kLogUnknownWindow[] = "Tried to raise unknown window.";
+    static constexpr char kLogWillNotPaste[] = "Failed to raise application, will not paste.";
+    // After the log marker.
+    static constexpr char kLogSentCommandV[] = "send command v";
+    static constexpr char kLogSysMoveFileFunction[] = "void COSMac::SysMoveFile(const QString&, const QString&)";
+    // Then true or false.
+    static constexpr char kLogDarkTheme[] = "dark theme";
+    // "system theme changed, old:" <old> "new:" <new>
+    static constexpr char kLogThemeChanged[] = "system theme changed, old:";
+    static constexpr char kLogThemeChangedNew[] = "new:";
+    // Then whether the entry was written.
+    static constexpr char kLogAdd2LoginItems[] = "Add2LoginItems";
 };

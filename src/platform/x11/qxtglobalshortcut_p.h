@@ -28,13 +28,6 @@ private:
 class QxtGlobalShortcutPrivate : public QxtPrivate<QxtGlobalShortcut>
 {
 public:
-    // Log texts (tests look for them): each failure text is followed by the combination.
-    static constexpr char kLogRegisterFailed[] = "QxtGlobalShortcut failed to register:";
-    static constexpr char kLogUnregisterFailed[] = "QxtGlobalShortcut failed to unregister:";
-    // The number and function that open the warning about a key without a code.
-    static constexpr int kLogNoKeyCode = 156;
-    static constexpr char kLogNativeKeycodeFunction[] = "static quint32 QxtGlobalShortcutPrivate::nativeKeycode(Qt::Key)";
-
     explicit QxtGlobalShortcutPrivate(QxtGlobalShortcut* owner);
 
     bool setShortcut(const QKeySequence& shortcut);
@@ -63,4 +56,13 @@ private:
     // map change gives key another code, so only these name what to release.
     quint32 grabbed_key = 0;
     quint32 grabbed_mods = 0;
+
+public:
+    // Log texts (tests look for them): each failure text is followed by the combination.
+    static constexpr char kLogRegisterFailed[] = "QxtGlobalShortcut failed to register:";
+    static constexpr char kLogUnregisterFailed[] = "QxtGlobalShortcut failed to unregister:";
+    // The number and function that open the warning about a key without a code.
+    static constexpr int kLogNoKeyCode = 156;
+    static constexpr char kLogNativeKeycodeFunction[] =
+        "static quint32 QxtGlobalShortcutPrivate::nativeKeycode(Qt::Key)";
 };

@@ -30,21 +30,19 @@ private slots:
     void timerRunsOnlyWhenStarted();
 
 private:
-    // Long enough for several polls, so a late second signal would be seen.
-    static void settle() { QTest::qWait(900); }
+    // Waits out several polls: proves that no late second signal comes.
+    static void noLateSignal() { QTest::qWait(900); }
 };
 
 void TestMacPlatformClipboard::externalWriteIsOneChange()
 {
     MacPlatformClipboard clipboard;
     QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
-    settle();
-    spy.clear();
 
     auto xclip = StartXclip("from another program");
     QVERIFY(xclip);
     QVERIFY(spy.wait(5000));
-    settle();
+    noLateSignal();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<QClipboard::Mode>(), QClipboard::Clipboard);
     QCOMPARE(clipboard.mimeData()->text(), QString("from another program"));
@@ -55,13 +53,11 @@ void TestMacPlatformClipboard::primarySelectionIsNoChange()
 {
     MacPlatformClipboard clipboard;
     QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
-    settle();
-    spy.clear();
 
     auto xclip = StartXclip("selected text", QString(), "primary");
     QVERIFY(xclip);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QString("selected text"));
-    settle();
+    noLateSignal();
     QCOMPARE(spy.count(), 0);
     StopProcess(xclip.get());
 }
@@ -70,15 +66,13 @@ void TestMacPlatformClipboard::ownWriteIsSeenOnceWithItsMarks()
 {
     MacPlatformClipboard clipboard;
     QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
-    settle();
-    spy.clear();
 
     auto* mime = new QMimeData;
     mime->setText("our own");
     MimeMarks::Set(mime, MimeMarks::kFilter);
     clipboard.setMimeData(mime, true);
     QVERIFY(spy.wait(5000));
-    settle();
+    noLateSignal();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(clipboard.mimeData(), mime);
     QCOMPARE(clipboard.mimeData()->property(MimeMarks::kFilter).toString(), QString("true"));
@@ -93,12 +87,13 @@ void TestMacPlatformClipboard::ownerExitIsNoChange()
     auto xclip = StartXclip("short lived");
     QVERIFY(xclip);
     QVERIFY(spy.wait(5000));
-    settle();
+    // A late second report of this copy must not be taken for one of the owner's exit.
+    noLateSignal();
     spy.clear();
 
     StopProcess(xclip.get());
     QTRY_VERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
-    settle();
+    noLateSignal();
     QCOMPARE(spy.count(), 0);
 }
 
@@ -106,15 +101,13 @@ void TestMacPlatformClipboard::severalWritesBetweenPollsAreOneChange()
 {
     MacPlatformClipboard clipboard;
     QSignalSpy spy(&clipboard, &CClipboardAbstract::changed);
-    settle();
-    spy.clear();
 
     // No event loop runs between the writes, so no poll can fall between them.
     clipboard.setText("first", false);
     clipboard.setText("second", false);
     clipboard.setText("third", false);
     QVERIFY(spy.wait(5000));
-    settle();
+    noLateSignal();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(clipboard.mimeData()->text(), QString("third"));
 }
@@ -125,7 +118,6 @@ void TestMacPlatformClipboard::quickCopiesAreEachRecorded()
     COSMac os;
     ScopedOSServices services(&os);
     CClipboardManager manager;
-    settle();
     const int before = manager.m_model.rowCount();
 
     const QStringList texts{"quick 1", "quick 2", "quick 3", "quick 4", "quick 5"};
@@ -139,7 +131,7 @@ void TestMacPlatformClipboard::quickCopiesAreEachRecorded()
         QTest::qWait(40);
     }
     QTRY_COMPARE(manager.m_model.getPlain(0), texts.last());
-    settle();
+    noLateSignal();
     QCOMPARE(manager.m_model.rowCount(), before + texts.size());
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(manager.m_model.getPlain(i), texts.at(texts.size() - 1 - i));

@@ -107,7 +107,8 @@ void TestQxtGlobalShortcut::holdingTheKeysFiresOnce()
     QxtGlobalShortcut shortcut(QKeySequence("Ctrl+Shift+H"));
     QSignalSpy spy(&shortcut, &QxtGlobalShortcut::activated);
     QVERIFY(RunTool("xdotool", {"keydown", "ctrl+shift+h"}));
-    // Longer than the keyboard's repeat delay, so the server repeats the key.
+    // Held longer than the keyboard's repeat delay, so the server repeats the key:
+    // proves that the repeats fire nothing.
     QTest::qWait(1500);
     QVERIFY(RunTool("xdotool", {"keyup", "ctrl+shift+h"}));
     settle();
