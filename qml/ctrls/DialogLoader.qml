@@ -40,11 +40,15 @@ Loader {
         dlg.Overlay.modal = dimming
         dlg.x = Qt.binding(function() { return Math.round((wnd.width - dlg.width) / 2) })
         dlg.y = Qt.binding(function() { return Math.round((wnd.height - dlg.height) / 2) })
-        dlg.closed.connect(function() {
+    }
+    // After the dialog's own handlers (the dialog connects them as it is made).
+    Connections {
+        target: root.item
+        function onClosed() {
             root.active = false
             if (root.return_focus)
-                wnd.focusCurList()
+                root.ApplicationWindow.window.focusCurList()
             root.dialogClosed()
-        })
+        }
     }
 }

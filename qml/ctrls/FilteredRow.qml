@@ -9,6 +9,7 @@ Loader {
     // The model's row (a row that leaves the view reads no role any more).
     readonly property int row: model.row === undefined ? -1 : model.row
 
-    width: list.width
-    height: list.item_height
+    // (The list goes first when a window closes.)
+    width: list ? list.width : 0
+    height: list ? list.item_height : 0
 }

@@ -11,7 +11,8 @@ ItemDelegate {
     // The CommonList, and the model's row this stands for.
     property Item list
     property int row: -1
-    readonly property bool is_current: row === list.currentIndex
+    // (The list goes first when a window closes.)
+    readonly property bool is_current: list !== null && row === list.currentIndex
     // Whether the highlight shows; the current row's by default.
     property bool lit: is_current
     // Drawn over the highlight and under the ripple.
