@@ -36,7 +36,9 @@ Loader {
         // Material draws a dialog's shadow as a layer effect, which the software
         // scene graph cannot draw: the dialog's background would go with it.
         // There the dimmed window behind parts the dialog from it.
-        dlg.Material.elevation = GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+        dlg.Material.elevation = Qt.binding(function() {
+            return wnd.contentItem.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+        })
         dlg.Overlay.modal = dimming
         dlg.x = Qt.binding(function() { return Math.round((wnd.width - dlg.width) / 2) })
         dlg.y = Qt.binding(function() { return Math.round((wnd.height - dlg.height) / 2) })
