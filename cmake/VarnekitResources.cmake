@@ -13,9 +13,10 @@ configure_file(${PROJECT_SOURCE_DIR}/assets.qrc.in ${CMAKE_BINARY_DIR}/assets.qr
 qt5_add_resources(VARNEKIT_ASSET_SOURCES ${CMAKE_BINARY_DIR}/assets.qrc)
 
 # The views: every .qml and .js under qml/ joins the tree by being there, under
-# the resource path of its place in the folder ("/qml/ctrls/Fonts.qml").
+# the resource path of its place in the folder ("/qml/ctrls/Fonts.qml"), and so
+# does a folder's qmldir (it names the folder's singletons).
 file(GLOB_RECURSE VARNEKIT_QML_FILES CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
-  ${PROJECT_SOURCE_DIR}/qml/*.qml ${PROJECT_SOURCE_DIR}/qml/*.js)
+  ${PROJECT_SOURCE_DIR}/qml/*.qml ${PROJECT_SOURCE_DIR}/qml/*.js ${PROJECT_SOURCE_DIR}/qml/*/qmldir)
 list(SORT VARNEKIT_QML_FILES)
 set(qml_qrc "<RCC>\n    <qresource prefix=\"/\">\n")
 foreach(file ${VARNEKIT_QML_FILES})

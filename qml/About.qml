@@ -83,7 +83,7 @@ Dialog {
                     objectName: "about_version"
                     anchors.centerIn: parent
                     text: m_const.app_ver
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.font_small
                     color: "white"
                 }
             }
@@ -92,7 +92,7 @@ Dialog {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("A decent stack\nA better clipboard manager")
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
             color: root.Material.secondaryTextColor
         }
         RowLayout {

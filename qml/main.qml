@@ -3,12 +3,12 @@ import QtQuick.Window 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
+import CTypes 1.0
 import "ctrls"
 import "mainview"
 import "details"
 import "datasync"
 import "settings"
-import "FontVars.js" as FV
 
 // The main window: search row and item actions on top, the lists with the host
 // switcher on the left, the preview of the current item on the right; it also
@@ -105,28 +105,31 @@ ApplicationWindow {
         loader_msg.run(lines.join("\n"), "", 150)
     }
     function deleteCurItem() {
-        if (!lists_container.isLocalView()) {
-            showToast(qsTranslate("MainView", "Cannot delete remote data."))
-            return
-        }
         var list = lists_container.getCurList()
-        if (list.currentIndex === -1)
-            return
         var model = list.model
         var index = list.currentIndex
-        if (!model.isPin()) {
-            var was_top = index === 0
-            model.removeItem(index)
-            if (was_top)
-                m_cb.syncModel2Clipboard()
-        } else if (model.getFav(index) !== -1) {
+        var deletion = ListRules.deletion(lists_container.isLocalView(), model.isPin(), index, model.getFav(index))
+        switch (deletion) {
+        case ListRules.RefuseRemote:
+            showToast(qsTranslate("MainView", "Cannot delete remote data."))
+            return
+        case ListRules.DeleteNothing:
+            return
+        case ListRules.AskFavourite:
             loader_confirm.run(qsTranslate("MainView", "You're deleting a favor item."), function(is_confirm) {
                 if (is_confirm)
                     m_cb.pinRmItem(model, index)
             })
             return
-        } else {
+        case ListRules.DeletePin:
             m_cb.pinRmItem(model, index)
+            break
+        case ListRules.DeleteRow:
+        case ListRules.DeleteTopRow:
+            model.removeItem(index)
+            if (deletion === ListRules.DeleteTopRow)
+                m_cb.syncModel2Clipboard()
+            break
         }
         clearDetailsViewContents()
     }
@@ -147,29 +150,24 @@ ApplicationWindow {
             clearDetailsViewContents()
         })
     }
+    // The list in view, as ListRules counts them.
+    function curListNumber() {
+        var model = lists_container.getCurModel()
+        if (lists_container.isLocalView())
+            return model.isPin() ? ListRules.Pins : ListRules.History
+        var h = m_connector.getHostsIndex(model.getIp())
+        return h < 0 ? ListRules.NoList : ListRules.FirstHost + h
+    }
+    function showListNumber(to) {
+        if (to === ListRules.History || to === ListRules.Pins)
+            switchView2Local(false, to === ListRules.History)
+        else if (to !== ListRules.NoList)
+            switchView2Remote(m_connector.getHostsIP(to - ListRules.FirstHost))
+    }
     // Left and Right walk the row history, pins, host 0, host 1.
     function cycleLists(to_right) {
-        if (lists_container.isBusy())
-            return
-        var n = m_connector.getHostsCount()
-        var model = lists_container.getCurModel()
-        var local = lists_container.isLocalView()
-        var h = local ? -1 : m_connector.getHostsIndex(model.getIp())
-        if (to_right) {
-            if (local && !model.isPin())
-                switchView2Local(false, false)
-            else if (local && n > 0)
-                switchView2Remote(m_connector.getHostsIP(0))
-            else if (h === 0 && n === 2)
-                switchView2Remote(m_connector.getHostsIP(1))
-        } else {
-            if (local && model.isPin())
-                switchView2Local(false, true)
-            else if (h === 0)
-                switchView2Local(false, false)
-            else if (h === 1)
-                switchView2Remote(m_connector.getHostsIP(0))
-        }
+        if (!lists_container.isBusy())
+            showListNumber(ListRules.nextList(curListNumber(), m_connector.getHostsCount(), to_right))
     }
     function activateItem(m, index) {
         if (m.isLocal() && m.isPin()) {
@@ -191,10 +189,8 @@ ApplicationWindow {
             loader.item.close()
     }
 
-    // Material draws a dialog's shadow as a layer effect, which the software scene
-    // graph cannot draw: the dialog's background would go with it. There the
-    // dimmed window behind parts the dialog from it.
-    readonly property int dialog_elevation: contentItem.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+    // The frame the dimming behind a dialog covers.
+    readonly property Item dialog_frame: main_box
 
     objectName: "main_wnd"
     visible: false
@@ -206,10 +202,10 @@ ApplicationWindow {
     minimumHeight: m_const.wnd_min_height
     flags: m_const.isWin ? Qt.FramelessWindowHint | Qt.Window | Qt.WindowMinimizeButtonHint : Qt.Window
     color: m_const.isWin ? "transparent" : Material.background
-    font.family: m_const.isChina ? FV.FontChina : FV.FontRoboto
+    font.family: Theme.fontFamily(m_const)
     Material.theme: m_const.theme
-    Material.accent: m_const.isDark ? m_const.color_accent_dark : Material.Pink
-    Material.background: m_const.isDark ? m_const.color_background_dark : undefined
+    Material.accent: Theme.accent(m_const)
+    Material.background: Theme.background(m_const)
 
     Timer {
         id: timer_hidden
@@ -368,84 +364,36 @@ ApplicationWindow {
         }
     }
 
-    Loader {
+    DialogLoader {
         id: loader_about
         objectName: "loader_about"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
         sourceComponent: About {
             objectName: "dlg_about"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 6 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                loader_about.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_settings
         objectName: "loader_settings"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
         sourceComponent: SettingsWnd {
             objectName: "dlg_settings"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
             onSigStackShowKeymapDlg: loader_keymap_dlg.run()
-            onClosed: {
-                loader_settings.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_config
         objectName: "loader_config"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
         sourceComponent: Config {
             objectName: "dlg_config"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 12 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                saveSettings()
-                loader_config.active = false
-                root.focusCurList()
-            }
+            onClosed: saveSettings()
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_dl
         objectName: "loader_dl"
         function run(ip, file_path, saving_path) {
@@ -457,23 +405,11 @@ ApplicationWindow {
             item.open()
             m_connector.downloadFile(ip, file_path, saving_path)
         }
-        active: false
         sourceComponent: DownloadingProgress {
             objectName: "dlg_download"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                loader_dl.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_update
         objectName: "loader_update"
         function run(version_num, relnote_html) {
@@ -482,53 +418,34 @@ ApplicationWindow {
             item.relnote = relnote_html
             item.open()
         }
-        active: false
         sourceComponent: UpdatesFoundDlg {
             objectName: "dlg_update"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 7 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
             onSigUpdateConfirmed: m_updater.downloadNewVersion()
-            onClosed: {
-                loader_update.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_confirm
         objectName: "loader_confirm"
         property string msg: ""
         property var func: null
+        property bool confirmed: false
         function run(text, callback) {
             msg = text
             func = callback
+            confirmed = false
             active = true
             item.open()
         }
-        active: false
         sourceComponent: Dialog {
             id: dlg_confirm
             objectName: "dlg_confirm"
-            property bool is_confirm: false
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
             height: m_const.wnd_min_height - 15 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
             modal: true
             focus: true
             closePolicy: Popup.CloseOnEscape
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
 
             Label {
                 objectName: "confirm_text"
@@ -536,12 +453,12 @@ ApplicationWindow {
                 text: loader_confirm.msg
                 wrapMode: Text.Wrap
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 16
+                font.pixelSize: Theme.font_large
             }
 
             footer: DialogButtonBox {
                 height: 52
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 buttonLayout: m_const.isWin ? DialogButtonBox.WinLayout : DialogButtonBox.MacLayout
 
                 Button {
@@ -558,19 +475,16 @@ ApplicationWindow {
                 }
             }
 
-            onAccepted: is_confirm = true
-            onClosed: {
-                var callback = loader_confirm.func
-                var confirmed = is_confirm
-                loader_confirm.func = null
-                loader_confirm.active = false
-                root.focusCurList()
-                if (callback)
-                    callback(confirmed)
-            }
+            onAccepted: loader_confirm.confirmed = true
+        }
+        onDialogClosed: {
+            var callback = func
+            func = null
+            if (callback)
+                callback(confirmed)
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_msg
         objectName: "loader_msg"
         function run(msg, title, height) {
@@ -580,41 +494,17 @@ ApplicationWindow {
             item.height = height
             item.open()
         }
-        active: false
         sourceComponent: MsgBox {
             objectName: "dlg_msg"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
             width: m_const.wnd_min_width - 15 * m_const.shadow_len
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: {
-                loader_msg.active = false
-                root.focusCurList()
-            }
         }
     }
-    Loader {
+    DialogLoader {
         id: loader_keymap_dlg
         objectName: "loader_keymap_dlg"
-        function run() {
-            active = true
-            item.open()
-        }
-        active: false
+        return_focus: false
         sourceComponent: KeymapDlg {
             objectName: "dlg_keymap"
-            parent: Overlay.overlay
-            Material.elevation: root.dialog_elevation
-            x: Math.round((root.width - width) / 2)
-            y: Math.round((root.height - height) / 2)
-            Overlay.modal: OverlayCom {
-                parent_dlg: main_box
-            }
-            onClosed: loader_keymap_dlg.active = false
         }
     }
     // The toasts pop up over the dialogs and their dimming: one raised while a

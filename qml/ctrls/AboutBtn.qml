@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // A round link of the About dialog: a light glyph on the accent colour, its
 // caption in the tool tip.
@@ -10,7 +11,7 @@ FontIconBtn {
     implicitWidth: 40
     implicitHeight: 40
     padding: 0
-    font.pixelSize: 18
+    font.pixelSize: Theme.font_xlarge
     Material.foreground: m_const.isDark ? Material.background : "white"
 
     background: Rectangle {

@@ -1,12 +1,13 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // A text field whose underline grows in the accent colour while it has the focus.
 TextField {
     id: root
 
-    font.pixelSize: 16
+    font.pixelSize: Theme.font_large
     selectByMouse: true
     topPadding: 8
     bottomPadding: 8

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import CTypes 1.0
+import "."
 
 // The base of every item list: the rows that pass the list's search, keyboard
 // movement over them, and row animations only while the window is on screen.
@@ -15,7 +16,7 @@ FocusScope {
     property int currentIndex: -1
     property bool enable_ani: false
     property int ani_duration: 400
-    property int item_height: 48
+    property int item_height: Theme.row_height
     property bool is_qp_view: false
     // True while the view takes in a search's rows: no transition runs for them.
     property bool taking_search: false

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 import "../FontVars.js" as FV
 
 // A button showing one glyph of the icon font, with a tool tip.
@@ -15,7 +16,7 @@ ToolButton {
 
     focusPolicy: Qt.ClickFocus
     font.family: FV.FontIcon
-    font.pixelSize: 18
+    font.pixelSize: Theme.font_xlarge
     ToolTip.text: tooltip_str
     ToolTip.visible: tooltip_wanted && !tooltip_beside
     ToolTip.delay: 500

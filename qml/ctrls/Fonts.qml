@@ -1,6 +1,9 @@
 import QtQuick 2.12
 
-// Loads the text and icon fonts that every view names by family.
+// Loads the text and icon fonts that every view names by family. The loaders
+// are written out, not made by an Instantiator: those make their objects only
+// once the whole window is built, when its texts have been laid out in a
+// fallback font already.
 Item {
     id: root
 

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // Records a global shortcut from the keys pressed in it: modifiers and one key,
 // each in the platform's own words, joined by "+". Backspace empties it.
@@ -44,7 +45,7 @@ TextField {
     readOnly: true
     selectByMouse: false
     placeholderText: qsTr("Global shortcut")
-    font.pixelSize: 14
+    font.pixelSize: Theme.font_normal
     horizontalAlignment: TextInput.AlignHCenter
 
     Keys.onPressed: {

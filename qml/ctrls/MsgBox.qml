@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // A short message; Escape or a click outside closes it.
 Dialog {
@@ -34,7 +35,7 @@ Dialog {
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignHCenter
             font.family: root.font.family
-            font.pixelSize: 16
+            font.pixelSize: Theme.font_large
             color: root.Material.foreground
             selectionColor: root.Material.accentColor
         }

@@ -1,22 +1,23 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // Picks the row height of the quick-paste lists: four segments whose widths are
 // the heights they stand for, with a bar under the chosen one.
 Item {
     id: root
     // The height the quick-paste view shows for a stored value it does not offer.
-    readonly property int default_height: 74
+    readonly property int default_height: Theme.quick_paste_row_height_default
     signal sigClickedHeightChanged(int height)
 
     function getCurIndex() {
-        return group.checkedButton ? group.checkedButton.item_height : segments.children[0].item_height
+        return group.checkedButton ? group.checkedButton.item_height : segment_repeater.itemAt(0).item_height
     }
     function setCurIndex(height) {
         var fallback = null
-        for (var i = 0; i < segments.children.length; ++i) {
-            var segment = segments.children[i]
+        for (var i = 0; i < segment_repeater.count; ++i) {
+            var segment = segment_repeater.itemAt(i)
             if (segment.item_height === height) {
                 segment.checked = true
                 return
@@ -37,33 +38,21 @@ Item {
     Row {
         id: segments
 
-        QuickPasteItemHeightCtrlImp {
-            objectName: "height_small"
-            item_height: 48
-            text: qsTranslate("SettingsWnd4Stack", "Small")
-            ButtonGroup.group: group
-            onClicked: root.sigClickedHeightChanged(item_height)
-        }
-        QuickPasteItemHeightCtrlImp {
-            objectName: "height_normal"
-            item_height: 74
-            text: qsTranslate("SettingsWnd4Stack", "Normal")
-            ButtonGroup.group: group
-            onClicked: root.sigClickedHeightChanged(item_height)
-        }
-        QuickPasteItemHeightCtrlImp {
-            objectName: "height_medium"
-            item_height: 96
-            text: qsTranslate("SettingsWnd4Stack", "Medium")
-            ButtonGroup.group: group
-            onClicked: root.sigClickedHeightChanged(item_height)
-        }
-        QuickPasteItemHeightCtrlImp {
-            objectName: "height_large"
-            item_height: 120
-            text: qsTranslate("SettingsWnd4Stack", "Large")
-            ButtonGroup.group: group
-            onClicked: root.sigClickedHeightChanged(item_height)
+        Repeater {
+            id: segment_repeater
+            // The texts are translated where they show.
+            model: [{ "name": "height_small", "text": QT_TRANSLATE_NOOP("SettingsWnd4Stack", "Small") },
+                    { "name": "height_normal", "text": QT_TRANSLATE_NOOP("SettingsWnd4Stack", "Normal") },
+                    { "name": "height_medium", "text": QT_TRANSLATE_NOOP("SettingsWnd4Stack", "Medium") },
+                    { "name": "height_large", "text": QT_TRANSLATE_NOOP("SettingsWnd4Stack", "Large") }]
+
+            QuickPasteItemHeightCtrlImp {
+                objectName: modelData.name
+                item_height: Theme.quick_paste_row_heights[index]
+                text: qsTranslate("SettingsWnd4Stack", modelData.text)
+                ButtonGroup.group: group
+                onClicked: root.sigClickedHeightChanged(item_height)
+            }
         }
     }
     Rectangle {

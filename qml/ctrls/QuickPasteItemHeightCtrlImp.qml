@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // One segment of the row-height selector: as wide as the row height it stands for.
 AbstractButton {
@@ -11,7 +12,7 @@ AbstractButton {
     height: 32
     checkable: true
     focusPolicy: Qt.NoFocus
-    font.pixelSize: 12
+    font.pixelSize: Theme.font_small
 
     contentItem: Label {
         text: root.text

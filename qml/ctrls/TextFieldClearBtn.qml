@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 import "../FontVars.js" as FV
 
 // The clear button inside a text field; shown only while the field holds text.
@@ -14,7 +15,7 @@ ToolButton {
     flat: true
     focusPolicy: Qt.NoFocus
     font.family: FV.FontIcon
-    font.pixelSize: 12
+    font.pixelSize: Theme.font_small
     text: FV.Close
     Material.foreground: Material.secondaryTextColor
     opacity: target_field && target_field.text !== "" ? 1 : 0

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // One short message: fades in, stays, fades out, then tells its manager it is done.
 Rectangle {
@@ -30,7 +31,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: root.margin
         color: root.text_color
-        font.pixelSize: 14
+        font.pixelSize: Theme.font_normal
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

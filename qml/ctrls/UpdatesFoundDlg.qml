@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "."
 
 // Tells that a newer version exists and shows its release notes.
 Dialog {
@@ -34,7 +35,7 @@ Dialog {
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             font.family: root.font.family
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
             color: root.Material.foreground
             selectionColor: root.Material.accentColor
             onLinkActivated: Qt.openUrlExternally(link)
@@ -42,7 +43,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        font.pixelSize: 14
+        font.pixelSize: Theme.font_normal
         alignment: Qt.AlignRight
 
         Button {

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
+import "../ctrls"
 
 // The Connection dialog: this machine's address and password, and dialling
 // another machine. While a dial is under way its one button cancels it; Escape
@@ -49,7 +50,7 @@ Dialog {
             id: tab_bar
             objectName: "config_tabs"
             Layout.fillWidth: true
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
 
             TabButton {
                 id: tb_local
@@ -112,7 +113,7 @@ Dialog {
     footer: DialogButtonBox {
         topPadding: 0
         bottomPadding: 4
-        font.pixelSize: 14
+        font.pixelSize: Theme.font_normal
         alignment: Qt.AlignRight
 
         Button {

@@ -67,7 +67,7 @@ ColumnLayout {
         visible: input_pwd.text === ""
         text: qsTranslate("Connection", "Without a password no one can connect.")
         topPadding: 2
-        font.pixelSize: 12
+        font.pixelSize: Theme.font_small
         wrapMode: Text.Wrap
         color: root.Material.accentColor
     }

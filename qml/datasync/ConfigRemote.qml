@@ -95,7 +95,7 @@ StackLayout {
                 objectName: "connecting_text"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTranslate("Connection", "Connecting")
-                font.pixelSize: 16
+                font.pixelSize: Theme.font_large
                 font.capitalization: Font.AllUppercase
                 color: sv.Material.secondaryTextColor
             }
@@ -117,7 +117,7 @@ StackLayout {
             objectName: "fail_text"
             readOnly: true
             wrapMode: TextEdit.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
             background: null
         }
     }

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
+import "../ctrls"
 
 // The progress of one file asked of a host. It closes itself when the file is
 // in place; it can always be closed with Escape, and after a failure (or a host
@@ -50,7 +51,7 @@ Dialog {
             id: tt
             objectName: "download_text"
             Layout.fillWidth: true
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight

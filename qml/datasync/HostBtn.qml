@@ -20,7 +20,7 @@ ToolButton {
     checkable: true
     focusPolicy: Qt.NoFocus
     clip: true
-    font.pixelSize: 14
+    font.pixelSize: Theme.font_normal
     padding: 0
     ToolTip.text: tooltip_str_pre + tooltip_str
     ToolTip.visible: hovered && tooltip_str !== ""
@@ -42,7 +42,7 @@ ToolButton {
                 visible: text !== ""
                 text: root.icon_text
                 font.family: FV.FontIcon
-                font.pixelSize: 16
+                font.pixelSize: Theme.font_large
                 color: label.color
             }
             Label {
@@ -64,7 +64,7 @@ ToolButton {
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             length: 28
-            font.pixelSize: 12
+            font.pixelSize: Theme.font_small
             text: FV.Close
             visible: !root.is_local && root.width > 2 * length && (root.hovered || hovered)
             onClicked: root.sigDisconnect()

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "../ctrls"
 
 // A colour item: the page in that colour with its codes, in black or white,
 // whichever stands out more on the colour as it shows on the page.
@@ -35,7 +36,7 @@ DetailsViewAbstract {
         horizontalAlignment: root.is_selectable ? Text.AlignRight : Text.AlignLeft
         verticalAlignment: root.is_selectable ? Text.AlignTop : Text.AlignVCenter
         lineHeight: 1.2
-        font.pixelSize: 18
+        font.pixelSize: Theme.font_xlarge
         font.weight: Font.Light
         color: m_utilities.legibleTextOn(Qt.tint(root.Material.background, root.bg_color))
         elide: Text.ElideRight

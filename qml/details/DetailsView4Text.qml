@@ -60,7 +60,7 @@ DetailsViewAbstract {
             text: (wrapper.is_rich_text ? wrapper.link_style : "") + m_utilities.getTextHead(wrapper.text,
                                                                                             wrapper.is_rich_text)
             textFormat: wrapper.is_rich_text ? Text.RichText : Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
             wrapMode: Text.WrapAnywhere
             elide: Text.ElideRight
             clip: true
@@ -85,7 +85,7 @@ DetailsViewAbstract {
                 selectByMouse: true
                 selectByKeyboard: false
                 persistentSelection: true
-                font.pixelSize: 16
+                font.pixelSize: Theme.font_large
                 padding: m_const.main_list_left_padding
                 wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                 textFormat: wrapper.is_rich_text ? TextEdit.RichText : TextEdit.PlainText

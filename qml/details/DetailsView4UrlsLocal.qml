@@ -197,7 +197,7 @@ DetailsViewAbstract {
                     readOnly: true
                     selectByMouse: true
                     persistentSelection: true
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                     // A host's file is there, on the host, even before it was received here.
                     color: model.exist || !root.model.isLocal() ? root.Material.foreground : root.Material.hintTextColor
                     selectionColor: activeFocus ? root.Material.accentColor : root.Material.hintTextColor

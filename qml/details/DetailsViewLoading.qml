@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import "../ctrls"
 
 // A host's picture on its way here: progress, or why it did not come.
 DetailsViewAbstract {
@@ -25,7 +26,7 @@ DetailsViewAbstract {
         width: parent.width - 2 * m_const.main_list_left_padding
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 18
+        font.pixelSize: Theme.font_xlarge
         color: root.Material.secondaryTextColor
         text: root.err
         visible: root.err !== ""

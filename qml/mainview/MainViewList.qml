@@ -1,7 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
-import QtQuick.Controls.Material.impl 2.5
 import CTypes 1.0
 import "../ctrls"
 import "../FontVars.js" as FV
@@ -14,161 +13,139 @@ CommonList {
     signal sigCopyBtnClicked(var index)
     signal sigClearDetails()
 
-    delegate: Loader {
+    delegate: FilteredRow {
         id: row_loader
-        // The model's row (a row that leaves the view reads no role any more).
-        readonly property int row: model.row === undefined ? -1 : model.row
+        list: root
 
-        width: root.width
-        height: root.item_height
-        sourceComponent: row_component
+        sourceComponent: RowDelegate {
+            id: control
+            // A host's list goes with its model: its rows outlive it for a moment.
+            readonly property bool is_local: root.model ? root.model.isLocal() : false
+            readonly property bool is_pin_list: root.model ? root.model.isPin() : false
+            // A row leaving the view reads its roles as undefined.
+            readonly property bool is_favourite: model.fav_num !== undefined && model.fav_num !== -1
+            readonly property bool is_pinned_row: model.pin_status === true
+            readonly property int btn_length: root.item_height - padding / 2
 
-        Component {
-            id: row_component
+            function activateDrag() {
+                if (typeof m_drag !== "undefined" && m_drag)
+                    m_drag.startDrag(root.model, control.row, control)
+            }
 
-            ItemDelegate {
-                id: control
-                readonly property int row: row_loader.row
-                readonly property bool is_current: row === root.currentIndex
-                // A host's list goes with its model: its rows outlive it for a moment.
-                readonly property bool is_local: root.model ? root.model.isLocal() : false
-                readonly property bool is_pin_list: root.model ? root.model.isPin() : false
-                // A row leaving the view reads its roles as undefined.
-                readonly property bool is_favourite: model.fav_num !== undefined && model.fav_num !== -1
-                readonly property bool is_pinned_row: model.pin_status === true
-                readonly property int btn_length: root.item_height - padding / 2
+            list: root
+            row: row_loader.row
+            objectName: "ItemDelegate"
+            rightPadding: padding + btn_row.width
+            font.pixelSize: Theme.font_normal
+            font.weight: Font.Normal
+            // A picture's stored text is the fixed word "Image" (history files
+            // and peers keep it so); the row says it in the user's language.
+            text: model.type === CTypes.Image ? qsTranslate("MainView", "Image")
+                                              : m_utilities.simplified(model.plain)
 
-                function activateDrag() {
-                    if (typeof m_drag !== "undefined" && m_drag)
-                        m_drag.startDrag(root.model, control.row, control)
-                }
+            contentItem: Text {
+                text: control.text
+                font: control.font
+                color: control.Material.foreground
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
 
-                objectName: "ItemDelegate"
-                padding: m_const.main_list_left_padding
-                spacing: m_const.main_list_left_padding
-                rightPadding: padding + btn_row.width
-                font.pixelSize: 14
-                font.weight: Font.Normal
-                hoverEnabled: true
-                // A picture's stored text is the fixed word "Image" (history files
-                // and peers keep it so); the row says it in the user's language.
-                text: model.type === CTypes.Image ? qsTranslate("MainView", "Image")
-                                                  : m_utilities.simplified(model.plain)
-
-                contentItem: Text {
-                    text: control.text
-                    font: control.font
-                    color: control.Material.foreground
-                    textFormat: Text.PlainText
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
-                }
-
-                background: Rectangle {
-                    color: control.is_current ? control.Material.listHighlightColor : "transparent"
-
-                    Rectangle {
-                        objectName: "row_left_border"
-                        width: 4
-                        height: parent.height
-                        color: control.Material.accentColor
-                        visible: control.is_current && root.is_item_leftborder_visible
-                    }
-                    // Made only where it shows, so it is drawn at its final size and colour.
-                    Loader {
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 2
-                        active: control.is_pin_list && control.is_favourite
-                                && model.fav_num === root.model.last_favor_num
-                        sourceComponent: DashLine {
-                            objectName: "row_last_favourite_line"
-                            start_y: 1
-                            end_y: 1
-                            draw_color: control.Material.hintTextColor
-                        }
-                    }
-                    Ripple {
-                        anchors.fill: parent
-                        clip: true
-                        pressed: control.pressed
-                        anchor: control
-                        active: control.down || control.visualFocus || control.hovered
-                        color: control.Material.rippleColor
+            marks: [
+                Rectangle {
+                    objectName: "row_left_border"
+                    width: 4
+                    height: parent.height
+                    color: control.Material.accentColor
+                    visible: control.is_current && root.is_item_leftborder_visible
+                },
+                // Made only where it shows, so it is drawn at its final size and colour.
+                Loader {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 2
+                    active: control.is_pin_list && control.is_favourite
+                            && model.fav_num === root.model.last_favor_num
+                    sourceComponent: DashLine {
+                        objectName: "row_last_favourite_line"
+                        start_y: 1
+                        end_y: 1
+                        draw_color: control.Material.hintTextColor
                     }
                 }
+            ]
 
-                Row {
-                    id: btn_row
-                    anchors.right: parent.right
-                    anchors.rightMargin: control.padding / 2
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 0
+            Row {
+                id: btn_row
+                anchors.right: parent.right
+                anchors.rightMargin: control.padding / 2
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 0
 
-                    ListViewBtn {
-                        objectName: "btn_copy"
-                        length: control.btn_length
-                        text: FV.Copy
-                        tooltip_str: qsTranslate("MainView", "Copy")
-                        visible: control.hovered && (control.row !== 0 || !control.is_local || control.is_pin_list)
-                        onClicked: root.sigCopyBtnClicked(control.row)
-                    }
-                    ListViewBtn {
-                        id: btn_pin
-                        objectName: "btn_pin"
-                        readonly property bool is_pinned: control.is_pin_list || control.is_pinned_row
+                ListViewBtn {
+                    objectName: "btn_copy"
+                    length: control.btn_length
+                    text: FV.Copy
+                    tooltip_str: qsTranslate("MainView", "Copy")
+                    visible: control.hovered && (control.row !== 0 || !control.is_local || control.is_pin_list)
+                    onClicked: root.sigCopyBtnClicked(control.row)
+                }
+                ListViewBtn {
+                    id: btn_pin
+                    objectName: "btn_pin"
+                    readonly property bool is_pinned: control.is_pin_list || control.is_pinned_row
 
-                        length: control.btn_length
-                        checkable: true
-                        checked: is_pinned
-                        text: checked ? FV.Pinned : FV.Unpin
-                        tooltip_str: qsTranslate("MainView", "Pin")
-                        visible: control.is_local
-                                 && (control.is_pin_list ? control.hovered && !control.is_favourite
-                                                         : control.hovered || control.is_pinned_row)
-                        onClicked: {
-                            if (is_pinned)
-                                m_cb.pinRmItem(root.model, control.row)
-                            else
-                                m_cb.pinItem(control.row)
-                            checked = Qt.binding(function() { return is_pinned })
-                        }
-                    }
-                    ListViewBtn {
-                        id: btn_favourite
-                        objectName: "btn_favourite"
-                        length: control.btn_length
-                        checkable: true
-                        checked: control.is_favourite
-                        text: control.is_favourite ? model.fav_num : FV.P_Char
-                        font.family: control.is_favourite ? control.font.family : FV.FontIcon
-                        font.bold: control.is_favourite
-                        font.pixelSize: control.is_favourite ? 15 : 17
-                        tooltip_str: qsTranslate("MainView", "Favor")
-                        // A favourite keeps its number in sight; the button is a pin row's on hover.
-                        visible: control.is_pin_list && (control.hovered || control.is_favourite)
-                        onClicked: {
-                            m_cb.setIndexFavor(control.row)
-                            checked = Qt.binding(function() { return control.is_favourite })
-                        }
+                    length: control.btn_length
+                    checkable: true
+                    checked: is_pinned
+                    text: checked ? FV.Pinned : FV.Unpin
+                    tooltip_str: qsTranslate("MainView", "Pin")
+                    visible: control.is_local
+                             && (control.is_pin_list ? control.hovered && !control.is_favourite
+                                                     : control.hovered || control.is_pinned_row)
+                    onClicked: {
+                        if (is_pinned)
+                            m_cb.pinRmItem(root.model, control.row)
+                        else
+                            m_cb.pinItem(control.row)
+                        checked = Qt.binding(function() { return is_pinned })
                     }
                 }
+                ListViewBtn {
+                    id: btn_favourite
+                    objectName: "btn_favourite"
+                    length: control.btn_length
+                    checkable: true
+                    checked: control.is_favourite
+                    text: control.is_favourite ? model.fav_num : FV.P_Char
+                    font.family: control.is_favourite ? control.font.family : FV.FontIcon
+                    font.bold: control.is_favourite
+                    font.pixelSize: control.is_favourite ? 15 : 17
+                    tooltip_str: qsTranslate("MainView", "Favor")
+                    // A favourite keeps its number in sight; the button is a pin row's on hover.
+                    visible: control.is_pin_list && (control.hovered || control.is_favourite)
+                    onClicked: {
+                        m_cb.setIndexFavor(control.row)
+                        checked = Qt.binding(function() { return control.is_favourite })
+                    }
+                }
+            }
 
-                onClicked: {
-                    if (root.currentIndex !== control.row)
-                        root.currentIndex = control.row
-                    if (!root.activeFocus)
-                        root.forceActiveFocus()
-                }
-                Component.onCompleted: {
-                    if (typeof m_drag !== "undefined" && m_drag)
-                        m_drag.initDrag(control)
-                }
-                Component.onDestruction: {
-                    if (typeof m_drag !== "undefined" && m_drag)
-                        m_drag.rmDrag(control)
-                }
+            onClicked: {
+                if (root.currentIndex !== control.row)
+                    root.currentIndex = control.row
+                if (!root.activeFocus)
+                    root.forceActiveFocus()
+            }
+            Component.onCompleted: {
+                if (typeof m_drag !== "undefined" && m_drag)
+                    m_drag.initDrag(control)
+            }
+            Component.onDestruction: {
+                if (typeof m_drag !== "undefined" && m_drag)
+                    m_drag.rmDrag(control)
             }
         }
     }

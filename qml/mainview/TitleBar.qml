@@ -38,7 +38,7 @@ RowLayout {
             x: btn_menu.width - width
             y: btn_menu.height
             width: 200
-            font.pixelSize: 16
+            font.pixelSize: Theme.font_large
             background: PopupBackground {
                 implicitWidth: 200
                 implicitHeight: menu.Material.menuItemHeight

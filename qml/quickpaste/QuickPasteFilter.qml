@@ -1,7 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import "../ctrls"
-import "../FontVars.js" as FV
 
 // The search field of one quick-paste list: every keystroke searches the list again.
 TextField {
@@ -10,8 +9,8 @@ TextField {
     property var filter_view
 
     placeholderText: qsTranslate("Global", "Search")
-    font.family: m_const.isChina ? FV.FontChina : FV.FontRoboto
-    font.pixelSize: 14
+    font.family: Theme.fontFamily(m_const)
+    font.pixelSize: Theme.font_normal
     selectByMouse: true
     persistentSelection: true
     topPadding: 0

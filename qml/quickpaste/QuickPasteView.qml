@@ -60,12 +60,9 @@ Window {
         if (getCurList().model.rowCount() >= index + 1)
             quickPasteCurViewByIndex(index)
     }
-    function quickPasteFunctionKey(str) {
-        var list = getCurList()
-        var row = list.filter_index_map[str]
-        if (row === undefined || !list.model.isVisibleQp(row))
-            return
-        if (list.model.rowCount() >= row + 1)
+    function quickPasteFunctionKey(number) {
+        var row = getCurList().model.rowOfFunctionKey(number)
+        if (row !== -1)
             quickPasteCurViewByIndex(row)
     }
     // Without the page animation: the window is about to show, or just hid.
@@ -90,8 +87,8 @@ Window {
     // A tool window stays off the task bar.
     flags: Qt.WindowStaysOnTopHint | Qt.FramelessWindowHint | Qt.Tool
     Material.theme: m_const.theme
-    Material.accent: m_const.isDark ? m_const.color_accent_dark : Material.Pink
-    Material.background: m_const.isDark ? m_const.color_background_dark : undefined
+    Material.accent: Theme.accent(m_const)
+    Material.background: Theme.background(m_const)
 
     ShortcutWrap {
         id: key_wappers
@@ -132,7 +129,7 @@ Window {
         objectName: "shortcut_quick_paste"
 
         onSigQuickPasteIndex: root.quickPasteModelRow(index)
-        onSigQuickPasteIndexFunctionKey: root.quickPasteFunctionKey(str)
+        onSigQuickPasteFunctionKey: root.quickPasteFunctionKey(number)
     }
 
     WndContainer {

@@ -24,7 +24,7 @@ ComboBox {
     }
 
     textRole: "key"
-    font.pixelSize: 14
+    font.pixelSize: Theme.font_normal
     model: ListModel {
         id: languages
         ListElement { key: "English"; qm: "en" }
@@ -34,7 +34,7 @@ ComboBox {
         width: root.popup.width
         height: 48
         text: model.key
-        font.pixelSize: 16
+        font.pixelSize: Theme.font_large
         highlighted: root.highlightedIndex === index
         Material.foreground: root.currentIndex === index ? root.Material.accentColor : undefined
     }

@@ -82,14 +82,14 @@ Dialog {
                 Label {
                     Layout.preferredWidth: key_list.width * 0.45
                     text: modelData[0]
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideLeft
                 }
                 Label {
                     Layout.fillWidth: true
                     text: modelData[1]
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                     color: root.Material.accentColor
                     elide: Text.ElideRight
                 }

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
+import "../ctrls"
 import "../FontVars.js" as FV
 
 // The Settings dialog: nothing is stored before OK, but for the live preview of
@@ -36,7 +37,7 @@ Dialog {
 
     header: Label {
         text: root.title
-        font.pixelSize: 18
+        font.pixelSize: Theme.font_xlarge
         font.bold: true
         leftPadding: 24
         topPadding: 16
@@ -52,7 +53,7 @@ Dialog {
             objectName: "settings_tabs"
             Layout.fillWidth: true
             Layout.preferredHeight: 48
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
 
             TabButton {
                 objectName: "tab_general"
@@ -109,7 +110,7 @@ Dialog {
         objectName: "settings_buttons"
         width: 500
         height: 52
-        font.pixelSize: 14
+        font.pixelSize: Theme.font_normal
         buttonLayout: m_const.isWin ? DialogButtonBox.WinLayout : DialogButtonBox.MacLayout
 
         Button {

@@ -37,7 +37,7 @@ Item {
 
             Label {
                 text: qsTr("Theme") + ":"
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
             }
             ButtonGroup {
                 id: theme_group
@@ -46,7 +46,7 @@ Item {
                 id: light
                 objectName: "theme_light"
                 text: qsTr("Light")
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 checked: !m_const.isDark
                 ButtonGroup.group: theme_group
                 onCheckedChanged: root.sigRestartNeeded(light, light.checked !== !m_const.isDark)
@@ -54,7 +54,7 @@ Item {
             RadioButton {
                 objectName: "theme_dark"
                 text: qsTr("Dark")
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 checked: m_const.isDark
                 ButtonGroup.group: theme_group
             }
@@ -69,7 +69,7 @@ Item {
             Label {
                 text: FV.I18n
                 font.family: FV.FontIcon
-                font.pixelSize: 20
+                font.pixelSize: Theme.font_xxlarge
                 color: root.Material.secondaryTextColor
             }
             I18nCtrl {
@@ -93,7 +93,7 @@ Item {
                 objectName: "auto_update"
                 leftPadding: 0
                 text: qsTr("Update automatically")
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 checked: String(m_ini.getIni(m_ini.app_autoupdate())) === "true"
             }
             ListViewBtn {
@@ -145,7 +145,7 @@ Item {
             visible: !m_const.isUWP
             leftPadding: 0
             text: qsTr("Run at system start")
-            font.pixelSize: 14
+            font.pixelSize: Theme.font_normal
             checked: String(m_ini.isAutoStartup()) === "true"
         }
         RowLayout {
@@ -159,7 +159,7 @@ Item {
                 visible: m_const.isWin
                 leftPadding: 0
                 text: qsTr("Show tray icon")
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 checked: String(m_ini.getIni(m_ini.app_show_tray())) === "true"
             }
             Item {
@@ -176,7 +176,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     flat: true
                     text: qsTr("Reset")
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                     opacity: reset_ctrl.asking ? 0 : 1
                     visible: opacity > 0
                     onClicked: reset_ctrl.asking = true
@@ -196,7 +196,7 @@ Item {
                         objectName: "btn_reset_cancel"
                         flat: true
                         text: qsTr("Cancel")
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.font_normal
                         onClicked: reset_ctrl.asking = false
                     }
                     // A glyph before the text (BtnWithIcon cannot reach the Material theme yet).
@@ -205,7 +205,7 @@ Item {
                         objectName: "btn_reset_confirm"
                         flat: true
                         text: qsTr("Reset")
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.font_normal
                         Material.foreground: root.Material.accentColor
                         contentItem: Row {
                             spacing: 6
@@ -214,7 +214,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: FV.Restart
                                 font.family: FV.FontIcon
-                                font.pixelSize: 20
+                                font.pixelSize: Theme.font_xxlarge
                                 color: btn_reset_confirm.Material.foreground
                             }
                             Label {

@@ -54,7 +54,7 @@ ScrollView {
 
     FontMetrics {
         id: blank
-        font.pixelSize: 14
+        font.pixelSize: Theme.font_normal
     }
 
     Item {
@@ -88,7 +88,7 @@ ScrollView {
                     id: lbl_max
                     Layout.preferredWidth: root.label_width
                     text: qsTr("Max item count") + ":"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                 }
                 CSlider {
                     id: slider
@@ -106,7 +106,7 @@ ScrollView {
                     objectName: "max_item_count_label"
                     Layout.preferredWidth: Math.max(36, implicitWidth)
                     text: slider.moved_by_user ? parseInt(slider.value) : root.stored_count
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                     color: root.Material.secondaryTextColor
                 }
             }
@@ -116,7 +116,7 @@ ScrollView {
                     id: lbl_clipboard
                     Layout.preferredWidth: root.label_width
                     text: qsTr("Show clipboard") + ":"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                 }
                 KeySequenceEdit {
                     id: key_clipboard
@@ -132,7 +132,7 @@ ScrollView {
                     id: lbl_qp
                     Layout.preferredWidth: root.label_width
                     text: qsTr("Show quick paste") + ":"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                 }
                 KeySequenceEdit {
                     id: key_qp
@@ -148,7 +148,7 @@ ScrollView {
                     id: lbl_qp_pin
                     Layout.preferredWidth: root.label_width
                     text: qsTr("Show quick pin") + ":"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                 }
                 KeySequenceEdit {
                     id: key_qp_pin
@@ -164,7 +164,7 @@ ScrollView {
                     id: lbl_item
                     Layout.preferredWidth: root.label_width
                     text: qsTr("Quick paste item") + ":"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                 }
                 QuickPasteItemHeightCtrl {
                     id: item_height
@@ -179,13 +179,13 @@ ScrollView {
                     id: lbl_hide
                     Layout.preferredWidth: root.label_width
                     text: qsTr("Hide quick paste view:")
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                 }
                 ComboBox {
                     id: hide_style
                     objectName: "qp_hide_style"
                     Layout.preferredWidth: 190
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.font_normal
                     model: [qsTr("Item pasted"), qsTr("Focus lost")]
                     currentIndex: parseInt(m_ini.getIni(m_ini.stack_qp_hide())) === 1 ? 1 : 0
                     // As the language's box: no shadow on the software scene graph.
@@ -201,7 +201,7 @@ ScrollView {
                 Layout.preferredHeight: root.row_height
                 flat: true
                 text: qsTr("Keyboard")
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_normal
                 contentItem: Row {
                     spacing: 6
 
@@ -209,7 +209,7 @@ ScrollView {
                         anchors.verticalCenter: parent.verticalCenter
                         text: FV.Keyboard
                         font.family: FV.FontIcon
-                        font.pixelSize: 20
+                        font.pixelSize: Theme.font_xxlarge
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter

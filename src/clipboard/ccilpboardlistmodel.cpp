@@ -332,6 +332,18 @@ bool CCilpboardListModel::isVisibleQp(int index)
     return IsRow(index) && rows.at(index).is_visible_qp;
 }
 
+int CCilpboardListModel::rowOfFunctionKey(int n) const
+{
+    if (n < 1 || n > kFunctionKeys)
+        return -1;
+    // Rows the search hides keep the number of an earlier search.
+    for (int i = kFirstFunctionKeyRow; i < rows.size(); ++i) {
+        if (rows.at(i).is_visible_qp && rows.at(i).filter_index == n - 1)
+            return i;
+    }
+    return -1;
+}
+
 bool CCilpboardListModel::isPinned(int index)
 {
     return IsRow(index) && rows.at(index).pin_status;
@@ -477,7 +489,6 @@ void CCilpboardListModel::filterText(QString key)
 // Rows 0..8 are reached by number keys; the visible rows from row 9 on get function keys.
 void CCilpboardListModel::filterTextQuickPaste(QString key)
 {
-    constexpr int kFirstFunctionKeyRow = 9;
     const int n = rows.size();
     ChangedRows changed;
     const auto set_function_key = [&](int i, int number) {

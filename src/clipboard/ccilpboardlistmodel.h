@@ -58,6 +58,9 @@ public:
     Q_INVOKABLE QString getMd5(int index);
     Q_INVOKABLE bool isVisible(int index);
     Q_INVOKABLE bool isVisibleQp(int index);
+    // The row that F1 .. F8 (n = 1 .. 8) paste in the quick-paste view: the one
+    // the view's search shows with that label; -1 when none does.
+    Q_INVOKABLE int rowOfFunctionKey(int n) const;
     Q_INVOKABLE bool isPinned(int index);
     Q_INVOKABLE int getFav(int index);
     // First row holding md5, or -1.
@@ -119,6 +122,9 @@ public slots:
     void DelayedRowChanged();
 
 private:
+    // Rows 0..8 are pasted by digit keys, the later ones by F1 .. F8.
+    static constexpr int kFirstFunctionKeyRow = 9;
+    static constexpr int kFunctionKeys = 8;
     // The rows a bulk change touched, from the first to the last, and the roles it wrote.
     struct ChangedRows
     {

@@ -1,5 +1,6 @@
 #include "qmlbridge/cqmltypes.h"
 
+#include "qmlbridge/clistrules.h"
 #include "qmlbridge/cvisiblerowsmodel.h"
 
 #include <QQmlEngine>
@@ -8,4 +9,6 @@ void RegisterQmlTypes()
 {
     qmlRegisterType<CQmlTypes>("CTypes", 1, 0, "CTypes");
     qmlRegisterType<CVisibleRowsModel>("CTypes", 1, 0, "VisibleRows");
+    qmlRegisterSingletonType<CListRules>("CTypes", 1, 0, "ListRules",
+                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new CListRules; });
 }

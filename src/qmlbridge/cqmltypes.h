@@ -30,7 +30,7 @@ public:
     Q_ENUM(QuickpasteHideStyle)
 };
 
-// Registers CQmlTypes as the QML type CTypes and CVisibleRowsModel as VisibleRows
-// (module CTypes 1.0), process-wide: the program does it before loading its
+// Registers CQmlTypes as the QML type CTypes, CVisibleRowsModel as VisibleRows
+// and CListRules as the singleton ListRules (module CTypes 1.0), process-wide: the program does it before loading its
 // first view, and tests that load views do it too.
 void RegisterQmlTypes();

@@ -70,6 +70,8 @@ private slots:
     void moveSingleRowBothWays();
     void favouritesRenumberedAndOnTop();
     void updateSelectionByMd5();
+    void rowOfFunctionKey_data();
+    void rowOfFunctionKey();
 };
 
 void TestListModel::init()
@@ -616,6 +618,45 @@ void TestListModel::updateSelectionByMd5()
     model.updateSelection("unknown", "x");
     QCOMPARE(model.getSelection(1), QString("sel"));
     QCOMPARE(model.getSelection(0), QString());
+}
+
+void TestListModel::rowOfFunctionKey_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("searches");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    // Rows 2, 10, 12 and 15 say "hit", the others "miss".
+    QTest::newRow("no search: F1 is row 9") << 20 << QStringList{""} << 1 << 9;
+    QTest::newRow("no search: F8 is row 16") << 20 << QStringList{""} << 8 << 16;
+    QTest::newRow("no search: past the last row") << 12 << QStringList{""} << 4 << -1;
+    QTest::newRow("no F0") << 20 << QStringList{""} << 0 << -1;
+    QTest::newRow("no F9") << 20 << QStringList{""} << 9 << -1;
+    // Row 9 keeps the F1 of the search before while the new one hides it.
+    QTest::newRow("search: F1 is the first match from row 9 on") << 20 << QStringList{"", "hit"} << 1 << 10;
+    QTest::newRow("search: F3") << 20 << QStringList{"", "hit"} << 3 << 15;
+    QTest::newRow("search: fewer matches than keys") << 20 << QStringList{"", "hit"} << 4 << -1;
+    QTest::newRow("search: F8 is the eighth match") << 20 << QStringList{"", "miss"} << 8 << 19;
+    QTest::newRow("search: a match below row 9 has a digit") << 20 << QStringList{"", "hit 2"} << 1 << -1;
+    QTest::newRow("search: nothing matches") << 20 << QStringList{"", "kiwi"} << 1 << -1;
+    QTest::newRow("search cleared again") << 20 << QStringList{"", "hit", ""} << 1 << 9;
+}
+
+void TestListModel::rowOfFunctionKey()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, searches);
+    QFETCH(int, key);
+    QFETCH(int, row);
+    CCilpboardListModel model;
+    for (int i = rows - 1; i >= 0; --i)
+        model.prepend(TextRow((i == 2 || i == 10 || i == 12 || i == 15 ? "hit " : "miss ") + QString::number(i)));
+    for (const QString& search : searches)
+        model.filterTextQuickPaste(search);
+    QCOMPARE(model.rowOfFunctionKey(key), row);
+    // The row carries the label of that key.
+    if (row != -1)
+        QCOMPARE(model.data(model.index(row), CCilpboardListModel::FilterIndexRole).toInt(), key - 1);
 }
 
 QTEST_MAIN(TestListModel)

@@ -118,6 +118,16 @@ public:
         return drawn ? label->property("text").toString() : QString("<no label>");
     }
 
+    // The rows F1 .. F8 paste from a list now, as {"F1":row, ...} (keys without a row left out).
+    QString FunctionKeyRows(const QString& list) const
+    {
+        return Eval(QString("(function(m) { var rows = {}; for (var n = 1; n <= 8; ++n) {"
+                            " var row = m.rowOfFunctionKey(n); if (row !== -1) rows['F' + n] = row }"
+                            " return JSON.stringify(rows) })(%1.model)")
+                        .arg(list))
+            .toString();
+    }
+
     // The list shown now ("view" or "view_pin").
     QString CurrentList() const { return Eval("getCurList().objectName").toString(); }
     int CurrentRow() const { return Eval("getCurList().currentIndex").toInt(); }

@@ -157,7 +157,7 @@ void TestQuickPaste::opensOnHistoryAtRowZero()
     QCOMPARE(m.LabelText("view", 8), QString(QChar(0xe81f)));
     QCOMPARE(m.LabelText("view", 9), QString("F1"));
     QCOMPARE(m.LabelText("view", 11), QString("F3"));
-    QCOMPARE(m.Eval("JSON.stringify(view.filter_index_map)").toString(),
+    QCOMPARE(m.FunctionKeyRows("view"),
              QString(R"({"F1":9,"F2":10,"F3":11})"));
     QCOMPARE(m.Window()->flags() & (Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool),
              Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool);
@@ -255,13 +255,17 @@ void TestQuickPaste::functionKeyPastesLabelledRow()
         Search(search, false);
         QVERIFY(m.WaitRowsSettled());
     }
-    // The map holds what the rows show.
+    // The row the key pastes is the one that shows its label (the rows are
+    // numbered right after they arrive).
     const QString label = QKeySequence(key).toString();
-    const int row = m.Eval(QString("view.filter_index_map['%1']").arg(label)).toInt();
     if (!pasted.isEmpty()) {
+        int row = -1;
+        QTRY_VERIFY((row = m.History().rowOfFunctionKey(key - Qt::Key_F1 + 1)) != -1);
         QCOMPARE(m.History().getPlain(row), pasted);
         QVERIFY(m.History().isVisibleQp(row));
         QCOMPARE(m.LabelText("view", row), label);
+    } else {
+        QCOMPARE(m.History().rowOfFunctionKey(key - Qt::Key_F1 + 1), -1);
     }
     // F-keys act from the search field too.
     m.Key(key);
@@ -477,12 +481,12 @@ void TestQuickPaste::newCopyWhileSearchingIsSearchedToo()
     m.SetLists(Fruits(12));
     QVERIFY(m.Open());
     Search("apple", false);
-    QCOMPARE(m.Eval("JSON.stringify(view.filter_index_map)").toString(), QString(R"({"F1":10})"));
+    QCOMPARE(m.FunctionKeyRows("view"), QString(R"({"F1":10})"));
     m.Hub().copyPlainText("cherry new");
     QTRY_COMPARE(m.History().getPlain(0), QString("cherry new"));
     QTRY_VERIFY(!m.History().isVisibleQp(0));
     // "apple 8" moved to row 9 and carries F1 now.
-    QTRY_COMPARE(m.Eval("JSON.stringify(view.filter_index_map)").toString(), QString(R"({"F1":9,"F2":11})"));
+    QTRY_COMPARE(m.FunctionKeyRows("view"), QString(R"({"F1":9,"F2":11})"));
     QCOMPARE(m.LabelText("view", 9), QString("F1"));
     m.Key(Qt::Key_F2);
     ExpectPasted("apple 10");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlFile>
@@ -144,8 +145,21 @@ void TestResources::everyViewFileIsCompiledIn()
         if (!path.endsWith(".qml"))
             continue;
         QQmlEngine engine;
-        QQmlComponent component(&engine, QUrl("qrc:/" + path));
-        QVERIFY2(component.isReady(), qPrintable(path + ": " + component.errorString()));
+        QQmlComponent component(&engine);
+        const QFileInfo document(path);
+        if (ReadFile(":/" + path).startsWith("pragma Singleton")) {
+            // A singleton is reached through its folder's qmldir, as the views reach it.
+            component.setData(QString("import QtQml 2.12\nimport \"qrc:/%1\"\nQtObject { property var s: %2 }")
+                                  .arg(document.path(), document.baseName())
+                                  .toUtf8(),
+                              QUrl("qrc:/singleton-test.qml"));
+            QScopedPointer<QObject> object(component.create());
+            QVERIFY2(object && object->property("s").value<QObject*>(),
+                     qPrintable(path + ": " + component.errorString()));
+        } else {
+            component.loadUrl(QUrl("qrc:/" + path));
+            QVERIFY2(component.isReady(), qPrintable(path + ": " + component.errorString()));
+        }
         ++documents;
     }
     QVERIFY(documents >= 2);

@@ -1,0 +1,15 @@
+import QtQuick 2.12
+
+// A row of a CommonList, made for each row its search leaves: as wide as the
+// list and as high as its rows, holding the list's own row item
+// (sourceComponent), which reads the model's row from here.
+Loader {
+    // The CommonList the row belongs to.
+    property Item list
+    // The model's row (a row that leaves the view reads no role any more).
+    readonly property int row: model.row === undefined ? -1 : model.row
+
+    // (The list goes first when a window closes.)
+    width: list ? list.width : 0
+    height: list ? list.item_height : 0
+}
