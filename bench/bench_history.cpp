@@ -44,18 +44,10 @@ CBData MixedItem(int i)
     case CBData::Urls:
         d = FileRow({"/home/user/file" + QString::number(i), "/home/user/other file" + QString::number(i)});
         break;
-    case CBData::Html:
-        d = HtmlRow("<p><b>" + text + "</b></p>", text);
-        break;
-    case CBData::Image:
-        d = PictureRow(GetMd5(QString::number(i)));
-        break;
-    case CBData::Color:
-        d = ColorRow(QColor::fromRgb(QRgb(i * 2654435761u)));
-        break;
-    default:
-        d = TextRow(text);
-        break;
+    case CBData::Html: d = HtmlRow("<p><b>" + text + "</b></p>", text); break;
+    case CBData::Image: d = PictureRow(GetMd5(QString::number(i))); break;
+    case CBData::Color: d = ColorRow(QColor::fromRgb(QRgb(i * 2654435761u))); break;
+    default: d = TextRow(text); break;
     }
     d.selected = i % 7 == 0 ? "sel" : QString();
     return d;
@@ -169,9 +161,7 @@ class CStallMeter : public QObject
 public:
     CStallMeter()
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            longest = qMax(longest, clock.restart() - 10);
-        });
+        connect(&timer, &QTimer::timeout, this, [this] { longest = qMax(longest, clock.restart() - 10); });
         timer.setTimerType(Qt::PreciseTimer);
         timer.start(10);
         clock.start();

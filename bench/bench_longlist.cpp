@@ -230,8 +230,8 @@ void Print(const Subject& s, const Results& r)
         std::printf("      (%s)\n", qPrintable(s.note));
     std::printf("    longest stall while \"%s\" is typed:          %7.1f ms (worst %7.1f)\n", qPrintable(kSearch),
                 r.typed.median, r.typed.worst);
-    std::printf("    longest stall while the search is cleared:         %7.1f ms (worst %7.1f)\n",
-                r.cleared.median, r.cleared.worst);
+    std::printf("    longest stall while the search is cleared:         %7.1f ms (worst %7.1f)\n", r.cleared.median,
+                r.cleared.worst);
     for (const QString& failure : r.failures)
         std::printf("    failed: %s\n", qPrintable(failure));
 }
@@ -247,7 +247,9 @@ QString WaitWindow(const std::function<QString()>& find)
 bool OwnsClipboard(const QString& text)
 {
     return QTest::qWaitFor(
-        [&] { return QString::fromUtf8(ToolOutput("xclip", {"-selection", "clipboard", "-o"}, 5000)) == text; },
+        [&] {
+            return QString::fromUtf8(ToolOutput("xclip", {"-selection", "clipboard", "-o"}, 5000)) == text;
+        },
         10000);
 }
 
@@ -284,7 +286,10 @@ int main(int argc, char** argv)
                                   Xdotool({"key", "ctrl+shift+c"});
                                   return WaitWindow([pid] { return TestDesktop::VisibleWindowOfType(pid, "NORMAL"); });
                               },
-                              QRect(0, 52, 350, 400), {"ctrl+f"}, {"Tab"}, {}};
+                              QRect(0, 52, 350, 400),
+                              {"ctrl+f"},
+                              {"Tab"},
+                              {}};
     const Subject quick_paste{"Varnekit, quick paste",
                               [pid] {
                                   Xdotool({"key", "Escape"});
@@ -292,7 +297,9 @@ int main(int argc, char** argv)
                                   return WaitWindow(
                                       [pid] { return TestDesktop::VisibleWindowOfSize(pid, QSize(500, 600)); });
                               },
-                              QRect(1, 56, 498, 520), {"Tab"}, {"Tab"},
+                              QRect(1, 56, 498, 520),
+                              {"Tab"},
+                              {"Tab"},
                               "the current row's key label changes colour over 200 ms"};
     const Results own_main = Measure(main_window);
     const Results own_quick = Measure(quick_paste);
@@ -312,14 +319,16 @@ int main(int argc, char** argv)
     }
     // Its main window lists the items; typing there searches them.
     const qint64 copyq_pid = peer.Pid();
-    const Subject copyq{QString("%1, main window")
-                            .arg(QString::fromUtf8(ToolOutput("copyq", {"--version"})).section('\n', 0, 0)),
-                        [&peer, copyq_pid] {
-                            peer.Client({"show"});
-                            return WaitWindow(
-                                [copyq_pid] { return TestDesktop::VisibleWindowOfType(copyq_pid, "NORMAL"); });
-                        },
-                        QRect(0, 0, -1, -1), {}, {}, {}};
+    const Subject copyq{
+        QString("%1, main window").arg(QString::fromUtf8(ToolOutput("copyq", {"--version"})).section('\n', 0, 0)),
+        [&peer, copyq_pid] {
+            peer.Client({"show"});
+            return WaitWindow([copyq_pid] { return TestDesktop::VisibleWindowOfType(copyq_pid, "NORMAL"); });
+        },
+        QRect(0, 0, -1, -1),
+        {},
+        {},
+        {}};
     Print(copyq, Measure(copyq));
     return 0;
 }

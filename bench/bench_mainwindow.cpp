@@ -115,7 +115,9 @@ private:
 
 QImage Grab(WId window, const QRect& area)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(window, area.x(), area.y(), area.width(), area.height()).toImage();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window, area.x(), area.y(), area.width(), area.height())
+        .toImage();
 }
 
 // Polls the window's area until `done` accepts what it shows; when (ms), or -1.

@@ -107,7 +107,8 @@ int main(int argc, char** argv)
         "copyq",
         [&](const QString& text) {
             watcher.reset(peer.WatchRow0(text));
-            QObject::connect(watcher.get(), qOverload<int, QProcess::ExitStatus>(&QProcess::finished), [] { Arrived(); });
+            QObject::connect(watcher.get(), qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
+                             [] { Arrived(); });
             // Its client must be connected and looking before the write starts.
             QTest::qWait(150);
         },

@@ -27,7 +27,8 @@
 namespace {
 
 constexpr int kItems = 300;
-const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 20;
+const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
+                                                                     : 20;
 constexpr int kTimeoutMs = 5000;
 // Later starts whose first show is timed with warm caches.
 constexpr int kStarts = 10;
@@ -157,7 +158,10 @@ class WindowKeys
 public:
     // Takes the screen at the window's place as it is now, empty.
     WindowKeys(const Subject& s, PasteTargetProcess& target)
-        : m_subject(s), m_target(target), m_window(s.window_area), m_empty(m_window.Now())
+        : m_subject(s)
+        , m_target(target)
+        , m_window(s.window_area)
+        , m_empty(m_window.Now())
     {
     }
     // The target in front, then the hot key to the window drawn: ms, or -1.
@@ -302,8 +306,8 @@ void Print(const char* name, const Results& r)
                 r.digit.worst);
     std::printf("    search keystroke to the first row redrawn:    %7.1f ms (worst %7.1f)\n", r.search.median,
                 r.search.worst);
-    std::printf("    search keystroke to the rows at rest:         %7.1f ms (worst %7.1f)\n",
-                r.search_settled.median, r.search_settled.worst);
+    std::printf("    search keystroke to the rows at rest:         %7.1f ms (worst %7.1f)\n", r.search_settled.median,
+                r.search_settled.worst);
     for (const QString& failure : r.failures)
         std::printf("    failed or timed out: %s\n", qPrintable(failure));
 }
@@ -348,8 +352,13 @@ int main(int argc, char** argv)
 
     // The window is 500 x 600 in the middle of the screen; its first row's label at its right.
     // A quick paste changes neither the list nor, once it is over, the clipboard.
-    const Subject varnekit{"ctrl+shift+v", "Tab", QRect(kPointer + QPoint(20, 10), QSize(24, 12)), QRect(846, 290, 28, 20),
-                           QRect(392, 268, 496, 440), [] { return Item(2); }, [](const QString&) { return Item(0); }};
+    const Subject varnekit{"ctrl+shift+v",
+                           "Tab",
+                           QRect(kPointer + QPoint(20, 10), QSize(24, 12)),
+                           QRect(846, 290, 28, 20),
+                           QRect(392, 268, 496, 440),
+                           [] { return Item(2); },
+                           [](const QString&) { return Item(0); }};
     Results own;
     ProgramHome home;
     FillHistory(home, kItems, 0);
@@ -369,8 +378,8 @@ int main(int argc, char** argv)
     for (int start = 0; start < kStarts; ++start) {
         VarnekitProcess program(home);
         const double ms = program.WaitReady() && (QTest::qWait(kIdleAfterStartMs), true)
-                              ? WindowKeys(varnekit, target).ShowOnce()
-                              : -1;
+            ? WindowKeys(varnekit, target).ShowOnce()
+            : -1;
         if (ms < 0)
             own.failures << "first show of a later start";
         else
@@ -387,17 +396,21 @@ int main(int argc, char** argv)
     const QString copyq_home = CopyqPeer::NewHome();
     auto peer = std::make_unique<CopyqPeer>(copyq_home);
     if (!peer->Start() || !peer->WaitReady(0) || !peer->Fill(kItems, 0) || !peer->WaitReady(kItems)
-        || !peer->Client({"eval", "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
-                                  " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"})) {
+        || !peer->Client({"eval",
+                          "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
+                          " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"})) {
         std::printf("  CopyQ: could not be set up\n");
         return 1;
     }
     QTest::qWait(kIdleAfterStartMs);
     // Its menu opens at the pointer: the search line, then the items.
     // It moves a pasted item to its top and leaves it on the clipboard.
-    const Subject copyq{"ctrl+shift+v", "", QRect(kPointer + QPoint(20, 10), QSize(24, 12)),
+    const Subject copyq{"ctrl+shift+v",
+                        "",
+                        QRect(kPointer + QPoint(20, 10), QSize(24, 12)),
                         QRect(kPointer + QPoint(30, 26), QSize(260, 16)),
-                        QRect(kPointer + QPoint(2, 24), QSize(300, 120)), [&peer] {
+                        QRect(kPointer + QPoint(2, 24), QSize(300, 120)),
+                        [&peer] {
                             QByteArray text;
                             peer->Client({"read", "2"}, &text);
                             return QString::fromUtf8(text);

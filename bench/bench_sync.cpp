@@ -365,8 +365,7 @@ void FreeSpaceCheck(QTextStream& out, const QString& folder)
 }
 
 // One data-sync transfer between two fresh instances: its seconds, or "" when it failed.
-QString Sync(QTextStream& out, const QString& root, const QString& source, const QByteArray& sourceMd5,
-             bool* identical)
+QString Sync(QTextStream& out, const QString& root, const QString& source, const QByteArray& sourceMd5, bool* identical)
 {
     QTcpServer probe;
     probe.listen(QHostAddress::AnyIPv4, 0);
@@ -381,7 +380,9 @@ QString Sync(QTextStream& out, const QString& root, const QString& source, const
     const qint64 reports = fetcher.Value("reports").toLongLong();
     out << Line("Varnekit data sync", seconds, fetcher.Value("peak_kib"), owner.Value("peak_kib"))
         << QString("   login %1 s").arg(fetcher.Value("login_seconds"))
-        << QString("   %1 progress reports (%2 KiB a read)").arg(reports).arg(reports > 0 ? kFileSize / 1024 / reports : 0)
+        << QString("   %1 progress reports (%2 KiB a read)")
+               .arg(reports)
+               .arg(reports > 0 ? kFileSize / 1024 / reports : 0)
         << "\n";
     out.flush();
     fetcher.Finish();

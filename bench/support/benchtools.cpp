@@ -5,8 +5,8 @@
 #include "clipboard/cpictureencoder.h"
 #include "foundation/common.h"
 #include "support/app/testdesktop.h"
-#include "support/clipboard/itemrows.h"
 #include "support/app/varnekitprocess.h"
+#include "support/clipboard/itemrows.h"
 
 #include <QBuffer>
 #include <QDir>

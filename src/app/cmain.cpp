@@ -46,10 +46,14 @@ const QVariantList kUsage = {
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Varnekit will monitor all your clipboard data")},
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "List item can be dragged out to other application")},
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Once you pinned a item, it will stay in Pin view")},
-    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "By pressing the \"Left\"/\"Right\" arrow keys you can switch "
-                                                 "between Clipboard and Pin view")},
-    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Anything you change in the Preview Panel, e.g. text selection and "
-                                                 "image rotation, will be saved")},
+    QStringList{"li",
+                QT_TRANSLATE_NOOP("Usage",
+                                  "By pressing the \"Left\"/\"Right\" arrow keys you can switch "
+                                  "between Clipboard and Pin view")},
+    QStringList{"li",
+                QT_TRANSLATE_NOOP("Usage",
+                                  "Anything you change in the Preview Panel, e.g. text selection and "
+                                  "image rotation, will be saved")},
     "</ul>",
     "<br/>",
     "<br/>",
@@ -57,8 +61,10 @@ const QVariantList kUsage = {
     QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Quick paste window can be activated by pressing \"%1\" by default"),
                 SettingsKey::key_show_quick_paste},
     "<ul>",
-    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Pressing \"Enter\" (or double click) can paste the selected item "
-                                                 "to the active window")},
+    QStringList{"li",
+                QT_TRANSLATE_NOOP("Usage",
+                                  "Pressing \"Enter\" (or double click) can paste the selected item "
+                                  "to the active window")},
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Pressing \"Ctrl+F\" or \"Tab\" can switch focus to search input")},
     "</ul>",
     "<br/>",
@@ -68,8 +74,10 @@ const QVariantList kUsage = {
     QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Local")},
     "<ol>",
     QStringList{"li", QT_TRANSLATE_NOOP("Usage", "Send your ip address to your remote computers")},
-    QStringList{"li", QT_TRANSLATE_NOOP("Usage", "If your IP address requires a password you will need to enter "
-                                                 "that as well")},
+    QStringList{"li",
+                QT_TRANSLATE_NOOP("Usage",
+                                  "If your IP address requires a password you will need to enter "
+                                  "that as well")},
     "</ol>",
     QStringList{"p", QT_TRANSLATE_NOOP("Usage", "Remote")},
     "<ol>",
@@ -215,8 +223,8 @@ void CMain::InitContext4Engine(QQmlContext* cxt)
     cxt->setContextProperty("m_model_pin", &manager.m_model_pin);
     cxt->setContextProperty("m_utilities", &Hub());
     cxt->setContextProperty("m_ini", &Settings());
-    cxt->engine()->addImageProvider("img", new CQuickImageProvider(QQmlImageProviderBase::Image,
-                                                                   QQmlImageProviderBase::Flags()));
+    cxt->engine()->addImageProvider(
+        "img", new CQuickImageProvider(QQmlImageProviderBase::Image, QQmlImageProviderBase::Flags()));
     cxt->engine()->setNetworkAccessManagerFactory(&CLocalOnlyNetwork::Instance());
 }
 

@@ -228,8 +228,8 @@ QByteArray CUpdaterHelper::GetARemoteFileContexts(const QString& url)
     // While a network manager lives, Qt looks at the network interfaces every
     // 10 s; one for this download alone lets the idle program sleep.
     QNetworkAccessManager network;
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        network.get(request), [](QNetworkReply* r) { r->deleteLater(); });
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network.get(request),
+                                                                         [](QNetworkReply* r) { r->deleteLater(); });
 
     QByteArray body;
     bool too_large = false;

@@ -28,8 +28,7 @@ class CUpdaterHelper : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool is_updating READ is_updating WRITE set_is_updating NOTIFY is_updatingChanged)
-    Q_PROPERTY(bool is_user_required READ is_user_required WRITE set_is_user_required NOTIFY
-                   is_user_requiredChanged)
+    Q_PROPERTY(bool is_user_required READ is_user_required WRITE set_is_user_required NOTIFY is_user_requiredChanged)
 public:
     explicit CUpdaterHelper(QObject* parent = nullptr);
 

@@ -95,10 +95,16 @@ QHash<int, QByteArray> CCilpboardListModel::roleNames() const
 QHash<int, QByteArray> CCilpboardListModel::RoleNames()
 {
     return {
-        {PlainRole, "plain"},           {ValRole, "val"},         {TypeRole, "type"},
-        {PinStatusRole, "pin_status"},  {IsVisibleRole, "is_visible"},
-        {IsVisibleQpRole, "is_visible_qp"}, {SelectedRole, "selected"}, {Md5Role, "md5"},
-        {FavNumRole, "fav_num"},        {FilterIndexRole, "filter_index"},
+        {PlainRole, "plain"},
+        {ValRole, "val"},
+        {TypeRole, "type"},
+        {PinStatusRole, "pin_status"},
+        {IsVisibleRole, "is_visible"},
+        {IsVisibleQpRole, "is_visible_qp"},
+        {SelectedRole, "selected"},
+        {Md5Role, "md5"},
+        {FavNumRole, "fav_num"},
+        {FilterIndexRole, "filter_index"},
     };
 }
 
@@ -281,15 +287,13 @@ void CCilpboardListModel::resetModelData()
 
 int CCilpboardListModel::getImgCount()
 {
-    return int(std::count_if(rows.cbegin(), rows.cend(),
-                             [](const CBData& d) { return d.type == CBData::Image; }));
+    return int(std::count_if(rows.cbegin(), rows.cend(), [](const CBData& d) { return d.type == CBData::Image; }));
 }
 
 int CCilpboardListModel::getTextCount()
 {
-    return int(std::count_if(rows.cbegin(), rows.cend(), [](const CBData& d) {
-        return d.type == CBData::Html || d.type == CBData::Text;
-    }));
+    return int(std::count_if(rows.cbegin(), rows.cend(),
+                             [](const CBData& d) { return d.type == CBData::Html || d.type == CBData::Text; }));
 }
 
 int CCilpboardListModel::getOthersCount()
@@ -465,8 +469,8 @@ void CCilpboardListModel::KeepUnreadableFile(QFile& file)
     file.close();
     const QString kept = PutAsideUnreadableHistory(file.fileName());
     if (!kept.isEmpty())
-        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)" << "unreadable history kept as"
-                   << kept;
+        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)"
+                   << "unreadable history kept as" << kept;
     else
         qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)"
                    << "could not keep unreadable history" << file.fileName();

@@ -249,7 +249,7 @@ CBData CClipboardManager::FromImage(const QMimeData* mime)
 // Bytes that claim to be a picture but don't decode would give an "Image" row with
 // nothing to show or paste: such a content gives an empty record, which is not recorded.
 CBData CClipboardManager::RecordPicture(QByteArray encoded, QImage img, const QString& folder,
-                                       const QStringList& formats)
+                                        const QStringList& formats)
 {
     if (!encoded.isEmpty()) {
         img = QImage::fromData(encoded);

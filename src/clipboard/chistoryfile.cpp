@@ -89,8 +89,7 @@ void CHistoryFile::WriteRecord(QDataStream& stream, const CBData& d)
     stream << qint32(d.type) << d.plain << d.md5 << d.val << d.selected << qint32(d.fav_num);
 }
 
-CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with_fav, CBData& out,
-                                                  int* addresses_left)
+CHistoryFile::ReadResult CHistoryFile::ReadRecord(QDataStream& stream, bool with_fav, CBData& out, int* addresses_left)
 {
     qint32 type = 0;
     qint32 fav_num = -1;
@@ -191,8 +190,9 @@ bool CHistoryFile::ReadUrlList(QDataStream& stream, QVariant& out, int* addresse
         const QByteArray head = stream.device() ? stream.device()->peek(sizeof(quint32)) : QByteArray();
         if (head.size() != int(sizeof(quint32)))
             return false;
-        const quint32 count = stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(head.constData())
-                                                                          : qFromLittleEndian<quint32>(head.constData());
+        const quint32 count = stream.byteOrder() == QDataStream::BigEndian
+            ? qFromBigEndian<quint32>(head.constData())
+            : qFromLittleEndian<quint32>(head.constData());
         if (count > quint32(*addresses_left))
             return false;
         *addresses_left -= int(count);

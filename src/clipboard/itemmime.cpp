@@ -39,14 +39,9 @@ QMimeData* GetMimeFromCBData(const CBData& d)
         mime->setColorData(QVariant(d.val.toString()));
         mime->setText(d.plain);
         break;
-    case CBData::Text:
-        mime->setText(d.val.toString());
-        break;
-    case CBData::Unknown:
-        qDebug() << "GetMimeFromCBData unknown type" << d.type;
-        break;
-    default:
-        break;
+    case CBData::Text: mime->setText(d.val.toString()); break;
+    case CBData::Unknown: qDebug() << "GetMimeFromCBData unknown type" << d.type; break;
+    default: break;
     }
     return mime;
 }

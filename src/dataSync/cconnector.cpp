@@ -267,8 +267,7 @@ void CConnector::OnFileReceived(const QString& path, const QString& ip)
                                   {TransferLimits::kMaxPeerHistoryRows, TransferLimits::kMaxPeerHistoryAddresses})
                 != CHistoryFile::FileResult::Unreadable;
         QMetaObject::invokeMethod(
-            this, [this, path, ip, read, ok, rows] { OnHistoryRead(path, ip, read, ok, rows); },
-            Qt::QueuedConnection);
+            this, [this, path, ip, read, ok, rows] { OnHistoryRead(path, ip, read, ok, rows); }, Qt::QueuedConnection);
     });
 }
 

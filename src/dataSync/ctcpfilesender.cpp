@@ -180,8 +180,8 @@ qint64 CTcpFileSender::SendBuffered(qint64 bytes)
         if (m_buffer.isEmpty())
             return 0;
     }
-    const ssize_t sent =
-        ::send(m_stream, m_buffer.constData() + m_bufferSent, size_t(m_buffer.size() - m_bufferSent), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(m_stream, m_buffer.constData() + m_bufferSent, size_t(m_buffer.size() - m_bufferSent),
+                                MSG_NOSIGNAL);
     if (sent > 0)
         m_bufferSent += sent;
     return sent;

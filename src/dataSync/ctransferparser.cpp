@@ -19,8 +19,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSysInfo>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -123,8 +123,7 @@ bool CTransferParser::Admits(QWebSocket* s, const QString& cmd)
         return false;
     if (session->inbound && cmd.startsWith(kLogin))
         return true;
-    if (!session->inbound
-        && (cmd.startsWith(kLoginAccepted) || cmd.startsWith(kLoginRefused) || cmd == kServerFull))
+    if (!session->inbound && (cmd.startsWith(kLoginAccepted) || cmd.startsWith(kLoginRefused) || cmd == kServerFull))
         return true;
     DropBeforeLogin(s, TagOf(cmd));
     return false;

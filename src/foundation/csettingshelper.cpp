@@ -21,8 +21,7 @@ namespace {
 
 QString NativeShortcut(const char* portable)
 {
-    return QKeySequence(QString::fromLatin1(portable), QKeySequence::NativeText)
-        .toString(QKeySequence::NativeText);
+    return QKeySequence(QString::fromLatin1(portable), QKeySequence::NativeText).toString(QKeySequence::NativeText);
 }
 
 } // namespace
@@ -32,8 +31,7 @@ CSettingsHelper::CSettingsHelper(QObject* parent)
     , m_settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(), QString())
 {
     MakeFilePrivate();
-    qDebug() << m_settings.fileName()
-             << QMetaEnum::fromType<QSettings::Format>().valueToKey(m_settings.format());
+    qDebug() << m_settings.fileName() << QMetaEnum::fromType<QSettings::Format>().valueToKey(m_settings.format());
 
     m_top.insert(SettingsKey::app_autoupdate, true);
     m_top.insert(SettingsKey::app_theme_color, true);

@@ -1,8 +1,7 @@
 #pragma once
 
 // Process-wide instance created on first use and destroyed after main returns.
-template <typename T>
-class CSingleton
+template <typename T> class CSingleton
 {
 public:
     static T& Instance()

@@ -63,7 +63,7 @@ protected:
         m_filled.notify_one();
     }
     // Every record is flushed as it is written.
-    void flush_() override {}
+    void flush_() override { }
 
 private:
     void WriteQueued()

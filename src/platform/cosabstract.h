@@ -32,15 +32,23 @@ public:
     // Moves one file; returns at once.
     virtual void SysMoveFile(const QString& src, const QString& dst) = 0;
     // First call at start-up, before any window exists.
-    virtual void InitApp() {}
-    virtual void InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx) { Q_UNUSED(wnd) Q_UNUSED(ctx) }
-    virtual void InitQuickPasteWnd(QQuickWindow* wnd, QQmlContext* ctx) { Q_UNUSED(wnd) Q_UNUSED(ctx) }
+    virtual void InitApp() { }
+    virtual void InitMainWnd(QQuickWindow* wnd, QQmlContext* ctx)
+    {
+        Q_UNUSED(wnd)
+        Q_UNUSED(ctx)
+    }
+    virtual void InitQuickPasteWnd(QQuickWindow* wnd, QQmlContext* ctx)
+    {
+        Q_UNUSED(wnd)
+        Q_UNUSED(ctx)
+    }
     virtual bool isSysDarkMode() { return false; }
     // The screen of the frontmost window, never null.
     virtual QScreen* GetTriggeredScreen() = 0;
     // Remembers the active window as the target of the next Paste, just before
     // the program's own window comes to the front. Nothing by default.
-    virtual void UpdateLastRunningApp() {}
+    virtual void UpdateLastRunningApp() { }
     // The watcher is called with the new value whenever the desktop's dark
     // setting really changes; an empty one stops the calls. Never by default.
     virtual void setDarkModeWatcher(const std::function<void(bool)>& watcher) { Q_UNUSED(watcher) }

@@ -98,11 +98,8 @@ bool CDragHelper::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::MouseButtonRelease:
-        Reset();
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: Reset(); break;
+    default: break;
     }
     return false;
 }
@@ -126,9 +123,8 @@ void CDragHelper::startDrag(CCilpboardListModel* model, int index, QQuickItem* i
     QQuickItemGrabResult* result = grab.data();
     const QPointer<CCilpboardListModel> guarded(model);
     const QColor background = item_obj->window() ? item_obj->window()->color() : QColor(Qt::white);
-    connect(result, &QQuickItemGrabResult::ready, this, [this, result, guarded, index, md5, background] {
-        OnGrabReady(result, guarded, index, md5, background);
-    });
+    connect(result, &QQuickItemGrabResult::ready, this,
+            [this, result, guarded, index, md5, background] { OnGrabReady(result, guarded, index, md5, background); });
 }
 
 QSharedPointer<QQuickItemGrabResult> CDragHelper::TakeGrab(QQuickItemGrabResult* grab)

@@ -21,11 +21,11 @@ public:
 
     // What Ctrl+D on the current list comes to.
     enum Deletion {
-        DeleteNothing,  // no current row
-        RefuseRemote,   // a host's list is not ours to change
-        DeleteRow,      // a history row below the top
-        DeleteTopRow,   // the history's top row: the clipboard then takes the new top
-        AskFavourite,   // a favourite pin goes only after the user agrees
+        DeleteNothing, // no current row
+        RefuseRemote, // a host's list is not ours to change
+        DeleteRow, // a history row below the top
+        DeleteTopRow, // the history's top row: the clipboard then takes the new top
+        AskFavourite, // a favourite pin goes only after the user agrees
         DeletePin,
     };
     Q_ENUM(Deletion)

@@ -35,7 +35,7 @@ public:
             Qt::QueuedConnection);
     }
 
-    void abort() override {}
+    void abort() override { }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

@@ -78,7 +78,7 @@ int Percent(qreal fraction)
 bool IsPlainName(const QString& name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\')
-           && !name.contains(QChar(0));
+        && !name.contains(QChar(0));
 }
 
 QString PinFilePath(int index)
@@ -150,7 +150,7 @@ QColor CQmlHelper::legibleTextOn(QColor background)
         return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
     };
     const qreal luminance = 0.2126 * linear(background.redF()) + 0.7152 * linear(background.greenF())
-                            + 0.0722 * linear(background.blueF());
+        + 0.0722 * linear(background.blueF());
     // Contrast with black (luminance + 0.05) / 0.05 against white's 1.05 / (luminance + 0.05).
     const qreal on_black = (luminance + 0.05) / 0.05;
     const qreal on_white = 1.05 / (luminance + 0.05);
@@ -245,9 +245,8 @@ bool CQmlHelper::isSinglePixUrl(QVariant v)
 
 bool CQmlHelper::revealInExplorer(QVariant var)
 {
-    const QList<QUrl> urls = var.userType() == QMetaType::QString
-                                 ? QList<QUrl>{QUrl::fromLocalFile(var.toString())}
-                                 : var.value<QList<QUrl>>();
+    const QList<QUrl> urls = var.userType() == QMetaType::QString ? QList<QUrl>{QUrl::fromLocalFile(var.toString())}
+                                                                  : var.value<QList<QUrl>>();
     if (urls.isEmpty()) {
         qWarning() << kLogNothingToReveal << kLogRevealFunction << var;
         return false;
@@ -288,8 +287,8 @@ QString CQmlHelper::getPortableTextFromKey(int key)
 
 QString CQmlHelper::getSavingPath(QString file_name)
 {
-    return CFileDialog::GetSaveDirPath(nullptr, QCoreApplication::translate("Global", "Please choose a url"),
-                                       file_name, QString(), nullptr, QFileDialog::Options());
+    return CFileDialog::GetSaveDirPath(nullptr, QCoreApplication::translate("Global", "Please choose a url"), file_name,
+                                       QString(), nullptr, QFileDialog::Options());
 }
 
 void CQmlHelper::moveDownloadedFile(QString ip, QString file_name, QString path_des)
@@ -393,8 +392,7 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
     // The newest item is pasted as it stands, unless the program that copied it has
     // quit since and taken the clipboard's content with it.
     const QMimeData* current = OSServices()->GetClipboard()->mimeData();
-    const bool onClipboard =
-        current && !current->formats().isEmpty()
+    const bool onClipboard = current && !current->formats().isEmpty()
         && (model == &history ? index == 0 : history.rowCount() > 0 && model->getMd5(index) == history.getMd5(0));
     m_quick_paste_running = true;
     // The paste key stroke makes terminals paste PRIMARY, other programs the clipboard.

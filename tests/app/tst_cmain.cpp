@@ -318,17 +318,22 @@ void TestCMain::usageTextNamesTheShortcutsAsSet_data()
     QTest::addColumn<QString>("quickPaste");
     QTest::addColumn<QString>("mainSentence"); // empty: left out
     QTest::addColumn<QString>("quickPasteSentence");
-    QTest::newRow("defaults") << "Ctrl+Shift+C" << "Ctrl+Shift+V"
+    QTest::newRow("defaults") << "Ctrl+Shift+C"
+                              << "Ctrl+Shift+V"
                               << "<p>Try pressing \"Ctrl+Shift+C\" to activate main window.</p>"
                               << "<p>Quick paste window can be activated by pressing \"Ctrl+Shift+V\" by default</p>";
-    QTest::newRow("changed") << "Meta+Alt+K" << "F9"
+    QTest::newRow("changed") << "Meta+Alt+K"
+                             << "F9"
                              << "<p>Try pressing \"Meta+Alt+K\" to activate main window.</p>"
                              << "<p>Quick paste window can be activated by pressing \"F9\" by default</p>";
-    QTest::newRow("a key that is markup") << "Ctrl+<" << "Ctrl+&"
-                                          << "<p>Try pressing \"Ctrl+&lt;\" to activate main window.</p>"
-                                          << "<p>Quick paste window can be activated by pressing \"Ctrl+&amp;\" by default</p>";
+    QTest::newRow("a key that is markup")
+        << "Ctrl+<"
+        << "Ctrl+&"
+        << "<p>Try pressing \"Ctrl+&lt;\" to activate main window.</p>"
+        << "<p>Quick paste window can be activated by pressing \"Ctrl+&amp;\" by default</p>";
     QTest::newRow("no main-window shortcut")
-        << "" << "Ctrl+Shift+V" << QString()
+        << ""
+        << "Ctrl+Shift+V" << QString()
         << "<p>Quick paste window can be activated by pressing \"Ctrl+Shift+V\" by default</p>";
 }
 

@@ -1,5 +1,5 @@
-#include "app/csystemtrayicon.h"
 #include "app/cmain.h"
+#include "app/csystemtrayicon.h"
 #include "foundation/csettingshelper.h"
 #include "foundation/csingleton.h"
 #include "qmlbridge/cqmlhelper.h"

@@ -1,6 +1,6 @@
 #include "app/cupdaterhelper.h"
-#include "support/logtext.h"
 #include "support/app/urlrecorder.h"
+#include "support/logtext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -281,8 +281,9 @@ void TestCUpdaterHelper::feedDecidesTheResult_data()
     QTest::newRow("same version") << Response(200, Feed("1.5.1")) << "sigNoUpdates";
     QTest::newRow("older version") << Response(200, Feed("1.5.0.9")) << "";
     QTest::newRow("only the first channel is read")
-        << Response(200, FeedOf(Channel("1.5.1", "https://varnekit.app/a", "https://varnekit.app/n")
-                              + Channel("2.0", "https://varnekit.app/b", "https://varnekit.app/n")))
+        << Response(200,
+                    FeedOf(Channel("1.5.1", "https://varnekit.app/a", "https://varnekit.app/n")
+                           + Channel("2.0", "https://varnekit.app/b", "https://varnekit.app/n")))
         << "sigNoUpdates";
     QTest::newRow("not XML") << Response(200, "<rss><channel><item>") << "sigCheckFailed";
     QTest::newRow("empty body") << Response(200, "") << "sigCheckFailed";
@@ -304,7 +305,7 @@ void TestCUpdaterHelper::feedDecidesTheResult()
     m_updater->updateSilentlyViaUser();
 
     // The result comes while the check still counts as running and as the user's.
-    QStringList expected {"is_updatingChanged 1 1"};
+    QStringList expected{"is_updatingChanged 1 1"};
     if (!result.isEmpty())
         expected << result + " 1 1";
     expected << "is_updatingChanged 0 0";
@@ -323,8 +324,9 @@ void TestCUpdaterHelper::newerVersionAnnouncedWithNotesThenAnsweredFromMemory()
     m_updater->updateSilentlyViaUser();
 
     const QString found = "sigFoundUpdates 1.5.01.1 " + notes;
-    QCOMPARE(m_events, QStringList({"is_updatingChanged 1 0", found + " 1 0", "is_updatingChanged 0 0",
-                                    "is_updatingChanged 1 1", found + " 1 1", "is_updatingChanged 0 0"}));
+    QCOMPARE(m_events,
+             QStringList({"is_updatingChanged 1 0", found + " 1 0", "is_updatingChanged 0 0", "is_updatingChanged 1 1",
+                          found + " 1 1", "is_updatingChanged 0 0"}));
     QCOMPARE(m_server->Requests(), 2);
 }
 
@@ -366,8 +368,7 @@ void TestCUpdaterHelper::silentServerEndsTheCheckAtTheTimeLimit()
     m_updater->updateSilently();
 
     QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(m_events,
-             QStringList({"is_updatingChanged 1 0", "sigCheckFailed 1 1", "is_updatingChanged 0 0"}));
+    QCOMPARE(m_events, QStringList({"is_updatingChanged 1 0", "sigCheckFailed 1 1", "is_updatingChanged 0 0"}));
     QCOMPARE(m_server->Requests(), 1);
 
     m_server->Serve("/appcast.xml", Response(200, Feed("1.5.1")));
@@ -399,8 +400,9 @@ void TestCUpdaterHelper::downloadOpensOnlyWebAddresses()
     QCOMPARE(m_events.size(), enclosure.isEmpty() ? 2 : 3);
 
     if (!opened)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(LogText(
-                                               {CUpdaterHelper::kLogDownloadFunction, CUpdaterHelper::kLogNotOpened}))));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QRegularExpression::escape(
+                                 LogText({CUpdaterHelper::kLogDownloadFunction, CUpdaterHelper::kLogNotOpened}))));
     m_updater->downloadNewVersion();
 
     QCOMPARE(m_desktop.opened, opened ? QList<QUrl>({QUrl(enclosure)}) : QList<QUrl>());

@@ -51,9 +51,9 @@ struct Home
 bool CatchesSignal(qint64 pid, int sig)
 {
     const QByteArray status = ReadFile(QString("/proc/%1/status").arg(pid));
-    const QRegularExpressionMatch match
-        = QRegularExpression("^SigCgt:\\s*([0-9a-f]+)$", QRegularExpression::MultilineOption)
-              .match(QString::fromLatin1(status));
+    const QRegularExpressionMatch match = QRegularExpression("^SigCgt:\\s*([0-9a-f]+)$",
+                                                             QRegularExpression::MultilineOption)
+                                              .match(QString::fromLatin1(status));
     return match.hasMatch() && (match.captured(1).toULongLong(nullptr, 16) >> (sig - 1)) & 1;
 }
 
@@ -85,9 +85,9 @@ public:
     bool WaitReady()
     {
         return m_weston.waitForStarted()
-               && QTest::qWaitFor([this] { return QFileInfo::exists(m_socket) || m_weston.state() != QProcess::Running; },
-                                  15000)
-               && m_weston.state() == QProcess::Running;
+            && QTest::qWaitFor([this] { return QFileInfo::exists(m_socket) || m_weston.state() != QProcess::Running; },
+                               15000)
+            && m_weston.state() == QProcess::Running;
     }
     // What a program started in the session finds in its environment.
     static QProcessEnvironment Variables()
@@ -175,10 +175,14 @@ void TestEntry::firstAndLaterStart_data()
     QTest::addColumn<QString>("storedTheme"); // empty: first start, no settings yet
     QTest::addColumn<bool>("first");
     QTest::addColumn<QString>("theme");
-    QTest::newRow("first start, light desktop") << "light" << "" << true << "true";
-    QTest::newRow("first start, dark desktop") << "dark" << "" << true << "false";
-    QTest::newRow("later start, dark desktop") << "dark" << "true" << false << "true";
-    QTest::newRow("later start, light desktop") << "light" << "false" << false << "false";
+    QTest::newRow("first start, light desktop") << "light"
+                                                << "" << true << "true";
+    QTest::newRow("first start, dark desktop") << "dark"
+                                               << "" << true << "false";
+    QTest::newRow("later start, dark desktop") << "dark"
+                                               << "true" << false << "true";
+    QTest::newRow("later start, light desktop") << "light"
+                                                << "false" << false << "false";
 }
 
 void TestEntry::firstAndLaterStart()
@@ -211,8 +215,10 @@ void TestEntry::platformInAWaylandSession_data()
 {
     QTest::addColumn<QString>("chosen"); // QT_QPA_PLATFORM as the user set it
     QTest::addColumn<QString>("platform");
-    QTest::newRow("nothing chosen") << "" << "xcb";
-    QTest::newRow("the user's choice") << "wayland" << "wayland";
+    QTest::newRow("nothing chosen") << ""
+                                    << "xcb";
+    QTest::newRow("the user's choice") << "wayland"
+                                       << "wayland";
 }
 
 void TestEntry::platformInAWaylandSession()
@@ -246,9 +252,8 @@ void TestEntry::programUsesTheX11ClipboardInAWaylandSession()
     QVERIFY(session.WaitReady());
     VarnekitProcess program(home, WaylandSession::Variables());
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(ToolOutput("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"})
-                                 .contains("<h1>Usage:</h1>"),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ToolOutput("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"}).contains("<h1>Usage:</h1>"), 10000);
     QCOMPARE(program.Terminate(), 0);
 }
 

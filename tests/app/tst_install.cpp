@@ -3,8 +3,8 @@
 // `dpkg -x` into a scratch root. Both are checked with the desktop's own
 // validators and then run from where they were put.
 #include "platform/x11/cxdgautostart.h"
-#include "qmlbridge/scenegraphbackend.h"
 #include "qml/programwindow.h"
+#include "qmlbridge/scenegraphbackend.h"
 #include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/textrows.h"
@@ -91,13 +91,13 @@ void TestInstall::initTestCase()
     // list a user uninstalls by, stays theirs.
     const QString manifest = VARNEKIT_BUILD_DIR "/install_manifest.txt";
     const QByteArray users_list = ReadFile(manifest);
-    const ToolRun install = Run(CMAKE_COMMAND, {"--install", VARNEKIT_BUILD_DIR, "--prefix", m_prefix,
-                                                "--component", "Unspecified"});
+    const ToolRun install = Run(CMAKE_COMMAND,
+                                {"--install", VARNEKIT_BUILD_DIR, "--prefix", m_prefix, "--component", "Unspecified"});
     QVERIFY2(install.exit_code == 0, install.output.constData());
 
     const QString packages = m_scratch.filePath("packages");
-    const ToolRun cpack = Run(CPACK_COMMAND, {"-G", "DEB", "--config", VARNEKIT_BUILD_DIR "/CPackConfig.cmake",
-                                              "-B", packages});
+    const ToolRun cpack = Run(CPACK_COMMAND,
+                              {"-G", "DEB", "--config", VARNEKIT_BUILD_DIR "/CPackConfig.cmake", "-B", packages});
     QVERIFY2(cpack.exit_code == 0, cpack.output.constData());
     const QStringList debs = QDir(packages).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
@@ -187,7 +187,8 @@ void TestInstall::installedProgramRecordsAndRestarts()
     auto first = std::make_unique<VarnekitProcess>(home, QProcessEnvironment(), program);
     QVERIFY2(first->WaitReady(), first->StandardError().constData());
     // The installed OpenGL probe named the test X server's software rasteriser.
-    const QRegularExpression chosen(QRegularExpression::escape(kLogSceneGraph) + R"( "software" for "(llvmpipe|softpipe))");
+    const QRegularExpression chosen(QRegularExpression::escape(kLogSceneGraph)
+                                    + R"( "software" for "(llvmpipe|softpipe))");
     QVERIFY2(QString::fromUtf8(ReadFile(home.Log())).contains(chosen), ReadFile(home.Log()).constData());
     const auto copy = StartXclip("copied into the installed program");
     QVERIFY(copy);

@@ -9,8 +9,7 @@
 namespace {
 
 const QString kEnglishMenu = "Show clipboard|Show quick paste|-|Preferences|Connection|Report a bug...|About|-|Quit";
-const QString kChineseMenu =
-    QString::fromUtf8("显示剪贴板|显示快速粘贴|-|偏好设置|连接|报告问题...|关于|-|退出");
+const QString kChineseMenu = QString::fromUtf8("显示剪贴板|显示快速粘贴|-|偏好设置|连接|报告问题...|关于|-|退出");
 
 struct Outcome
 {
@@ -73,17 +72,22 @@ void TestTranslationIni::choice_data()
     QTest::addColumn<QString>("storedAfter"); // "<none>": never written
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("Chinese system, no choice") << "zh_CN.UTF-8" << QVariant() << "true" << "zh_CN" << true << false;
-    QTest::newRow("English system, no choice") << "en_US.UTF-8" << QVariant() << "true" << "<none>" << false << false;
-    QTest::newRow("French system, no choice") << "fr_FR.UTF-8" << QVariant() << "true" << "<none>" << false << false;
-    QTest::newRow("stored with the file ending") << "en_US.UTF-8" << QVariant("zh_CN.qm") << "true" << "zh_CN"
-                                                 << true << false;
-    QTest::newRow("ending in capitals is not removed")
-        << "zh_CN.UTF-8" << QVariant("ZH_CN.QM") << "false" << "" << false << true;
-    QTest::newRow("English chosen, on a Chinese system")
-        << "zh_CN.UTF-8" << QVariant("  en ") << "true" << "  en " << false << false;
-    QTest::newRow("only the ending") << "zh_CN.UTF-8" << QVariant(".qm") << "true" << ".qm" << false << false;
-    QTest::newRow("no translation for the choice") << "en_US.UTF-8" << QVariant("fr") << "false" << "" << false << true;
+    QTest::newRow("Chinese system, no choice") << "zh_CN.UTF-8" << QVariant() << "true"
+                                               << "zh_CN" << true << false;
+    QTest::newRow("English system, no choice") << "en_US.UTF-8" << QVariant() << "true"
+                                               << "<none>" << false << false;
+    QTest::newRow("French system, no choice") << "fr_FR.UTF-8" << QVariant() << "true"
+                                              << "<none>" << false << false;
+    QTest::newRow("stored with the file ending") << "en_US.UTF-8" << QVariant("zh_CN.qm") << "true"
+                                                 << "zh_CN" << true << false;
+    QTest::newRow("ending in capitals is not removed") << "zh_CN.UTF-8" << QVariant("ZH_CN.QM") << "false"
+                                                       << "" << false << true;
+    QTest::newRow("English chosen, on a Chinese system") << "zh_CN.UTF-8" << QVariant("  en ") << "true"
+                                                         << "  en " << false << false;
+    QTest::newRow("only the ending") << "zh_CN.UTF-8" << QVariant(".qm") << "true"
+                                     << ".qm" << false << false;
+    QTest::newRow("no translation for the choice") << "en_US.UTF-8" << QVariant("fr") << "false"
+                                                   << "" << false << true;
 }
 
 void TestTranslationIni::choice()

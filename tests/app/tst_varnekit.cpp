@@ -6,9 +6,9 @@
 #include "foundation/common.h"
 #include "foundation/logger.h"
 #include "support/app/runningapp.h"
-#include "support/clipboard/itemrows.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
+#include "support/clipboard/itemrows.h"
 #include "support/testfiles.h"
 #include "support/xclip.h"
 

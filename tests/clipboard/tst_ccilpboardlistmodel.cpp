@@ -86,8 +86,8 @@ void TestListModel::rolesAndOutOfRangeData()
 {
     CheckedModel model;
     const QHash<int, QByteArray> names = model.roleNames();
-    const QList<QByteArray> expected{"plain",      "val",      "type", "pin_status", "is_visible", "is_visible_qp",
-                                     "selected",   "md5",      "fav_num", "filter_index"};
+    const QList<QByteArray> expected{"plain",         "val",      "type", "pin_status", "is_visible",
+                                     "is_visible_qp", "selected", "md5",  "fav_num",    "filter_index"};
     QCOMPARE(names.size(), 10);
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(names.value(257 + i), expected.at(i));
@@ -394,7 +394,9 @@ void TestListModel::quickPasteFilterNumbersFromRowNine()
         model.prepend(TextRow((i == 2 || i == 10 || i == 12 ? "hit " : "miss ") + QString::number(i)));
     QSignalSpy none(&model, &CCilpboardListModel::sigQPFilterNoItemVisible);
     model.filterTextQuickPaste("");
-    const auto index = [&](int row) { return model.data(model.index(row), CCilpboardListModel::FilterIndexRole).toInt(); };
+    const auto index = [&](int row) {
+        return model.data(model.index(row), CCilpboardListModel::FilterIndexRole).toInt();
+    };
     QCOMPARE(index(8), -1);
     QCOMPARE(index(9), 0);
     QCOMPARE(index(12), 3);
@@ -429,18 +431,26 @@ void TestListModel::filterAnnouncesChangedRowsOnce_data()
     const int visible_qp = CCilpboardListModel::IsVisibleQpRole;
     const int function_key = CCilpboardListModel::FilterIndexRole;
     // rows: "a0", "b1", "a2", "b3", ... "b11"
-    QTest::newRow("search") << false << "" << "b" << 0 << 10 << QVector<int>{visible};
-    QTest::newRow("narrower search") << false << "b" << "b1" << 3 << 9 << QVector<int>{visible};
-    QTest::newRow("same search again") << false << "b" << "b" << -1 << -1 << QVector<int>{};
-    QTest::newRow("cleared") << false << "b" << "" << 0 << 10 << QVector<int>{visible};
-    QTest::newRow("cleared again") << false << "" << "" << -1 << -1 << QVector<int>{};
+    QTest::newRow("search") << false << ""
+                            << "b" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("narrower search") << false << "b"
+                                     << "b1" << 3 << 9 << QVector<int>{visible};
+    QTest::newRow("same search again") << false << "b"
+                                       << "b" << -1 << -1 << QVector<int>{};
+    QTest::newRow("cleared") << false << "b"
+                             << "" << 0 << 10 << QVector<int>{visible};
+    QTest::newRow("cleared again") << false << ""
+                                   << "" << -1 << -1 << QVector<int>{};
     // Row 11 is the second row shown from row 9 on: its F-key number goes from 2 to 1.
-    QTest::newRow("quick paste search") << true << "" << "b" << 0 << 11 << QVector<int>{visible_qp, function_key};
-    QTest::newRow("quick paste cleared") << true << "b" << "" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste search") << true << ""
+                                        << "b" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste cleared") << true << "b"
+                                         << "" << 0 << 11 << QVector<int>{visible_qp, function_key};
     // Row 11 alone was shown: its F-key number changes before the rows above it show again.
-    QTest::newRow("quick paste cleared after one row") << true << "b11" << "" << 0 << 11
-                                                       << QVector<int>{visible_qp, function_key};
-    QTest::newRow("quick paste same search") << true << "b" << "b" << -1 << -1 << QVector<int>{};
+    QTest::newRow("quick paste cleared after one row") << true << "b11"
+                                                       << "" << 0 << 11 << QVector<int>{visible_qp, function_key};
+    QTest::newRow("quick paste same search") << true << "b"
+                                             << "b" << -1 << -1 << QVector<int>{};
 }
 
 // However many rows a search changes, views hear of it once, and not at all when

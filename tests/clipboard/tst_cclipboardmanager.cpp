@@ -180,10 +180,15 @@ void TestClipboardManager::recordsByKind_data()
     QTest::addColumn<QString>("plain");
 
     const QString tmp = QDir::tempPath();
-    QTest::newRow("file urls") << "urls" << "file:///tmp/a b|file:///tmp/c%25d" << "" << 0 << "/tmp/a b, /tmp/c%d";
-    QTest::newRow("web link") << "urls" << "https://example.org/x|file:///tmp/a" << "https://example.org/x" << 4
-                              << "https://example.org/x";
-    QTest::newRow("html") << "html" << "<b>bold</b>" << "bold" << 1 << "bold";
+    QTest::newRow("file urls") << "urls"
+                               << "file:///tmp/a b|file:///tmp/c%25d"
+                               << "" << 0 << "/tmp/a b, /tmp/c%d";
+    QTest::newRow("web link") << "urls"
+                              << "https://example.org/x|file:///tmp/a"
+                              << "https://example.org/x" << 4 << "https://example.org/x";
+    QTest::newRow("html") << "html"
+                          << "<b>bold</b>"
+                          << "bold" << 1 << "bold";
     // Rich text offered without a text beside it reads as the text of its HTML.
     QTest::newRow("html without text") << "html"
                                        << "<p><b>bold</b> &amp; <i>more</i></p>"
@@ -191,14 +196,30 @@ void TestClipboardManager::recordsByKind_data()
     QTest::newRow("html with nothing to read") << "html"
                                                << "<p> <b></b></p>"
                                                << "" << -1 << "";
-    QTest::newRow("colour data") << "color" << "#00ff00" << "green" << 3 << "green";
-    QTest::newRow("colour text") << "text" << "#a0b0c0" << "" << 3 << "#a0b0c0";
-    QTest::newRow("absolute path with blanks") << "text" << "  " + tmp + " \n" << "" << 0 << "  " + tmp + " \n";
-    QTest::newRow("relative path") << "text" << "rel" << "" << 4 << "rel";
-    QTest::newRow("missing path") << "text" << "/no/such/file" << "" << 4 << "/no/such/file";
-    QTest::newRow("plain text") << "text" << "hello world" << "" << 4 << "hello world";
-    QTest::newRow("empty text") << "text" << "" << "" << -1 << "";
-    QTest::newRow("nothing known") << "other" << "x" << "" << -1 << "";
+    QTest::newRow("colour data") << "color"
+                                 << "#00ff00"
+                                 << "green" << 3 << "green";
+    QTest::newRow("colour text") << "text"
+                                 << "#a0b0c0"
+                                 << "" << 3 << "#a0b0c0";
+    QTest::newRow("absolute path with blanks") << "text"
+                                               << "  " + tmp + " \n"
+                                               << "" << 0 << "  " + tmp + " \n";
+    QTest::newRow("relative path") << "text"
+                                   << "rel"
+                                   << "" << 4 << "rel";
+    QTest::newRow("missing path") << "text"
+                                  << "/no/such/file"
+                                  << "" << 4 << "/no/such/file";
+    QTest::newRow("plain text") << "text"
+                                << "hello world"
+                                << "" << 4 << "hello world";
+    QTest::newRow("empty text") << "text"
+                                << ""
+                                << "" << -1 << "";
+    QTest::newRow("nothing known") << "other"
+                                   << "x"
+                                   << "" << -1 << "";
 }
 
 void TestClipboardManager::recordsByKind()
@@ -483,8 +504,9 @@ void TestClipboardManager::pinAndUnpinFromBothLists()
     QVERIFY(!history.isPinned(2));
 
     history.updateData(0, true, CCilpboardListModel::PinStatusRole);
-    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogPinRmItemNotPinned),
-                                                      CClipboardManager::kLogPinRmItemFunction, "false", "0"}));
+    QTest::ignoreMessage(QtWarningMsg,
+                         LogStartsWith({QString::number(CClipboardManager::kLogPinRmItemNotPinned),
+                                        CClipboardManager::kLogPinRmItemFunction, "false", "0"}));
     manager->pinRmItem(&history, 0);
     QVERIFY(!history.isPinned(0));
 }
@@ -519,8 +541,9 @@ void TestClipboardManager::badIndicesChangeNothing()
     CCilpboardListModel& pin = manager->m_model_pin;
     QSignalSpy written(QGuiApplication::clipboard(), &QClipboard::changed);
     for (int index : {-1, 2, 99}) {
-        QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogPinItemBadRow),
-                                                          CClipboardManager::kLogPinItemFunction}));
+        QTest::ignoreMessage(QtWarningMsg,
+                             LogStartsWith({QString::number(CClipboardManager::kLogPinItemBadRow),
+                                            CClipboardManager::kLogPinItemFunction}));
         manager->pinItem(index);
         manager->pinRmItem(&pin, index);
         manager->pinRmItem(&history, index);
@@ -529,8 +552,9 @@ void TestClipboardManager::badIndicesChangeNothing()
         manager->copyRemoteItem2Main(&history, index);
     }
     manager->pinRmItem(nullptr, 0);
-    QTest::ignoreMessage(QtWarningMsg, LogStartsWith({QString::number(CClipboardManager::kLogCopyRemoteNoModel),
-                                                      CClipboardManager::kLogCopyRemoteFunction}));
+    QTest::ignoreMessage(QtWarningMsg,
+                         LogStartsWith({QString::number(CClipboardManager::kLogCopyRemoteNoModel),
+                                        CClipboardManager::kLogCopyRemoteFunction}));
     manager->copyRemoteItem2Main(nullptr, 0);
     QCOMPARE(history.rowCount(), 2);
     QCOMPARE(pin.rowCount(), 1);
@@ -783,8 +807,8 @@ void TestClipboardManager::copyRemoteItem2Main()
     peer.prepend(bad);
 
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QRegularExpression::escape(LogText({CClipboardManager::kLogCopyRemoteFunction,
-                                                                                CClipboardManager::kLogNoValidIdentity}))));
+                         QRegularExpression(QRegularExpression::escape(LogText(
+                             {CClipboardManager::kLogCopyRemoteFunction, CClipboardManager::kLogNoValidIdentity}))));
     manager->copyRemoteItem2Main(&peer, 0);
     QCOMPARE(manager->m_model.rowCount(), 0);
 

@@ -30,7 +30,9 @@ CHistoryBytes FiveKinds(bool with_fav)
     else
         b.OldHeader(5);
     b.RecordHead(4, "hello", Md5('4')).StringValue("hello").RecordTail("ell", 3, with_fav);
-    b.RecordHead(0, "/tmp/a, /tmp/b", Md5('3')).UrlListValue({"file:///tmp/a", "file:///tmp/b"}).RecordTail("", -1, with_fav);
+    b.RecordHead(0, "/tmp/a, /tmp/b", Md5('3'))
+        .UrlListValue({"file:///tmp/a", "file:///tmp/b"})
+        .RecordTail("", -1, with_fav);
     b.RecordHead(2, "Image", Md5('2')).StringValue(Md5('2')).RecordTail("", 2, with_fav);
     b.RecordHead(3, "#102030", Md5('1')).ColorValue(16, 32, 48).RecordTail("", -1, with_fav);
     b.RecordHead(1, "bold", Md5('0')).StringValue("<b>bold</b>").RecordTail("bo", 1, with_fav);
@@ -166,7 +168,8 @@ void TestHistoryFile::recordWithoutTextOrIdentityIsDropped_data()
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("md5");
     QTest::newRow("empty text") << "" << Md5('b');
-    QTest::newRow("no identity") << "b" << "";
+    QTest::newRow("no identity") << "b"
+                                 << "";
     QTest::newRow("identity of 31 digits") << "b" << QString(31, 'b');
     QTest::newRow("identity of 33 digits") << "b" << QString(33, 'b');
     QTest::newRow("identity with a letter beyond f") << "b" << QString(Md5('b')).replace(31, 1, 'g');
@@ -234,7 +237,9 @@ void TestHistoryFile::pinFileKeepsAtMostNineFavourites()
     b.Header(1, quint32(numbers.size()));
     for (int i = 0; i < numbers.size(); ++i) {
         const QString text = QString("item %1").arg(i);
-        b.RecordHead(4, text, QString("%1").arg(i, 32, 16, QLatin1Char('0'))).StringValue(text).RecordTail("", numbers.at(i));
+        b.RecordHead(4, text, QString("%1").arg(i, 32, 16, QLatin1Char('0')))
+            .StringValue(text)
+            .RecordTail("", numbers.at(i));
     }
     QVERIFY(WriteFile(Path(), b.bytes));
     CCilpboardListModel pin;

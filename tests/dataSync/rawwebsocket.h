@@ -50,13 +50,15 @@ public:
     // Waits for a text frame equal to text and takes it with every frame before it.
     bool WaitText(const QString& text, int ms = 10000)
     {
-        return QTest::qWaitFor([&] {
-            const int i = texts.indexOf(text);
-            if (i < 0)
-                return false;
-            texts.erase(texts.begin(), texts.begin() + i + 1);
-            return true;
-        }, ms);
+        return QTest::qWaitFor(
+            [&] {
+                const int i = texts.indexOf(text);
+                if (i < 0)
+                    return false;
+                texts.erase(texts.begin(), texts.begin() + i + 1);
+                return true;
+            },
+            ms);
     }
 
     // Asks for the OS and waits for the answer: every frame sent before has been handled.

@@ -52,7 +52,8 @@ public:
         m_proc.setWorkingDirectory(StartFolder());
         // The free port was only free when probed: another test may have taken it since.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_keepAlive);
+            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer",
+                         QStringList{QString::number(port), m_pwd} + m_keepAlive);
             if (WaitFor({"ready"}).isEmpty())
                 return false;
             if (Take({"server-failed"}).isEmpty())
@@ -77,16 +78,18 @@ public:
     QStringList WaitFor(const QStringList& prefix, int ms = 15000)
     {
         QStringList found;
-        const bool ended = QTest::qWaitFor([&] {
-            Read();
-            for (int i = 0; i < m_lines.size(); ++i) {
-                if (m_lines.at(i).mid(0, prefix.size()) == prefix) {
-                    found = m_lines.takeAt(i);
-                    return true;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                Read();
+                for (int i = 0; i < m_lines.size(); ++i) {
+                    if (m_lines.at(i).mid(0, prefix.size()) == prefix) {
+                        found = m_lines.takeAt(i);
+                        return true;
+                    }
                 }
-            }
-            return m_proc.state() == QProcess::NotRunning;
-        }, ms);
+                return m_proc.state() == QProcess::NotRunning;
+            },
+            ms);
         return ended ? found : QStringList();
     }
 
@@ -96,14 +99,16 @@ public:
         const QStringList answerKinds = kinds + QStringList{end};
         Take(answerKinds);
         Send(cmd);
-        const bool answered = QTest::qWaitFor([&] {
-            Read();
-            for (const QStringList& line : qAsConst(m_lines)) {
-                if (line.value(0) == end)
-                    return true;
-            }
-            return m_proc.state() == QProcess::NotRunning;
-        }, 15000);
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                Read();
+                for (const QStringList& line : qAsConst(m_lines)) {
+                    if (line.value(0) == end)
+                        return true;
+                }
+                return m_proc.state() == QProcess::NotRunning;
+            },
+            15000);
         return answered ? Take(answerKinds) : QList<QStringList>();
     }
 
@@ -137,9 +142,15 @@ public:
     }
 
     // The folder holding the peer's HOME, XDG folders and temporary folder.
-    QString Root() const { return m_dir.path(); }
+    QString Root() const
+    {
+        return m_dir.path();
+    }
     // The folder the program was started in (as a user's own folder: it holds a file).
-    QString StartFolder() const { return m_dir.path() + "/start"; }
+    QString StartFolder() const
+    {
+        return m_dir.path() + "/start";
+    }
     // Quits the program and waits for its end.
     bool Quit()
     {
@@ -147,7 +158,10 @@ public:
         return m_proc.waitForFinished(15000) && m_proc.exitCode() == 0;
     }
     // The program's process, for a test that stops it as a peer that hangs would.
-    qint64 Pid() const { return m_proc.processId(); }
+    qint64 Pid() const
+    {
+        return m_proc.processId();
+    }
     // A memory figure of the program ("VmRSS", "VmHWM" for its peak) in KiB, -1 if unknown.
     qint64 MemoryKib(const QByteArray& field) const
     {

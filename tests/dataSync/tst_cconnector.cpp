@@ -1,6 +1,6 @@
 #include "foundation/common.h"
-#include "syncpeerprocess.h"
 #include "support/testfiles.h"
+#include "syncpeerprocess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -225,9 +225,12 @@ void TestCConnector::loginIsRefused_data()
 {
     QTest::addColumn<QString>("localPwd");
     QTest::addColumn<QString>("dialPwd");
-    QTest::newRow("wrong password") << "pwd-b" << "pwd-x";
-    QTest::newRow("part of the password") << "pwd-b" << "pwd-";
-    QTest::newRow("no local password admits nobody") << "" << "";
+    QTest::newRow("wrong password") << "pwd-b"
+                                    << "pwd-x";
+    QTest::newRow("part of the password") << "pwd-b"
+                                          << "pwd-";
+    QTest::newRow("no local password admits nobody") << ""
+                                                     << "";
 }
 
 void TestCConnector::loginIsRefused()
@@ -321,8 +324,8 @@ void TestCConnector::dialEndsWithOneResult_data()
     QTest::addColumn<QString>("result");
     // Well before the login limit (10 s).
     QTest::newRow("nobody listens: at once") << "none" << 5000 << "Connection refused.";
-    QTest::newRow("the password is never answered: at the login limit") << "silent" << 20000
-                                                                      << "No answer from 127.0.0.1.";
+    QTest::newRow("the password is never answered: at the login limit")
+        << "silent" << 20000 << "No answer from 127.0.0.1.";
     QTest::newRow("closed before the password is answered") << "closing" << 5000 << "No answer from 127.0.0.1.";
 }
 

@@ -18,7 +18,6 @@ QByteArray Pattern(qint64 size)
     return bytes;
 }
 
-
 } // namespace
 
 class TestCTcpFileStream : public QObject

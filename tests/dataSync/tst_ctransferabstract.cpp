@@ -112,7 +112,9 @@ void TestCTransferAbstract::askedForFileArrives_data()
     const QString md5 = GetMd5(QString("picture"));
     QTest::newRow("history, always wanted") << "history" << QString() << QString();
     QTest::newRow("asked-for picture") << md5 + ".png" << md5 + ".png" << QString();
-    QTest::newRow("download to the chosen path") << "report.pdf" << "<path>" << "chosen.pdf";
+    QTest::newRow("download to the chosen path") << "report.pdf"
+                                                 << "<path>"
+                                                 << "chosen.pdf";
 }
 
 void TestCTransferAbstract::askedForFileArrives()
@@ -163,7 +165,8 @@ void TestCTransferAbstract::offerNotAskedForIsRefused_data()
     QTest::newRow("other picture than asked")
         << "/cache/clipboard/" + md5 + ".png" << GetMd5(QString("other")) + ".png" << qint64(4) << QString();
     QTest::newRow("name that climbs out") << "/x/../../.bashrc" << QString() << qint64(4) << QString();
-    QTest::newRow("path asked of another peer") << "/home/u/report.pdf" << "<other peer>" << qint64(4) << QString();
+    QTest::newRow("path asked of another peer") << "/home/u/report.pdf"
+                                                << "<other peer>" << qint64(4) << QString();
     QTest::newRow("history of 64 GiB") << "/x/history" << QString() << qint64(64) * 1024 * 1024 * 1024 << tooLarge;
     QTest::newRow("asked-for picture of 100 GiB")
         << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(100) * 1024 * 1024 * 1024 << tooLarge;

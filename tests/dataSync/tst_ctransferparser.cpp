@@ -1,9 +1,9 @@
-#include "support/chistorybytes.h"
 #include "dataSync/textprotocol.h"
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "messages.pb.h"
 #include "rawwebsocket.h"
+#include "support/chistorybytes.h"
 #include "syncpeerprocess.h"
 
 #include <QDirIterator>
@@ -11,8 +11,8 @@
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -197,10 +197,12 @@ bool TestCTransferParser::HonestPeerStillServed()
     m_honest->Send({"add-text", "from the honest peer"});
     m_target->Send({"add-text", "for the honest peer"});
     const int index = IndexOf(*m_target, kLoopback);
-    return QTest::qWaitFor([&] {
-        return m_target->Rows(index).value(0) == GetMd5(QString("from the honest peer"))
-            && m_honest->Rows(0).value(0) == GetMd5(QString("for the honest peer"));
-    }, 15000);
+    return QTest::qWaitFor(
+        [&] {
+            return m_target->Rows(index).value(0) == GetMd5(QString("from the honest peer"))
+                && m_honest->Rows(0).value(0) == GetMd5(QString("for the honest peer"));
+        },
+        15000);
 }
 
 quint16 TestCTransferParser::OfferHistory(RawWebSocket& hostile, const QByteArray& history)
@@ -354,8 +356,8 @@ void TestCTransferParser::onlySharedThingsAreServed_data()
     QTest::newRow("the target's settings") << "<settings>" << notFound + "<settings>";
     QTest::newRow("next to a shared file") << "<beside>" << notFound + "<beside>";
     QTest::newRow("relative name") << "shared.txt" << notFound + "shared.txt";
-    QTest::newRow("picture name that climbs") << img + "../../../../etc/passwd"
-                                              << notFound + "<pictures>../../../../etc/passwd.png";
+    QTest::newRow("picture name that climbs")
+        << img + "../../../../etc/passwd" << notFound + "<pictures>../../../../etc/passwd.png";
     QTest::newRow("picture of no item") << img + GetMd5(QString("x"))
                                         << notFound + "<pictures>" + GetMd5(QString("x")) + ".png";
     QTest::newRow("path longer than a path can be") << "/" + QString(5000, 'a') << notFound + "/" + QString(4095, 'a');
@@ -603,8 +605,7 @@ void TestCTransferParser::historyOfferStreamsWhatItAnnounced()
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            QDirIterator files(m_target->temp, {"history*"}, QDir::Files | QDir::Hidden,
-                               QDirIterator::Subdirectories);
+            QDirIterator files(m_target->temp, {"history*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             return !files.hasNext();
         }(),
         10000);

@@ -71,8 +71,7 @@ void TestFileDialog::reopensWhereTheUserLastChose()
 
     // A cancelled dialog changes nothing; a chosen folder remembers its parent.
     AnswerNextDialog(root + "/c", &seen);
-    QCOMPARE(CFileDialog::GetExistingDirectory(nullptr, "Folder", kOptions | QFileDialog::ShowDirsOnly),
-             root + "/c");
+    QCOMPARE(CFileDialog::GetExistingDirectory(nullptr, "Folder", kOptions | QFileDialog::ShowDirsOnly), root + "/c");
     QCOMPARE(seen.directory, root + "/a/b");
 
     AnswerNextDialog(QString(), &seen);

@@ -162,8 +162,7 @@ void TestCommon::urlListRefusesHostileCount()
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_6);
-        out << quint32(QMetaType::User) << qint8(0) << "QList<QUrl>" << quint32(0xfffffff0)
-            << QByteArray("file:///x");
+        out << quint32(QMetaType::User) << qint8(0) << "QList<QUrl>" << quint32(0xfffffff0) << QByteArray("file:///x");
     }
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_6);
@@ -282,8 +281,8 @@ void TestCommon::tempSubFolder()
 
 void TestCommon::cacheFolderIsPrivate_data()
 {
-    QTest::addColumn<QString>("taken");   // "cache" or "sub": the folder set up beforehand
-    QTest::addColumn<QString>("kind");    // "loose", "link" or "foreign"
+    QTest::addColumn<QString>("taken"); // "cache" or "sub": the folder set up beforehand
+    QTest::addColumn<QString>("kind"); // "loose", "link" or "foreign"
     QTest::addColumn<bool>("accepted");
     for (const char* taken : {"cache", "sub"}) {
         QTest::addRow("%s loose", taken) << taken << "loose" << true;

@@ -280,8 +280,7 @@ void TestSettingsHelper::fileIsPrivate()
     ::umask(oldMask);
     QCOMPARE(ModeOf(m_ini), 0600);
     ForgetCachedFile(m_ini);
-    QCOMPARE(QSettings(m_ini, QSettings::IniFormat).value("connect/connect_local_pwd").toString(),
-             QString("s3cret"));
+    QCOMPARE(QSettings(m_ini, QSettings::IniFormat).value("connect/connect_local_pwd").toString(), QString("s3cret"));
 }
 
 QTEST_MAIN(TestSettingsHelper)

@@ -94,7 +94,7 @@ public:
     bool ShowTab(const QString& tab, const QString& page)
     {
         return ClickItem(tab) && QTest::qWaitFor([&] { return Property(page, "visible").toBool(); })
-               && WaitItemSettled(page);
+            && WaitItemSettled(page);
     }
 
     // Turns the mouse wheel over an item, a notch at a time (negative: down).

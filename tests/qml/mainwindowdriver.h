@@ -60,7 +60,7 @@ public:
             active = QTest::qWaitForWindowActive(Window(), 500);
         }
         const bool ok = active && WaitListsIdle()
-               && QTest::qWaitFor([this] { return CurrentRow() == 0 || History().rowCount() == 0; });
+            && QTest::qWaitFor([this] { return CurrentRow() == 0 || History().rowCount() == 0; });
         if (!ok)
             qWarning() << "show failed: active" << active << "busy" << Eval("lists_container.isBusy()") << "row"
                        << CurrentRow() << CurrentList() << Eval("lists_container.getCurList().count");

@@ -94,14 +94,14 @@ public:
     bool WaitActive() const
     {
         return QTest::qWaitFor([this] { return Window() && Window()->isVisible(); })
-               && QTest::qWaitForWindowExposed(Window()) && QTest::qWaitForWindowActive(Window());
+            && QTest::qWaitForWindowExposed(Window()) && QTest::qWaitForWindowActive(Window());
     }
 
     // Hidden, and the restore of a quick paste over: the next paste may start.
     bool WaitPasteDone(const QString& clipboard_after) const
     {
         return QTest::qWaitFor([this] { return !Window()->isVisible(); })
-               && QTest::qWaitFor([&] { return XclipText() == clipboard_after; });
+            && QTest::qWaitFor([&] { return XclipText() == clipboard_after; });
     }
 
     QObject* Find(const QString& name) const { return FindIn(Window()->contentItem(), name); }

@@ -72,8 +72,8 @@ QString WritePeerHistory(const ProgramHome& home, const QString& file)
     const QString picture_md5 = GetMd5(QVariant(picture));
     QDir().mkpath(home.Cache() + "/clipboard");
     picture.save(home.Cache() + "/clipboard/" + picture_md5 + ".png");
-    WriteListFile(home.HistoryFile(), {TextRow("peer text newest"), FileRow({file}), PictureRow(picture_md5),
-                                       TextRow("peer text older")});
+    WriteListFile(home.HistoryFile(),
+                  {TextRow("peer text newest"), FileRow({file}), PictureRow(picture_md5), TextRow("peer text older")});
     return picture_md5;
 }
 

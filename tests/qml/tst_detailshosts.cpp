@@ -233,8 +233,9 @@ QQuickItem* TestDetailsHosts::FileRowItem(const QString& name)
 {
     QQuickItem* row_item = nullptr;
     const bool shown = QTest::qWaitFor([&] {
-        QObject* list = PageSource() == "DetailsView4UrlsLocal.qml" ? MainWindowDriver::FindIn(Page(), "details_url_list")
-                                                                     : nullptr;
+        QObject* list = PageSource() == "DetailsView4UrlsLocal.qml"
+            ? MainWindowDriver::FindIn(Page(), "details_url_list")
+            : nullptr;
         return list
             && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row_item), Q_ARG(int, 0))
             && row_item;

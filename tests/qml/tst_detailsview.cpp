@@ -19,8 +19,8 @@ Q_DECLARE_METATYPE(CBData)
 namespace {
 
 // The action buttons of the title row, by object name.
-const QStringList kButtons = {"btn_reveal",     "btn_copy_img", "btn_rotate",  "btn_quicklook",
-                              "btn_copy_plain", "btn_convert",  "btn_email",   "btn_browser"};
+const QStringList kButtons = {"btn_reveal",     "btn_copy_img", "btn_rotate", "btn_quicklook",
+                              "btn_copy_plain", "btn_convert",  "btn_email",  "btn_browser"};
 
 // A picture item of a given size, marked in one corner.
 CBData PictureItem(const QSize& size, const QColor& colour)
@@ -174,18 +174,22 @@ void TestDetailsView::previewShowsTheItemsKind_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("text") << TextRow("plain words\nsecond line") << "DetailsView4Text.qml" << "details_text"
+    QTest::newRow("text") << TextRow("plain words\nsecond line") << "DetailsView4Text.qml"
+                          << "details_text"
                           << "plain words\nsecond line";
-    QTest::newRow("rich text") << HtmlRow("<p>Some <b>bold</b> words</p>", "Some bold words")
-                               << "DetailsView4Text.qml" << "details_text" << "Some bold words";
-    QTest::newRow("colour") << ColorRow(QColor("#00ffff")) << "DetailsView4Color.qml" << "details_color_text"
+    QTest::newRow("rich text") << HtmlRow("<p>Some <b>bold</b> words</p>", "Some bold words") << "DetailsView4Text.qml"
+                               << "details_text"
+                               << "Some bold words";
+    QTest::newRow("colour") << ColorRow(QColor("#00ffff")) << "DetailsView4Color.qml"
+                            << "details_color_text"
                             << "#00ffff\nrgb( 0, 255, 255)\nhsv( 50%, 100%, 100%)\nhsl( 50%, 100%, 50%)\n"
                                "cmyk( 100%, 0%, 0%, 0%)\naqua";
-    QTest::newRow("picture") << PictureItem(QSize(64, 48), Qt::darkGreen) << "DetailsView4Img.qml" << "details_img"
+    QTest::newRow("picture") << PictureItem(QSize(64, 48), Qt::darkGreen) << "DetailsView4Img.qml"
+                             << "details_img"
                              << "";
     QTest::newRow("files") << FileRow({QDir::homePath() + "/notes.txt", QDir::homePath() + "/gone.txt"})
-                           << "DetailsView4UrlsLocal.qml" << "details_url_list"
-                           << QDir::homePath() + "/notes.txt|" + QDir::homePath() + "/gone.txt";
+                           << "DetailsView4UrlsLocal.qml"
+                           << "details_url_list" << QDir::homePath() + "/notes.txt|" + QDir::homePath() + "/gone.txt";
 }
 
 void TestDetailsView::previewShowsTheItemsKind()
@@ -238,8 +242,7 @@ void TestDetailsView::previewShowsTheItemsKind()
 
 void TestDetailsView::textSelectionIsKeptPerItem()
 {
-    ShowHistory({TextRow("alpha bravo charlie delta"), TextRow("echo foxtrot golf"),
-                 TextRow("hotel india juliett")});
+    ShowHistory({TextRow("alpha bravo charlie delta"), TextRow("echo foxtrot golf"), TextRow("hotel india juliett")});
 
     SelectText(6, 13); // "bravo c"
     QTRY_COMPARE(Named("details_text")->property("selectedText").toString(), QString("bravo c"));
@@ -317,23 +320,19 @@ void TestDetailsView::actionButtonsFollowTheItem_data()
     QTest::addColumn<QStringList>("buttons");
 
     QTest::newRow("web address") << TextRow("https://example.org/a?b=c") << QStringList{"btn_browser"};
-    QTest::newRow("web address with blanks around") << TextRow("  https://example.org  ")
-                                                    << QStringList{"btn_browser"};
+    QTest::newRow("web address with blanks around") << TextRow("  https://example.org  ") << QStringList{"btn_browser"};
     QTest::newRow("two words and an address") << TextRow("see https://example.org") << QStringList{};
     QTest::newRow("e-mail address") << TextRow("someone@example.org") << QStringList{"btn_email"};
     QTest::newRow("plain text") << TextRow("just some words") << QStringList{};
-    QTest::newRow("text that looks rich") << TextRow("<b>bold</b> and <i>slanted</i>")
-                                          << QStringList{"btn_convert"};
+    QTest::newRow("text that looks rich") << TextRow("<b>bold</b> and <i>slanted</i>") << QStringList{"btn_convert"};
     QTest::newRow("rich text") << HtmlRow("<p>Some <b>bold</b> words</p>", "Some bold words")
                                << QStringList{"btn_copy_plain"};
-    QTest::newRow("rich text of an address") << HtmlRow("<a href=\"https://example.org\">https://example.org</a>",
-                                                         "https://example.org")
-                                             << QStringList{"btn_copy_plain", "btn_browser"};
-    QTest::newRow("single picture file") << FileRow({PngFile("one.png")})
-                                         << QStringList{"btn_reveal", "btn_copy_img"};
+    QTest::newRow("rich text of an address")
+        << HtmlRow("<a href=\"https://example.org\">https://example.org</a>", "https://example.org")
+        << QStringList{"btn_copy_plain", "btn_browser"};
+    QTest::newRow("single picture file") << FileRow({PngFile("one.png")}) << QStringList{"btn_reveal", "btn_copy_img"};
     QTest::newRow("single text file") << FileRow({HomeFile("one.txt", "words")}) << QStringList{"btn_reveal"};
-    QTest::newRow("two picture files") << FileRow({PngFile("a.png"), PngFile("b.png")})
-                                       << QStringList{"btn_reveal"};
+    QTest::newRow("two picture files") << FileRow({PngFile("a.png"), PngFile("b.png")}) << QStringList{"btn_reveal"};
     QTest::newRow("picture") << PictureItem(QSize(30, 30), Qt::red) << QStringList{"btn_rotate"};
     QTest::newRow("colour") << ColorRow(Qt::magenta) << QStringList{};
 }
@@ -423,8 +422,7 @@ void TestDetailsView::fileRowKeepsItsSelection()
         QQuickItem* list_item = Named("details_url_list");
         QQuickItem* row_item = nullptr;
         QMetaObject::invokeMethod(list_item, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row_item), Q_ARG(int, row));
-        return row_item ? qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(row_item, "details_url_path"))
-                        : nullptr;
+        return row_item ? qobject_cast<QQuickItem*>(MainWindowDriver::FindIn(row_item, "details_url_path")) : nullptr;
     };
     QTRY_VERIFY(field(0) && field(1));
 
@@ -438,8 +436,7 @@ void TestDetailsView::fileRowKeepsItsSelection()
 
     MoveDown();
     QTRY_COMPARE(Page()->property("md5").toString(), m.History().getMd5(1));
-    QCOMPARE(m.History().getSelection(0),
-             QString("1_%1_%2_%2_%1").arg(start + 7).arg(start + 11));
+    QCOMPARE(m.History().getSelection(0), QString("1_%1_%2_%2_%1").arg(start + 7).arg(start + 11));
     MoveUp();
     QTRY_COMPARE(Page()->property("md5").toString(), m.History().getMd5(0));
     QTRY_VERIFY(field(1));
@@ -459,7 +456,8 @@ void TestDetailsView::compactPreviewIsNotSelectable_data()
     html += "</body></html>";
     QTest::newRow("rich text head") << HtmlRow(html, "line 1") << "details_text_head"
                                     << "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7";
-    QTest::newRow("colour") << ColorRow(QColor("#123456")) << "details_color_text" << "#123456";
+    QTest::newRow("colour") << ColorRow(QColor("#123456")) << "details_color_text"
+                            << "#123456";
     QTest::newRow("files") << FileRow({"/nowhere/a.txt", "/nowhere/b.txt"}) << "details_url_chips"
                            << "/nowhere/a.txt|/nowhere/b.txt";
 }
@@ -526,10 +524,10 @@ void TestDetailsView::colourCodesStandOutOnTheColour()
     // Pixels nearer the letters' colour than half way from the colour.
     const auto near = [&](const QColor& c) {
         return std::abs(c.red() - letters.red()) + std::abs(c.green() - letters.green())
-                   + std::abs(c.blue() - letters.blue())
-               < (std::abs(colour.red() - letters.red()) + std::abs(colour.green() - letters.green())
-                  + std::abs(colour.blue() - letters.blue()))
-                     / 2;
+            + std::abs(c.blue() - letters.blue())
+            < (std::abs(colour.red() - letters.red()) + std::abs(colour.green() - letters.green())
+               + std::abs(colour.blue() - letters.blue()))
+            / 2;
     };
     int in_letters = 0;
     for (int y = 0; y < page.height(); ++y) {
@@ -552,9 +550,12 @@ void TestDetailsView::actionButtonTipLeavesThePreviewFree()
     QList<QRect> tips;
     QTRY_VERIFY(!(tips = m.ShownToolTips()).isEmpty());
     const QRect title = m.SceneRect(qobject_cast<QQuickItem*>(m.Find("title_bar")));
-    QVERIFY2(title.contains(tips.first()), qPrintable(QString("%1 %2 %3 %4").arg(tips.first().x())
-                                                        .arg(tips.first().y()).arg(tips.first().width())
-                                                        .arg(tips.first().height())));
+    QVERIFY2(title.contains(tips.first()),
+             qPrintable(QString("%1 %2 %3 %4")
+                            .arg(tips.first().x())
+                            .arg(tips.first().y())
+                            .arg(tips.first().width())
+                            .arg(tips.first().height())));
     QVERIFY(!tips.first().intersects(m.SceneRect(reveal)));
     QTest::mouseMove(m.Window(), QPoint(1, 1));
     QTRY_VERIFY(m.ShownToolTips().isEmpty());

@@ -189,8 +189,8 @@ void TestMainWindow::upAndDownSkipFilteredRows()
     m.Type("x");
     QCOMPARE(m.CurrentRow(), -1);
 
-    const QHash<QString, Qt::Key> names{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},      {"S", Qt::Key_S},
-                                        {"W", Qt::Key_W},       {"Tab", Qt::Key_Tab},    {"End", Qt::Key_End},
+    const QHash<QString, Qt::Key> names{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},          {"S", Qt::Key_S},
+                                        {"W", Qt::Key_W},       {"Tab", Qt::Key_Tab},        {"End", Qt::Key_End},
                                         {"Home", Qt::Key_Home}, {"PgDown", Qt::Key_PageDown}};
     for (const QString& key : keys) {
         // Letters move the list only while it has the focus, not the search field.
@@ -676,7 +676,7 @@ void TestMainWindow::dashedLineUnderTheLastFavourite()
     for (int x = area.left() + 1; x < area.right(); ++x) {
         const QColor seen = picture.pixelColor(x, area.top() + 1);
         const int difference = qAbs(seen.red() - list.red()) + qAbs(seen.green() - list.green())
-                               + qAbs(seen.blue() - list.blue());
+            + qAbs(seen.blue() - list.blue());
         const bool dash = difference > 120;
         QVERIFY2(dash || difference < 12, qPrintable(QString("x %1: %2 on %3").arg(x).arg(seen.name(), list.name())));
         runs += dash && !in_dash;

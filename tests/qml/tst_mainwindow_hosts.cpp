@@ -42,10 +42,12 @@ bool TestMainWindowHosts::Dial(SyncPeer& peer, const QString& ip)
     if (!result.wait(15000) && result.isEmpty())
         return false;
     return result.first().first().toBool()
-           && QTest::qWaitFor([&] {
-                  const int index = Connector().getHostsIndex(ip);
-                  return index >= 0 && Connector().isInit(index);
-              }, 15000);
+        && QTest::qWaitFor(
+               [&] {
+                   const int index = Connector().getHostsIndex(ip);
+                   return index >= 0 && Connector().isInit(index);
+               },
+               15000);
 }
 
 void TestMainWindowHosts::initTestCase()
@@ -112,7 +114,8 @@ void TestMainWindowHosts::hostListsAreReadOnly()
     Walk(Qt::Key_Right, kHostA);
     QTRY_COMPARE(m.CurrentRow(), 0);
     const int rows = Connector().getModel(0)->rowCount();
-    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
         m.Key(Qt::Key_D, modifiers);
         QVERIFY(!m.Find("dlg_confirm"));
         QTRY_VERIFY(m.Find("toasts"));

@@ -1,7 +1,7 @@
 #include "programwindow.h"
 #include "support/app/runningapp.h"
-#include "support/app/textrows.h"
 #include "support/app/testdesktop.h"
+#include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
 #include "support/xclip.h"
@@ -62,8 +62,8 @@ void ShowByHotKey(qint64 pid, QString* window)
 // The tray icon's window inside the tray host.
 QString TrayIconWindow()
 {
-    for (const QString& tray : QString::fromUtf8(ToolOutput("xdotool", {"search", "--class", "trayer"}))
-                                   .split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& tray :
+         QString::fromUtf8(ToolOutput("xdotool", {"search", "--class", "trayer"})).split('\n', Qt::SkipEmptyParts)) {
         const QStringList lines = QString::fromUtf8(ToolOutput("xwininfo", {"-tree", "-id", tray})).split('\n');
         for (const QString& line : lines) {
             if (line.contains("(\"Varnekit\" \"Varnekit\")"))
@@ -138,8 +138,7 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
     QVERIFY(ProgramWindow::Xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"}));
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::VisibleWindowsOf(program.Pid()).size() > shown, 15000);
     QVERIFY(ProgramWindow::Xdotool({"key", "Down", "Return"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(),
-                             TestDesktop::kFirstShowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = ShownMainWindow(program.Pid())).isEmpty(), TestDesktop::kFirstShowTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
 
     // The chosen item is at the top of the history the program keeps.

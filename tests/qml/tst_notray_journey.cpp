@@ -1,7 +1,7 @@
 #include "programwindow.h"
 #include "support/app/runningapp.h"
-#include "support/app/textrows.h"
 #include "support/app/testdesktop.h"
+#include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
 #include "support/xclip.h"
 

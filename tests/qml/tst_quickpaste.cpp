@@ -157,8 +157,7 @@ void TestQuickPaste::opensOnHistoryAtRowZero()
     QCOMPARE(m.LabelText("view", 8), QString(QChar(0xe81f)));
     QCOMPARE(m.LabelText("view", 9), QString("F1"));
     QCOMPARE(m.LabelText("view", 11), QString("F3"));
-    QCOMPARE(m.FunctionKeyRows("view"),
-             QString(R"({"F1":9,"F2":10,"F3":11})"));
+    QCOMPARE(m.FunctionKeyRows("view"), QString(R"({"F1":9,"F2":10,"F3":11})"));
     QCOMPARE(m.Window()->flags() & (Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool),
              Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool);
     // Centred on the screen that holds the pointer.
@@ -238,8 +237,7 @@ void TestQuickPaste::functionKeyPastesLabelledRow_data()
     // The second search moves the labels: F1 was row 10 and is row 20 now;
     // F6 was row 20 and is no row's label now.
     QTest::newRow("F1 after the labels moved") << 30 << QStringList{"apple", "apple 2"} << Qt::Key_F1 << "apple 20";
-    QTest::newRow("F6 whose label went to another row")
-        << 30 << QStringList{"apple", "apple 2"} << Qt::Key_F6 << "";
+    QTest::newRow("F6 whose label went to another row") << 30 << QStringList{"apple", "apple 2"} << Qt::Key_F6 << "";
     QTest::newRow("F2 without a search: row 10") << 12 << QStringList{} << Qt::Key_F2 << "apple 10";
 }
 
@@ -304,7 +302,8 @@ void TestQuickPaste::returnAndClickPasteTheFirstMatch()
     const int first = search.isEmpty() ? 2 : m.History().getVisibleStart(true);
     QCOMPARE(m.CurrentRow(), first);
     if (click) {
-        auto* row = qobject_cast<QQuickItem*>(m.Eval(QString("view.itemAtIndex(%1).item").arg(first)).value<QObject*>());
+        auto* row = qobject_cast<QQuickItem*>(
+            m.Eval(QString("view.itemAtIndex(%1).item").arg(first)).value<QObject*>());
         QVERIFY(row);
         m.Click(row);
     } else {

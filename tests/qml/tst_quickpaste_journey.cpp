@@ -143,8 +143,9 @@ void TestQuickPasteJourney::OpenFrom(const PasteTargetProcess& target)
     QVERIFY(target.Activate());
     QTRY_COMPARE(ActiveWindow(), QString::number(target.Window()));
     QVERIFY(Keys({"ctrl+shift+v"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize)).isEmpty(),
-                             TestDesktop::kFirstShowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(m_window = TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize)).isEmpty(),
+        TestDesktop::kFirstShowTimeoutMs);
     // Keys typed now go to the window.
     QTRY_COMPARE(ActiveWindow(), m_window);
 }
@@ -196,8 +197,9 @@ void TestQuickPasteJourney::digitPastesIntoTerminalsAndToolkits_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("xterm, read -r line")
-        << "xterm" << QStringList{"-l", "-lf", "-", "-e", "bash", TEST_SOURCE_DIR "/support/programs/readline.sh"};
+    QTest::newRow("xterm, read -r line") << "xterm"
+                                         << QStringList{"-l", "-lf",  "-",
+                                                        "-e", "bash", TEST_SOURCE_DIR "/support/programs/readline.sh"};
     QTest::newRow("Tk entry") << "wish"
                               << QStringList{TEST_SOURCE_DIR "/support/programs/tkpastetarget.tcl", "paste target"};
     QTest::newRow("Qt line edit") << TEST_PROGRAM_DIR "/pastetarget" << QStringList{"paste target"};

@@ -5,8 +5,8 @@
 #include "support/clipboard/itemrows.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QDrag>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -257,8 +257,8 @@ void TestCDragHelper::pressOutsideTheRowRecordsNothing()
 {
     // A press whose screen position lies outside the row (the event reached it anyway).
     const QPointF outside = m_row->mapToGlobal(QPointF(250, 10));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(250, 10), QPointF(), outside, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(250, 10), QPointF(), outside, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QVERIFY(!m_helper.eventFilter(m_row, &press));
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!m_helper.eventFilter(m_row, &move));

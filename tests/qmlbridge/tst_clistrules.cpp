@@ -30,10 +30,10 @@ void TestListRules::nextList_data()
     const int host0 = CListRules::FirstHost;
     const int host1 = CListRules::FirstHost + 1;
     QTest::newRow("history, right: the pins") << int(CListRules::History) << 0 << true << int(CListRules::Pins);
-    QTest::newRow("history, left: the walk's start") << int(CListRules::History) << 2 << false
-                                                     << int(CListRules::NoList);
-    QTest::newRow("pins, right, no host: the walk's end") << int(CListRules::Pins) << 0 << true
-                                                          << int(CListRules::NoList);
+    QTest::newRow("history, left: the walk's start")
+        << int(CListRules::History) << 2 << false << int(CListRules::NoList);
+    QTest::newRow("pins, right, no host: the walk's end")
+        << int(CListRules::Pins) << 0 << true << int(CListRules::NoList);
     QTest::newRow("pins, right: the first host") << int(CListRules::Pins) << 1 << true << host0;
     QTest::newRow("pins, left: the history") << int(CListRules::Pins) << 1 << false << int(CListRules::History);
     QTest::newRow("first host, right, one host") << host0 << 1 << true << int(CListRules::NoList);
@@ -63,8 +63,7 @@ void TestListRules::deletion_data()
     QTest::addColumn<int>("favourite");
     QTest::addColumn<int>("deletion");
     QTest::newRow("a host's row") << false << false << 3 << -1 << int(CListRules::RefuseRemote);
-    QTest::newRow("a host's list without a current row") << false << false << -1 << -1
-                                                         << int(CListRules::RefuseRemote);
+    QTest::newRow("a host's list without a current row") << false << false << -1 << -1 << int(CListRules::RefuseRemote);
     QTest::newRow("no current row") << true << false << -1 << -1 << int(CListRules::DeleteNothing);
     QTest::newRow("no current pin") << true << true << -1 << -1 << int(CListRules::DeleteNothing);
     QTest::newRow("the history's top row") << true << false << 0 << -1 << int(CListRules::DeleteTopRow);

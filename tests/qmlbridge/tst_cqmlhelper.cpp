@@ -222,8 +222,7 @@ void TestQmlHelper::textHead_data()
     QTest::newRow("one long line") << long2000 << false << long2000.left(840);
     QTest::newRow("ten lines") << ten.join('\n') << false << ten.mid(0, 7).join('\n') + '\n';
     QTest::newRow("three lines") << "a\nb\nc" << false << "a\nb\nc\n";
-    QTest::newRow("huge second line") << "a\n" + long2000 + "\nc" << false
-                                      << "a\n" + long2000.left(840) + "\nc\n";
+    QTest::newRow("huge second line") << "a\n" + long2000 + "\nc" << false << "a\n" + long2000.left(840) + "\nc\n";
 
     QStringList blocks{"<html><body>"};
     for (int i = 0; i < 10; ++i)

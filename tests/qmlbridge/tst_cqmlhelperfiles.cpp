@@ -80,7 +80,7 @@ QByteArray PngClaiming(quint32 width, quint32 height)
     header[9] = 2; // RGB
     const QByteArray zlib = qCompress(QByteArray(64, '\0')).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib)
-           + PngChunk("IEND", QByteArray());
+        + PngChunk("IEND", QByteArray());
 }
 
 QStringList g_warnings;
@@ -329,17 +329,32 @@ void TestCQmlHelperFiles::refusedMoves_data()
     QTest::addColumn<bool>("hook");
     QTest::addColumn<QString>("warning");
     const QString refused = "moveDownloadedFile.*" + QRegularExpression::escape(CQmlHelper::kLogMoveRefused);
-    QTest::newRow("parent folder") << "127.0.0.1" << "../x" << "x" << true << refused;
-    QTest::newRow("sub-folder") << "127.0.0.1" << "a/b" << "127.0.0.1/a/b" << true << refused;
-    QTest::newRow("backslash") << "127.0.0.1" << "a\\b" << "127.0.0.1/a\\b" << true << refused;
-    QTest::newRow("dot dot") << "127.0.0.1" << ".." << "x" << true << refused;
-    QTest::newRow("empty") << "127.0.0.1" << "" << "x" << true << refused;
-    QTest::newRow("not connected") << "127.0.0.2" << "f.txt" << "127.0.0.2/f.txt" << true << refused;
-    QTest::newRow("no peer check") << "127.0.0.1" << "f.txt" << "127.0.0.1/f.txt" << false << refused;
-    QTest::newRow("missing file") << "127.0.0.1" << "gone.txt" << "127.0.0.1/f.txt" << true
-                                  << LogStartsWith({QString::number(CQmlHelper::kLogNoSuchDownload),
-                                                    CQmlHelper::kLogMoveFunction})
-                                         .pattern();
+    QTest::newRow("parent folder") << "127.0.0.1"
+                                   << "../x"
+                                   << "x" << true << refused;
+    QTest::newRow("sub-folder") << "127.0.0.1"
+                                << "a/b"
+                                << "127.0.0.1/a/b" << true << refused;
+    QTest::newRow("backslash") << "127.0.0.1"
+                               << "a\\b"
+                               << "127.0.0.1/a\\b" << true << refused;
+    QTest::newRow("dot dot") << "127.0.0.1"
+                             << ".."
+                             << "x" << true << refused;
+    QTest::newRow("empty") << "127.0.0.1"
+                           << ""
+                           << "x" << true << refused;
+    QTest::newRow("not connected") << "127.0.0.2"
+                                   << "f.txt"
+                                   << "127.0.0.2/f.txt" << true << refused;
+    QTest::newRow("no peer check") << "127.0.0.1"
+                                   << "f.txt"
+                                   << "127.0.0.1/f.txt" << false << refused;
+    QTest::newRow("missing file")
+        << "127.0.0.1"
+        << "gone.txt"
+        << "127.0.0.1/f.txt" << true
+        << LogStartsWith({QString::number(CQmlHelper::kLogNoSuchDownload), CQmlHelper::kLogMoveFunction}).pattern();
 }
 
 void TestCQmlHelperFiles::refusedMoves()

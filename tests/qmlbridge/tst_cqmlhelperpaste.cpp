@@ -1,5 +1,6 @@
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
+#include "foundation/common.h"
 #include "foundation/csingleton.h"
 #include "platform/cosabstract.h"
 #include "platform/dummy/cosdummy.h"
@@ -10,7 +11,6 @@
 #include "support/clipboard/itemrows.h"
 #include "support/scopedosservices.h"
 #include "support/xclip.h"
-#include "foundation/common.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -289,13 +289,13 @@ void TestCQmlHelperPaste::lateActivationStillPastesThePickedItem()
         focusHolder.stop();
         CX11ActiveWindow::activate(window);
     });
-    const QMetaObject::Connection written =
-        connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, &focusHolder, [&] {
-            if (!since.isValid()) {
-                since.start();
-                focusHolder.start();
-            }
-        });
+    const QMetaObject::Connection written = connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed,
+                                                    &focusHolder, [&] {
+                                                        if (!since.isValid()) {
+                                                            since.start();
+                                                            focusHolder.start();
+                                                        }
+                                                    });
     m_helper->pasteFromQuickPaste(&history, 3);
     disconnect(written);
 

@@ -42,9 +42,8 @@ void TestQmlTypes::viewsReadTheRecordsNumbers()
     QFETCH(int, value);
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQml 2.12\nimport CTypes 1.0\nQtObject { property int value: CTypes." + name.toUtf8()
-                          + " }",
-                      QUrl());
+    component.setData(
+        "import QtQml 2.12\nimport CTypes 1.0\nQtObject { property int value: CTypes." + name.toUtf8() + " }", QUrl());
     QScopedPointer<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     QCOMPARE(object->property("value").toInt(), value);

@@ -65,9 +65,12 @@ void TestQuickImageProvider::missingFileBorrowsAPrivatePlaceholder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("placeholder");
-    QTest::newRow("with suffix") << "report.txt" << "tmp.txt";
-    QTest::newRow("without suffix") << "README" << "tmp.";
-    QTest::newRow("two suffixes") << "archive.tar.gz" << "tmp.gz";
+    QTest::newRow("with suffix") << "report.txt"
+                                 << "tmp.txt";
+    QTest::newRow("without suffix") << "README"
+                                    << "tmp.";
+    QTest::newRow("two suffixes") << "archive.tar.gz"
+                                  << "tmp.gz";
 }
 
 // A file copied once and deleted since still shows the icon of its type.

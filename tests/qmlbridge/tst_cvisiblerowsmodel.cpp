@@ -121,13 +121,18 @@ void TestVisibleRowsModel::searchArrivesAsRangesOrOneReset_data()
     QTest::addColumn<int>("insertions");
     QTest::addColumn<int>("resets");
     // 10,000 rows "item 0:" .. "item 9999:".
-    QTest::newRow("one row deep in the list") << "" << "item 9876:" << 2 << 0 << 0;
-    QTest::newRow("cleared again") << "item 9876:" << "" << 0 << 2 << 0;
+    QTest::newRow("one row deep in the list") << ""
+                                              << "item 9876:" << 2 << 0 << 0;
+    QTest::newRow("cleared again") << "item 9876:"
+                                   << "" << 0 << 2 << 0;
     // Rows 9, 90 .. 97 | 99, 900 .. 979 | 990 .. 999, 9000 .. 9799 | 9900 .. 9999 join
     // the rows shown; 98, 980 .. 989 and 9800 .. 9899 stay between them.
-    QTest::newRow("a search that adds rows") << "item 98" << "item 9" << 0 << 4 << 0;
-    QTest::newRow("rows shown here and there") << "" << "5" << 0 << 0 << 1;
-    QTest::newRow("the same search") << "5" << "5" << 0 << 0 << 0;
+    QTest::newRow("a search that adds rows") << "item 98"
+                                             << "item 9" << 0 << 4 << 0;
+    QTest::newRow("rows shown here and there") << ""
+                                               << "5" << 0 << 0 << 1;
+    QTest::newRow("the same search") << "5"
+                                     << "5" << 0 << 0 << 0;
 }
 
 // A view takes a search in one go: a few ranges of rows, or a reset when the rows

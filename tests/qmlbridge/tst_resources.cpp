@@ -27,9 +27,9 @@ bool LoadsFromUnit(const QString& url)
     QQmlEngine engine;
     QQmlComponent component(&engine);
     if (url.endsWith(".js")) {
-        component.setData(("import QtQml 2.12\nimport \"" + url + "\" as FV\nQtObject { property var f: FV.FontIcon }")
-                              .toUtf8(),
-                          QUrl("qrc:/test.qml"));
+        component.setData(
+            ("import QtQml 2.12\nimport \"" + url + "\" as FV\nQtObject { property var f: FV.FontIcon }").toUtf8(),
+            QUrl("qrc:/test.qml"));
         QScopedPointer<QObject> object(component.create());
         return object && object->property("f").toString() == "vkfont";
     }

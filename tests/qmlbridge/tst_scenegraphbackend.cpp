@@ -15,7 +15,9 @@ class ScopedVariable
 {
 public:
     ScopedVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_was_set(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+        : m_name(name)
+        , m_was_set(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
     {
         qputenv(name, value);
     }
@@ -59,17 +61,27 @@ void TestSceneGraphBackend::backendForRenderer_data()
 {
     QTest::addColumn<QString>("renderer");
     QTest::addColumn<QString>("backend");
-    QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << "software";
-    QTest::newRow("softpipe") << "softpipe" << "software";
-    QTest::newRow("swrast") << "Gallium 0.4 on swrast" << "software";
-    QTest::newRow("classic software rasterizer") << "Software Rasterizer" << "software";
-    QTest::newRow("zink on lavapipe") << "zink (llvmpipe (LLVM 15.0.6, 256 bits))" << "software";
-    QTest::newRow("no OpenGL") << "" << "software";
-    QTest::newRow("Intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << "";
+    QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)"
+                              << "software";
+    QTest::newRow("softpipe") << "softpipe"
+                              << "software";
+    QTest::newRow("swrast") << "Gallium 0.4 on swrast"
+                            << "software";
+    QTest::newRow("classic software rasterizer") << "Software Rasterizer"
+                                                 << "software";
+    QTest::newRow("zink on lavapipe") << "zink (llvmpipe (LLVM 15.0.6, 256 bits))"
+                                      << "software";
+    QTest::newRow("no OpenGL") << ""
+                               << "software";
+    QTest::newRow("Intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"
+                           << "";
     // Mesa's AMD driver names LLVM too, and is a graphics processor all the same.
-    QTest::newRow("AMD") << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)" << "";
-    QTest::newRow("NVIDIA") << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << "";
-    QTest::newRow("virtual machine's host GPU") << "virgl (AMD Radeon RX 580)" << "";
+    QTest::newRow("AMD") << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)"
+                         << "";
+    QTest::newRow("NVIDIA") << "NVIDIA GeForce RTX 3060/PCIe/SSE2"
+                            << "";
+    QTest::newRow("virtual machine's host GPU") << "virgl (AMD Radeon RX 580)"
+                                                << "";
 }
 
 void TestSceneGraphBackend::backendForRenderer()

@@ -54,8 +54,14 @@ CHistoryBytes& CHistoryBytes::StringValue(const QString& s)
 // Colour: spec (1 = RGB), then alpha, red, green, blue and padding as 16-bit values.
 CHistoryBytes& CHistoryBytes::ColorValue(int r, int g, int b, quint8 spec)
 {
-    return Int32(67).Int8(0).Int8(spec).Int16(0xFFFF).Int16(quint16(r * 0x101)).Int16(quint16(g * 0x101))
-        .Int16(quint16(b * 0x101)).Int16(0);
+    return Int32(67)
+        .Int8(0)
+        .Int8(spec)
+        .Int16(0xFFFF)
+        .Int16(quint16(r * 0x101))
+        .Int16(quint16(g * 0x101))
+        .Int16(quint16(b * 0x101))
+        .Int16(0);
 }
 
 CHistoryBytes& CHistoryBytes::UrlListHeader(quint32 count)

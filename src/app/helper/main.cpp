@@ -42,8 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: VarnekitHelper <process id of the Varnekit that quits>\n");
         return 2;
     }
-    const QString program
-        = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" + VARNEKIT_PROGRAM_FROM_COMPANION);
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/"
+                                            + VARNEKIT_PROGRAM_FROM_COMPANION);
     if (!QFile::exists(program)) {
         std::fprintf(stderr, "VarnekitHelper: %s not found\n", qPrintable(program));
         return 1;

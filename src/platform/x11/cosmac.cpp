@@ -11,10 +11,10 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQuickWindow>
@@ -183,8 +183,7 @@ void COSMac::SysMoveFile(const QString& src, const QString& dst)
 {
     const QFileInfo source(src);
     const QFileInfo target(dst);
-    const bool movable = !src.isEmpty() && !dst.isEmpty() && source.isFile() && !target.exists()
-                         && !target.isSymLink();
+    const bool movable = !src.isEmpty() && !dst.isEmpty() && source.isFile() && !target.exists() && !target.isSymLink();
     if (!movable || !QFile::rename(src, dst))
         qWarning() << __LINE__ << kLogSysMoveFileFunction << src << dst;
 }

@@ -18,8 +18,8 @@ bool ReadCardinals(Window window, const char* name, Atom type, QList<unsigned lo
     unsigned long after = 0;
     unsigned char* data = nullptr;
     CX11ErrorTrap trap(display);
-    const int status = XGetWindowProperty(display, window, X11().atom(name), 0, 4096, False, type, &actualType,
-                                          &format, &count, &after, &data);
+    const int status = XGetWindowProperty(display, window, X11().atom(name), 0, 4096, False, type, &actualType, &format,
+                                          &count, &after, &data);
     const bool ok = trap.finish() == 0 && status == Success && data && actualType == type && format == 32;
     if (ok) {
         const auto* items = reinterpret_cast<const unsigned long*>(data);
@@ -35,7 +35,7 @@ bool HasWindowManager()
 {
     QList<unsigned long> check;
     return ReadCardinals(X11().root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check) && !check.isEmpty()
-           && check.first() != 0;
+        && check.first() != 0;
 }
 
 // The child of the root window that holds the window; 0 when it is gone.
@@ -67,7 +67,7 @@ bool IsShown(Window window, bool normalOnly = false)
     CX11ErrorTrap trap(display);
     const Status status = XGetWindowAttributes(display, window, &attributes);
     return trap.finish() == 0 && status && attributes.map_state == IsViewable
-           && !(normalOnly && attributes.override_redirect);
+        && !(normalOnly && attributes.override_redirect);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ bool CX11ChangeCounter::newOwnersAnnounced()
     int major = 0;
     int minor = 0;
     return XFixesQueryExtension(display, &event_base, &error_base) && XFixesQueryVersion(display, &major, &minor)
-           && major >= 2;
+        && major >= 2;
 }
 
 void CX11ChangeCounter::onClipboardChanged(int mode)

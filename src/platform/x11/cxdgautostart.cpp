@@ -92,7 +92,7 @@ bool CXdgAutostart::add() const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QString entry = "[Desktop Entry]\nType=Application\nName=Varnekit\nExec=" + exec
-                          + "\nX-GNOME-Autostart-enabled=true\n";
+        + "\nX-GNOME-Autostart-enabled=true\n";
     file.write(entry.toUtf8());
     return file.commit();
 }
@@ -108,7 +108,7 @@ bool CXdgAutostart::isEnabled() const
 {
     const QHash<QString, QString> keys = ReadDesktopEntry(m_entryPath);
     return !m_programPath.isEmpty() && programOfExecLine(keys.value("Exec")) == m_programPath
-           && keys.value("Hidden") != "true" && keys.value("X-GNOME-Autostart-enabled") != "false";
+        && keys.value("Hidden") != "true" && keys.value("X-GNOME-Autostart-enabled") != "false";
 }
 
 // Inside double quotes ", `, $ and \ are escaped with a backslash; "%" is a

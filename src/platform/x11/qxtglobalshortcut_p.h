@@ -6,8 +6,7 @@
 #include <QPair>
 
 // The private part of a public object, with the way back to it.
-template <typename Public>
-class QxtPrivate
+template <typename Public> class QxtPrivate
 {
 public:
     explicit QxtPrivate(Public* owner)

@@ -2,9 +2,9 @@
 #include "foundation/logger.h"
 #include "platform/x11/cosmac.h"
 #include "platform/x11/cx11activewindow.h"
-#include "x11tools.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
+#include "x11tools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,7 +23,8 @@ namespace {
 
 QString ThemeChanged(bool old, bool now)
 {
-    return LogText({COSMac::kLogThemeChanged, old ? "true" : "false", COSMac::kLogThemeChangedNew, now ? "true" : "false"});
+    return LogText(
+        {COSMac::kLogThemeChanged, old ? "true" : "false", COSMac::kLogThemeChangedNew, now ? "true" : "false"});
 }
 
 } // namespace
@@ -191,8 +192,9 @@ QStringList Entries(const QString& folder)
 
 QStringList HostileNames()
 {
-    return {"with blanks.txt", "-rf", "--help", "$(touch pwned).txt", "a;touch pwned;b", "it's \"quoted\".txt",
-            "line\nbreak.txt", "*", "`touch pwned`", "back\\slash & pipe | x"};
+    return {
+        "with blanks.txt", "-rf", "--help",        "$(touch pwned).txt",    "a;touch pwned;b", "it's \"quoted\".txt",
+        "line\nbreak.txt", "*",   "`touch pwned`", "back\\slash & pipe | x"};
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/x11/cosmac.h"
 #include "platform/x11/cxdgautostart.h"
-#include "x11tools.h"
 #include "support/logtext.h"
 #include "support/testfiles.h"
+#include "x11tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,10 +31,14 @@ void TestCXdgAutostart::execLine_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/usr/bin/varnekit" << "\"/usr/bin/varnekit\"";
-    QTest::newRow("blank and percent") << "/opt/my apps/var%kit" << "\"/opt/my apps/var%%kit\"";
-    QTest::newRow("quote and dollar") << "/opt/a\"b$c" << "\"/opt/a\\\\\"b\\\\$c\"";
-    QTest::newRow("backslash") << "/opt/a\\b" << "\"/opt/a\\\\\\\\b\"";
+    QTest::newRow("plain") << "/usr/bin/varnekit"
+                           << "\"/usr/bin/varnekit\"";
+    QTest::newRow("blank and percent") << "/opt/my apps/var%kit"
+                                       << "\"/opt/my apps/var%%kit\"";
+    QTest::newRow("quote and dollar") << "/opt/a\"b$c"
+                                      << "\"/opt/a\\\\\"b\\\\$c\"";
+    QTest::newRow("backslash") << "/opt/a\\b"
+                               << "\"/opt/a\\\\\\\\b\"";
     QTest::newRow("relative path") << "bin/varnekit" << QString();
     QTest::newRow("line break") << "/opt/a\nExec=/bin/evil" << QString();
 }
@@ -78,9 +82,12 @@ void TestCXdgAutostart::desktopStartsExactlyTheProgram_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("blanks") << "my programs" << "Varnekit app";
-    QTest::newRow("shell characters") << "a;b & c" << "var\"kit $(touch pwned) `id` \\x";
-    QTest::newRow("leading dash") << "-folder" << "-Varnekit";
+    QTest::newRow("blanks") << "my programs"
+                            << "Varnekit app";
+    QTest::newRow("shell characters") << "a;b & c"
+                                      << "var\"kit $(touch pwned) `id` \\x";
+    QTest::newRow("leading dash") << "-folder"
+                                  << "-Varnekit";
 }
 
 void TestCXdgAutostart::desktopStartsExactlyTheProgram()
@@ -140,8 +147,8 @@ void TestCXdgAutostart::entriesThatDoNotCount()
 void TestCXdgAutostart::startupSetupThroughTheServices()
 {
     COSMac os;
-    const QString entry =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/varnekit.desktop";
+    const QString entry = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + "/autostart/varnekit.desktop";
     QVERIFY(entry.startsWith(QDir::homePath()));
     QVERIFY(!os.IsAutoStartup());
 

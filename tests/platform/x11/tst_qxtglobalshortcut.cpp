@@ -1,9 +1,9 @@
 #include "platform/qxtglobalshortcut.h"
 #include "platform/x11/cx11connection.h"
 #include "platform/x11/qxtglobalshortcut_p.h"
-#include "x11tools.h"
 #include "support/logtext.h"
 #include "support/x11/x11events.h"
+#include "x11tools.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -171,7 +171,8 @@ void TestQxtGlobalShortcut::heldByAnotherClientIsRefused()
     QCOMPARE(other.answer(), QString("held"));
 
     QxtGlobalShortcut shortcut;
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(LogText({QxtGlobalShortcutPrivate::kLogRegisterFailed, "\"Ctrl+Alt+K\""})));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(LogText({QxtGlobalShortcutPrivate::kLogRegisterFailed, "\"Ctrl+Alt+K\""})));
     QVERIFY(!shortcut.setShortcut(QKeySequence("Ctrl+Alt+K")));
     QSignalSpy spy(&shortcut, &QxtGlobalShortcut::activated);
     press("ctrl+alt+k");
@@ -183,7 +184,8 @@ void TestQxtGlobalShortcut::sameCombinationTwiceInOneProcessIsRefused()
 {
     QxtGlobalShortcut first(QKeySequence("Ctrl+Alt+T"));
     QxtGlobalShortcut second;
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(LogText({QxtGlobalShortcutPrivate::kLogRegisterFailed, "\"Ctrl+Alt+T\""})));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(LogText({QxtGlobalShortcutPrivate::kLogRegisterFailed, "\"Ctrl+Alt+T\""})));
     QVERIFY(!second.setShortcut(QKeySequence("Ctrl+Alt+T")));
 
     QSignalSpy firstSpy(&first, &QxtGlobalShortcut::activated);
@@ -194,7 +196,8 @@ void TestQxtGlobalShortcut::sameCombinationTwiceInOneProcessIsRefused()
     QCOMPARE(firstSpy.count(), 1);
     QCOMPARE(secondSpy.count(), 0);
     // The failed combination is still named, so giving it up reports that nothing could be released.
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(LogText({QxtGlobalShortcutPrivate::kLogUnregisterFailed, "\"Ctrl+Alt+T\""})));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(LogText({QxtGlobalShortcutPrivate::kLogUnregisterFailed, "\"Ctrl+Alt+T\""})));
 }
 
 void TestQxtGlobalShortcut::keyWithoutCodeRegistersNothing_data()

@@ -57,8 +57,12 @@ public:
     // Waits until the window is shown and active; its window id, 0 on failure.
     unsigned long waitReady()
     {
-        (void)QTest::qWaitFor([this] { read(); return m_window != 0 || m_process.state() == QProcess::NotRunning; },
-                        10000);
+        (void)QTest::qWaitFor(
+            [this] {
+                read();
+                return m_window != 0 || m_process.state() == QProcess::NotRunning;
+            },
+            10000);
         return m_window;
     }
     // Every text the line edit has shown, in order.

@@ -60,10 +60,12 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     // X11 gives the selection up through the server: wait until it reads empty.
-    const bool emptied = QTest::qWaitFor([clipboard] {
-        const QMimeData* mime = clipboard->mimeData();
-        return !mime || mime->formats().isEmpty();
-    }, 5000);
+    const bool emptied = QTest::qWaitFor(
+        [clipboard] {
+            const QMimeData* mime = clipboard->mimeData();
+            return !mime || mime->formats().isEmpty();
+        },
+        5000);
     if (!emptied)
         return false;
     QCoreApplication::processEvents();

@@ -44,8 +44,11 @@ bool TestDesktop::StartWindowManager()
     m_window_manager.setStandardErrorFile(QProcess::nullDevice());
     m_window_manager.start("openbox", QStringList());
     return m_window_manager.waitForStarted()
-           && QTest::qWaitFor(
-               [] { return ToolOutput("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000);
+        && QTest::qWaitFor(
+               [] {
+                   return ToolOutput("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+               },
+               10000);
 }
 
 bool TestDesktop::StartTrayHost()
@@ -54,8 +57,11 @@ bool TestDesktop::StartTrayHost()
     m_tray_host.setStandardErrorFile(QProcess::nullDevice());
     m_tray_host.start("trayer", {"--edge", "top", "--widthtype", "request"});
     return m_tray_host.waitForStarted()
-           && QTest::qWaitFor([] { return !ToolOutput("xdotool", {"search", "--class", "trayer"}).isEmpty(); },
-                              10000);
+        && QTest::qWaitFor(
+               [] {
+                   return !ToolOutput("xdotool", {"search", "--class", "trayer"}).isEmpty();
+               },
+               10000);
 }
 
 void TestDesktop::EndTrayHost()

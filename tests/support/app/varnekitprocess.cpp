@@ -94,13 +94,13 @@ VarnekitProcess::~VarnekitProcess()
 bool VarnekitProcess::WaitReady(int timeout_ms)
 {
     return QTest::qWaitFor(
-        [this] {
-            return m_process.state() != QProcess::Running
-                   || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime)
-                   || StandardOutput().contains(CMain::kLogStartupMime);
-        },
-        timeout_ms)
-           && m_process.state() == QProcess::Running;
+               [this] {
+                   return m_process.state() != QProcess::Running
+                       || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime)
+                       || StandardOutput().contains(CMain::kLogStartupMime);
+               },
+               timeout_ms)
+        && m_process.state() == QProcess::Running;
 }
 
 int VarnekitProcess::Terminate()
@@ -154,7 +154,7 @@ bool RestartedInstance::WaitReady(const ProgramHome& home, qint64 old_pid, int s
         [&] {
             pid = ReadFile(home.Cache() + "/Varnekit.lock").split('\n').value(0).toLongLong();
             return IsRunning(pid) && pid != old_pid
-                   && ReadFile(home.Log()).count(CMain::kLogStartupMime) == starts_logged;
+                && ReadFile(home.Log()).count(CMain::kLogStartupMime) == starts_logged;
         },
         timeout_ms);
 }

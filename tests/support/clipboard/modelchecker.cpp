@@ -28,6 +28,7 @@ void ModelChecker::CheckMovedRows()
     const auto before = std::exchange(m_before_move, {});
     for (const auto& [row, md5] : before) {
         const QString found = row.data(CCilpboardListModel::Md5Role).toString();
-        QVERIFY2(found == md5, qPrintable(QString("the item of a moved row is not at its index (row %1)").arg(row.row())));
+        QVERIFY2(found == md5,
+                 qPrintable(QString("the item of a moved row is not at its index (row %1)").arg(row.row())));
     }
 }

@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 // Also hands each complete input line to onLine.
-template <typename OnLine>
-QSocketNotifier* QuitOnInputClose(OnLine onLine)
+template <typename OnLine> QSocketNotifier* QuitOnInputClose(OnLine onLine)
 {
     auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
     auto pending = std::make_shared<QByteArray>();

@@ -70,8 +70,8 @@ void ListHosts(CConnector& connector)
 
 void ListRows(CConnector& connector, int index)
 {
-    CCilpboardListModel* model =
-        index == -1 ? &CSingleton<CClipboardManager>::Instance().m_model : connector.getModel(index);
+    CCilpboardListModel* model = index == -1 ? &CSingleton<CClipboardManager>::Instance().m_model
+                                             : connector.getModel(index);
     if (model) {
         for (const CBData& row : model->Rows())
             Say({"row", row.md5, row.plain});
@@ -127,9 +127,7 @@ void Report(CConnector& connector)
     QObject::connect(&connector, &CConnector::sigFileDownloadErr, [](QString path, QString ip, QString why) {
         Say({"download-err", path, ip, why});
     });
-    QObject::connect(&connector, &CConnector::sigFileSent, [](QString path, QString ip) {
-        Say({"sent", path, ip});
-    });
+    QObject::connect(&connector, &CConnector::sigFileSent, [](QString path, QString ip) { Say({"sent", path, ip}); });
     QObject::connect(&connector, &CConnector::sigStartServerFailed, [](QString why) { Say({"server-failed", why}); });
 }
 
