@@ -221,6 +221,13 @@ A better clipboard manager</source>
     </message>
 </context>
 <context>
+    <name>DetailsView4Text</name>
+    <message>
+        <source>Only the beginning is shown: the whole text has %1 characters.</source>
+        <translation>仅显示开头部分：全文共 %1 个字符。</translation>
+    </message>
+</context>
+<context>
     <name>Global</name>
     <message>
         <source>About</source>

@@ -44,6 +44,9 @@ ApplicationWindow {
     }
     function updateCurDetails() {
         clearDetailsViewContents()
+        // A hidden window lays out nothing: it loads the preview when it shows.
+        if (!root.visible)
+            return
         var list = lists_container.getCurList()
         if (!list || list.currentIndex === -1 || !list.model || list.currentIndex >= list.model.rowCount())
             return
@@ -671,6 +674,7 @@ ApplicationWindow {
                 loader_titlebar.item.closeMenu()
         } else {
             timer_hidden.restart()
+            updateCurDetails()
             update()
         }
         m_utilities.wndVisibleChanged(true, visible, root)

@@ -308,10 +308,15 @@ bool CopyqPeer::Fill(int items, int pictures)
 
 QProcess* CopyqPeer::WatchRow0(const QString& text)
 {
+    return StartClient({"eval", "while (str(read(0)) != " + QString("'%1'").arg(text) + ") sleep(1);"});
+}
+
+QProcess* CopyqPeer::StartClient(const QStringList& args) const
+{
     auto* client = new QProcess;
     client->setProcessEnvironment(m_server.processEnvironment());
     client->setStandardErrorFile(QProcess::nullDevice());
-    client->start("copyq", {"eval", "while (str(read(0)) != " + QString("'%1'").arg(text) + ") sleep(1);"});
+    client->start("copyq", args);
     client->waitForStarted();
     return client;
 }

@@ -78,6 +78,8 @@ public:
     bool Client(const QStringList& args, QByteArray* out = nullptr, int timeout_ms = 10000) const;
     // Starts a client that ends once row 0 holds text.
     QProcess* WatchRow0(const QString& text);
+    // Starts a client without waiting for it; the caller owns it.
+    QProcess* StartClient(const QStringList& args) const;
     void Stop();
     qint64 Pid() const { return m_server.processId(); }
 

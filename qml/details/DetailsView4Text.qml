@@ -18,7 +18,10 @@ DetailsViewAbstract {
     readonly property color link_color: m_const.isDark ? Material.color(Material.Blue, Material.Shade200)
                                                        : Material.color(Material.Blue, Material.Shade800)
     readonly property string link_style: "<style>a { color: " + link_color + "; }</style>"
-    readonly property string shown_text: is_rich_text ? link_style + text : text
+    // A long text shows its beginning only: the pane lays out no more than it can show in a moment.
+    readonly property bool is_cut: text.length > m_utilities.previewChars()
+    readonly property string head: is_cut || is_rich_text ? m_utilities.getPreviewHead(text, is_rich_text) : text
+    readonly property string shown_text: is_rich_text ? link_style + head : head
 
     // Saved as "start_end_cursor"; nothing when all three are 0.
     function updateSelectionData() {
@@ -70,65 +73,85 @@ DetailsViewAbstract {
     Component {
         id: selectable_text
 
-        Flickable {
-            id: flick
+        Item {
             property alias area: text_area
 
-            flickableDirection: Flickable.VerticalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-
-            TextArea.flickable: TextArea {
-                id: text_area
-                objectName: "details_text"
-                readOnly: true
-                selectByMouse: true
-                selectByKeyboard: false
-                persistentSelection: true
-                font.pixelSize: Theme.font_large
+            Label {
+                id: cut_notice
+                objectName: "details_text_cut_notice"
+                width: parent.width
+                visible: wrapper.is_cut
+                height: visible ? implicitHeight : 0
                 padding: m_const.main_list_left_padding
-                wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                textFormat: wrapper.is_rich_text ? TextEdit.RichText : TextEdit.PlainText
-                text: wrapper.shown_text
-                selectionColor: activeFocus ? Material.accentColor : Material.hintTextColor
-                // A preview, not a field: no underline.
-                background: Item {
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.font_normal
+                color: wrapper.Material.hintTextColor
+                text: qsTr("Only the beginning is shown: the whole text has %1 characters.")
+                          .arg(Number(wrapper.text.length).toLocaleString(Qt.locale(), "f", 0))
+            }
+
+            Flickable {
+                id: flick
+
+                anchors.top: cut_notice.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+
+                TextArea.flickable: TextArea {
+                    id: text_area
+                    objectName: "details_text"
+                    readOnly: true
+                    selectByMouse: true
+                    selectByKeyboard: false
+                    persistentSelection: true
+                    font.pixelSize: Theme.font_large
+                    padding: m_const.main_list_left_padding
+                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                    textFormat: wrapper.is_rich_text ? TextEdit.RichText : TextEdit.PlainText
+                    text: wrapper.shown_text
+                    selectionColor: activeFocus ? Material.accentColor : Material.hintTextColor
+                    // A preview, not a field: no underline.
+                    background: Item {
+                    }
+
+                    ToolTip.text: hoveredLink
+                    ToolTip.visible: hoveredLink !== ""
+                    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+                    // A host's item may link to anything: only its web and mail links open.
+                    onLinkActivated: {
+                        if (wrapper.model && !wrapper.model.isLocal())
+                            m_utilities.openPeerLink(link)
+                        else
+                            Qt.openUrlExternally(link)
+                    }
+                    onCursorPositionChanged: wrapper.cursor_pos = cursorPosition
+                    onSelectionStartChanged: wrapper.selected_start = selectionStart
+                    onSelectionEndChanged: wrapper.selected_end = selectionEnd
                 }
 
-                ToolTip.text: hoveredLink
-                ToolTip.visible: hoveredLink !== ""
-                ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-
-                // A host's item may link to anything: only its web and mail links open.
-                onLinkActivated: {
-                    if (wrapper.model && !wrapper.model.isLocal())
-                        m_utilities.openPeerLink(link)
-                    else
-                        Qt.openUrlExternally(link)
+                ScrollBar.vertical: VScrollBar {
                 }
-                onCursorPositionChanged: wrapper.cursor_pos = cursorPosition
-                onSelectionStartChanged: wrapper.selected_start = selectionStart
-                onSelectionEndChanged: wrapper.selected_end = selectionEnd
-            }
+                ScrollBar.horizontal: HtmlTextHorScrollbar {
+                    visible: wrapper.is_rich_text && flick.contentWidth > flick.width
+                }
 
-            ScrollBar.vertical: VScrollBar {
-            }
-            ScrollBar.horizontal: HtmlTextHorScrollbar {
-                visible: wrapper.is_rich_text && flick.contentWidth > flick.width
-            }
-
-            Connections {
-                target: m_utilities
-                // The convert button of the title row: the same text in the other format.
-                function onSigDetailsTextPlain2Html(is_plain_to_html) {
-                    text_area.deselect()
-                    text_area.cursorPosition = 0
-                    wrapper.cursor_pos = 0
-                    wrapper.selected_start = 0
-                    wrapper.selected_end = 0
-                    wrapper.is_rich_text = is_plain_to_html
-                    text_area.text = ""
-                    text_area.text = Qt.binding(function() { return wrapper.shown_text })
+                Connections {
+                    target: m_utilities
+                    // The convert button of the title row: the same text in the other format.
+                    function onSigDetailsTextPlain2Html(is_plain_to_html) {
+                        text_area.deselect()
+                        text_area.cursorPosition = 0
+                        wrapper.cursor_pos = 0
+                        wrapper.selected_start = 0
+                        wrapper.selected_end = 0
+                        wrapper.is_rich_text = is_plain_to_html
+                        text_area.text = ""
+                        text_area.text = Qt.binding(function() { return wrapper.shown_text })
+                    }
                 }
             }
         }

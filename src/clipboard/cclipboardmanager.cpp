@@ -275,8 +275,9 @@ CBData CClipboardManager::FromText(const QString& text)
         d.val = color;
         return d;
     }
-    const QString path = text.trimmed();
-    if (path.size() <= kMaxPathLength && QFileInfo(path).isAbsolute() && QFileInfo::exists(path)) {
+    const QStringView bare = QStringView(text).trimmed();
+    const QString path = bare.size() <= kMaxPathLength ? bare.toString() : QString();
+    if (!path.isEmpty() && QFileInfo(path).isAbsolute() && QFileInfo::exists(path)) {
         d.type = CBData::Urls;
         d.val = QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)});
         return d;

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int kMaxColorChars = 200;
+
 // One channel of rgb() or rgba(); written with "%" it is a share of 255, so 50% is 128.
 int Channel(QString part)
 {
@@ -15,6 +17,66 @@ int Channel(QString part)
         return qBound(0, qRound(part.trimmed().toInt() * 255 / 100.0), 255);
     }
     return part.toInt();
+}
+
+// Elements that have no end tag: they nest nothing.
+bool IsVoidElement(QStringView tag)
+{
+    static const char* const names[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                        "input", "link", "meta", "param", "source", "track", "wbr"};
+    int end = 0;
+    while (end < tag.size() && tag.at(end).isLetterOrNumber())
+        ++end;
+    const QStringView name = tag.left(end);
+    for (const char* known : names) {
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Tags (without "<" and ">") after which the stripped text goes on in a new line.
+bool BreaksLine(QStringView tag)
+{
+    static const char* const names[] = {"br", "/p", "/div", "/li", "/tr", "/h1", "/h2", "/h3", "/h4", "/h5", "/h6"};
+    int end = tag.startsWith('/') ? 1 : 0;
+    while (end < tag.size() && tag.at(end).isLetterOrNumber())
+        ++end;
+    const QStringView name = tag.left(end);
+    for (const char* known : names) {
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Reads the entity at the start of text into out; the characters it took.
+int AppendEntity(QStringView text, QString* out)
+{
+    static const struct
+    {
+        const char* name;
+        char16_t c;
+    } named[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", 0xa0}};
+    for (const auto& entity : named) {
+        if (text.startsWith(QLatin1String(entity.name))) {
+            *out += QChar(entity.c);
+            return int(qstrlen(entity.name));
+        }
+    }
+    const int semicolon = text.left(10).indexOf(';');
+    if (text.startsWith(QLatin1String("&#")) && semicolon > 2) {
+        const QStringView number = text.mid(2, semicolon - 2);
+        bool ok = false;
+        const uint code = number.startsWith('x') || number.startsWith('X') ? number.mid(1).toString().toUInt(&ok, 16)
+                                                                           : number.toString().toUInt(&ok, 10);
+        if (ok && code > 0 && code <= 0x10ffff) {
+            *out += QString::fromUcs4(&code, 1);
+            return semicolon + 1;
+        }
+    }
+    *out += '&';
+    return 1;
 }
 
 } // namespace
@@ -29,10 +91,12 @@ QColor ColorOfText(QString text)
         "^rgba\\(\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?"
         "\\s*,\\s*(0|[1-9]\\d?|1\\d\\d?|2[0-4]\\d|25[0-5])%?\\s*,\\s*((0.[1-9])|[01])\\s*\\)$");
 
-    text = text.trimmed();
     QColor color;
-    if (text.isEmpty())
+    // A colour is a short text: a long one is not copied to be trimmed.
+    const QStringView bare = QStringView(text).trimmed();
+    if (bare.isEmpty() || bare.size() > kMaxColorChars)
         return color;
+    text = bare.toString();
 
     if (hex.match(text).hasMatch())
         return QColor(text);
@@ -65,5 +129,89 @@ QString PathOfFileUrl(const QUrl& url)
 
 QString PlainTextOfHtml(const QString& html)
 {
+    if (!IsHtmlLight(html))
+        return StrippedHtmlText(html);
     return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+
+bool IsHtmlLight(const QString& html)
+{
+    if (html.size() > TextBounds::kConvertedHtmlChars)
+        return false;
+    int depth = 0;
+    const int n = html.size();
+    for (int i = 0; i + 1 < n; ++i) {
+        if (html.at(i) != '<')
+            continue;
+        const QChar next = html.at(i + 1);
+        if (next == '/') {
+            depth = qMax(0, depth - 1);
+            continue;
+        }
+        if (!next.isLetter())
+            continue;
+        const int close = html.indexOf('>', i);
+        if (close < 0)
+            break;
+        const bool self_closed = html.at(close - 1) == '/';
+        if (!self_closed && !IsVoidElement(QStringView(html).mid(i + 1, close - i - 1))
+            && ++depth > TextBounds::kHtmlNesting)
+            return false;
+        i = close;
+    }
+    return true;
+}
+
+QString StrippedHtmlText(const QString& html)
+{
+    QString text;
+    text.reserve(html.size() / 2);
+    const int n = html.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = html.at(i);
+        if (c == '<') {
+            const int close = html.indexOf('>', i);
+            const int end = close < 0 ? n : close + 1;
+            if (BreaksLine(QStringView(html).mid(i + 1, end - i - 1)) && !text.endsWith('\n'))
+                text += '\n';
+            i = end;
+        } else if (c == '&') {
+            i += AppendEntity(QStringView(html).mid(i), &text);
+        } else {
+            if (c != '\n' && c != '\r')
+                text += c;
+            else if (!text.isEmpty() && !text.endsWith(' ') && !text.endsWith('\n'))
+                text += ' ';
+            ++i;
+        }
+    }
+    text.squeeze();
+    return text.trimmed();
+}
+
+QString TextHead(const QString& text, int chars)
+{
+    if (text.size() <= chars)
+        return text;
+    if (chars > 0 && text.at(chars - 1).isHighSurrogate())
+        --chars;
+    return text.left(chars);
+}
+
+QString RowText(const QString& plain)
+{
+    int start = 0;
+    while (start < plain.size() && plain.at(start).isSpace())
+        ++start;
+    return TextHead(plain.mid(start, TextBounds::kRowChars + 1), TextBounds::kRowChars).simplified();
+}
+
+QString ViewableHtml(const QString& html)
+{
+    if (IsHtmlLight(html))
+        return html;
+    QString flat = StrippedHtmlText(html).toHtmlEscaped();
+    flat.replace('\n', "<br>");
+    return flat;
 }

@@ -68,6 +68,28 @@ constexpr int kHeadLines = 7;
 // PNG's decode the whole picture whatever scaled size is asked.
 constexpr qint64 kMaxPictureProbePixels = 256LL * 1000 * 1000;
 
+// The text's lines, each cut to kHeadChars and followed by "\n", up to and
+// including the `count`-th line that `counts` accepts; the text is read no
+// further than that.
+QString HeadLines(const QString& text, const std::function<bool(QStringView)>& counts, int count)
+{
+    QString head;
+    int start = 0;
+    int counted = 0;
+    while (start <= text.size() && counted < count && head.size() < TextBounds::kPreviewChars) {
+        int end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = QStringView(text).mid(start, end - start);
+        head += line.left(kHeadChars);
+        head += QLatin1Char('\n');
+        if (counts(line))
+            ++counted;
+        start = end + 1;
+    }
+    return head;
+}
+
 // Percentages as the colour preview writes them: Qt's fraction x 100, truncated.
 int Percent(qreal fraction)
 {
@@ -157,42 +179,44 @@ QColor CQmlHelper::legibleTextOn(QColor background)
     return on_black >= on_white ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+// A row shows one line: the head of a long text is all it lays out.
 QString CQmlHelper::simplified(QString plain)
 {
-    return plain.simplified();
+    return RowText(plain);
 }
 
 QString CQmlHelper::convertHtml2Plain(QString html)
 {
-    return QTextDocumentFragment::fromHtml(html).toPlainText();
+    return PlainTextOfHtml(html);
 }
 
 QString CQmlHelper::getTextHead(QString text, bool is_html)
 {
-    QString head;
     if (!is_html) {
-        head = text.left(kHeadChars);
+        const QString head = text.left(kHeadChars);
         if (!head.contains('\n'))
             return head;
-        head.clear();
-        const QStringList lines = text.split('\n', Qt::KeepEmptyParts);
-        for (int i = 0; i < lines.size() && i < kHeadLines; ++i)
-            head += lines.at(i).left(kHeadChars) + '\n';
-        return head;
+        return HeadLines(
+            text, [](QStringView) { return true; }, kHeadLines);
     }
-
-    const QStringList lines = text.split('\n', Qt::KeepEmptyParts);
-    QString last;
-    int blocks = 0;
-    for (const QString& line : lines) {
-        last = line.left(kHeadChars);
-        head += last + '\n';
-        if (line.startsWith("<pre style=") && ++blocks == kHeadLines)
-            break;
-    }
-    if (!last.endsWith("</body></html>"))
+    // The head's length is bounded too: HTML may hold no "<pre" lines, or few line breaks.
+    QString head = HeadLines(
+        text, [](QStringView line) { return line.startsWith(QLatin1String("<pre style=")); }, kHeadLines);
+    head = ViewableHtml(TextHead(head, TextBounds::kPreviewChars));
+    if (!head.endsWith(QLatin1String("</body></html>\n")))
         head += "</body></html>";
     return head;
+}
+
+QString CQmlHelper::getPreviewHead(QString text, bool is_html)
+{
+    const QString head = TextHead(text, TextBounds::kPreviewChars);
+    return is_html ? ViewableHtml(head) : head;
+}
+
+int CQmlHelper::previewChars() const
+{
+    return TextBounds::kPreviewChars;
 }
 
 QString CQmlHelper::getFileName(QString path)

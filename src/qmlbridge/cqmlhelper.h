@@ -35,6 +35,10 @@ public:
     Q_INVOKABLE QString convertHtml2Plain(QString html);
     // The few first lines of a long item that the text preview shows.
     Q_INVOKABLE QString getTextHead(QString text, bool is_html);
+    // What the selectable preview lays out of a text: its first previewChars()
+    // characters; HTML too long or too deeply nested for Qt's reader as flat text.
+    Q_INVOKABLE QString getPreviewHead(QString text, bool is_html);
+    Q_INVOKABLE int previewChars() const;
     Q_INVOKABLE QString getFileName(QString path);
     // The path a list row shows for a file URL; other URLs as their text.
     Q_INVOKABLE QString decodeLocalFileUrl(const QUrl& p);
