@@ -199,11 +199,13 @@ CBData CClipboardManager::GetCBDataFromMime(const QMimeData* mime)
         d = FromImage(mime);
     } else if (mime->hasHtml()) {
         // Rich text offered without its plain text still gets a row that reads and searches.
+        // Each read of a format is a transfer from the owner: the HTML is fetched once.
+        const QString html = mime->html();
         d.type = CBData::Html;
-        d.val = mime->html();
+        d.val = html;
         d.plain = mime->text();
         if (d.plain.isEmpty())
-            d.plain = PlainTextOfHtml(mime->html());
+            d.plain = PlainTextOfHtml(html);
     } else if (mime->hasColor()) {
         d.type = CBData::Color;
         d.val = mime->colorData();

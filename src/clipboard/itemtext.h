@@ -21,7 +21,7 @@ namespace TextBounds {
 // A list row shows one line of a text.
 constexpr int kRowChars = 500;
 // The selectable preview: many panes full, laid out in a moment.
-constexpr int kPreviewChars = 20000;
+constexpr int kPreviewChars = 8000;
 // HTML that Qt converts or lays out at once: longer or deeper HTML is stripped of its tags.
 constexpr int kConvertedHtmlChars = 200000;
 constexpr int kHtmlNesting = 500;

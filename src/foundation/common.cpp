@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -139,6 +140,24 @@ void LoadUrls(QDataStream& stream, void* data)
     }
 }
 
+// Hashes what is streamed into it as it comes: a long text's serialised copy is never held.
+class HashingDevice : public QIODevice
+{
+public:
+    QByteArray Result() const { return m_hash.result(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_hash.addData(data, int(size));
+        return size;
+    }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Md5};
+};
+
 [[maybe_unused]] const bool g_streamTypesRegistered = (RegisterStreamTypes(), true);
 
 } // namespace
@@ -245,11 +264,12 @@ bool RemoveFolderRecursively(const QString& path)
 QString GetMd5(const QVariant& v)
 {
     RegisterStreamTypes();
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    HashingDevice device;
+    device.open(QIODevice::WriteOnly);
+    QDataStream stream(&device);
     stream.setVersion(QDataStream::Qt_5_6);
     stream << v;
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(device.Result().toHex());
 }
 
 bool IsMd5Text(const QString& text)

@@ -28,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace {
@@ -108,6 +111,8 @@ private slots:
     void settingBelowOneKeepsOneRow_data();
     void settingBelowOneKeepsOneRow();
     void copyFromAnotherProgram();
+    void bigContentThenQuickCopies_data();
+    void bigContentThenQuickCopies();
     void passwordManagerSecretNotRecorded();
     void contentFromItem();
     void pinAndUnpinFromBothLists();
@@ -418,6 +423,50 @@ void TestClipboardManager::copyFromAnotherProgram()
     QTRY_COMPARE(manager->m_model.rowCount(), 1);
     QCOMPARE(manager->m_model.getPlain(0), QString("from xclip"));
     QCOMPARE(manager->m_model.getType(0), 4);
+}
+
+void TestClipboardManager::bigContentThenQuickCopies_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("plain_start");
+    QTest::addColumn<int>("plain_length");
+
+    QByteArray text = "the first line\n";
+    while (text.size() < 5000000)
+        text += "a line of a long text, with some words in it\n";
+    text.truncate(5000000);
+    QTest::newRow("text of 5,000,000 characters") << text << QString() << "the first line" << 5000000;
+    // Qt's HTML reader takes minutes on this; the copies after it must not wait that long.
+    const QByteArray deep = QByteArray("<div>").repeated(100000) + "deep words" + QByteArray("</div>").repeated(100000);
+    QTest::newRow("HTML alone, nested 100,000 deep") << deep << "text/html"
+                                                     << "deep words" << 10;
+}
+
+// A big content is recorded whole, and the copies the user makes right after it
+// are each recorded too: nothing holds the program up long enough to miss one.
+void TestClipboardManager::bigContentThenQuickCopies()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, target);
+    QFETCH(QString, plain_start);
+    QFETCH(int, plain_length);
+    std::vector<std::unique_ptr<XclipOwner>> owners;
+    owners.push_back(StartXclip(content, target));
+    QTRY_COMPARE_WITH_TIMEOUT(manager->m_model.rowCount(), 1, 20000);
+    QVERIFY(manager->m_model.getPlain(0).startsWith(plain_start));
+    QCOMPARE(manager->m_model.getPlain(0).size(), plain_length);
+    QCOMPARE(manager->m_model.getVal(0).toString().size(), content.size());
+
+    // A user copying one thing after another, a fifth of a second apart.
+    const QStringList copies = {"copy one", "copy two", "copy three"};
+    for (const QString& copy : copies) {
+        QTest::qWait(200);
+        owners.push_back(StartXclip(copy.toUtf8()));
+    }
+    QTRY_COMPARE(manager->m_model.rowCount(), 4);
+    for (int i = 0; i < copies.size(); ++i)
+        QCOMPARE(manager->m_model.getPlain(i), copies.at(copies.size() - 1 - i));
 }
 
 // A password manager's copy stays on the clipboard for the user to paste, and the

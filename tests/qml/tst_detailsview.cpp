@@ -10,6 +10,7 @@
 #include <QList>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
@@ -32,6 +33,24 @@ CBData PictureItem(const QSize& size, const QColor& colour)
         for (int x = 0; x < size.width() / 4; ++x)
             image.setPixelColor(x, y, Qt::white);
     return PictureRow(image);
+}
+
+// 5,000,000 characters of prose in lines, starting with its first words.
+QString LongText()
+{
+    QString text = "the first words\n";
+    const QString line = "a line of a long text that was copied whole, with some words in it\n";
+    text.reserve(5000000);
+    while (text.size() + line.size() <= 5000000)
+        text += line;
+    text += QString(5000000 - text.size(), 'x');
+    return text;
+}
+
+// HTML nested 100,000 deep, as some pages copy; its only words at the bottom.
+QString DeepHtml()
+{
+    return QString("<div>").repeated(100000) + "deep words" + QString("</div>").repeated(100000);
 }
 
 // A file of the test's own home, made with some bytes.
@@ -78,6 +97,8 @@ private slots:
     void actionButtonTipLeavesThePreviewFree();
     void pictureMipmapsOnlyWhenMuchSmaller_data();
     void pictureMipmapsOnlyWhenMuchSmaller();
+    void longItemShowsABoundedHead_data();
+    void longItemShowsABoundedHead();
 
 private:
     // Replaces the history and shows the window on its row 0.
@@ -456,6 +477,8 @@ void TestDetailsView::compactPreviewIsNotSelectable_data()
     html += "</body></html>";
     QTest::newRow("rich text head") << HtmlRow(html, "line 1") << "details_text_head"
                                     << "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7";
+    QTest::newRow("long text head") << TextRow(LongText()) << "details_text_head"
+                                    << LongText().section('\n', 0, 6) + '\n';
     QTest::newRow("colour") << ColorRow(QColor("#123456")) << "details_color_text"
                             << "#123456";
     QTest::newRow("files") << FileRow({"/nowhere/a.txt", "/nowhere/b.txt"}) << "details_url_chips"
@@ -493,7 +516,7 @@ void TestDetailsView::compactPreviewIsNotSelectable()
         return;
     }
     QString text = content->property("text").toString();
-    if (shown == "details_text_head") {
+    if (shown == "details_text_head" && item.type == CBData::Html) {
         // Rich text: the head only, no line after the seventh.
         QVERIFY(text.endsWith("</body></html>"));
         QVERIFY(!text.contains("line 8"));
@@ -502,6 +525,43 @@ void TestDetailsView::compactPreviewIsNotSelectable()
         text = document.toPlainText().trimmed();
     }
     QCOMPARE(text, expected);
+}
+
+void TestDetailsView::longItemShowsABoundedHead_data()
+{
+    QTest::addColumn<CBData>("item");
+    QTest::addColumn<QString>("row_start");
+    QTest::newRow("long text") << TextRow(LongText()) << "the first words a line";
+    QTest::newRow("deep html") << HtmlRow(DeepHtml(), "deep words") << "deep words";
+}
+
+// The row and the preview lay out only the head of a long item, and the preview
+// says so and how long the whole is; the item itself stays whole.
+void TestDetailsView::longItemShowsABoundedHead()
+{
+    QFETCH(CBData, item);
+    QFETCH(QString, row_start);
+    const int length = item.val.toString().size();
+    const int preview_chars = m.Hub().previewChars();
+
+    ShowHistory({item, TextRow("the next one")});
+    QObject* row = m.Eval("lists_container.getLocalMainList().itemAtIndex(0).item").value<QObject*>();
+    QVERIFY(row);
+    const QString row_text = row->property("text").toString();
+    QVERIFY(row_text.startsWith(row_start));
+    QVERIFY(row_text.size() <= 500);
+
+    QTRY_VERIFY(Named("details_text"));
+    QVERIFY(Named("details_text")->property("length").toInt() <= preview_chars);
+    QQuickItem* notice = Named("details_text_cut_notice");
+    QVERIFY(notice);
+    QCOMPARE(notice->property("text").toString().remove(QRegularExpression("[^0-9]")), QString::number(length));
+    QCOMPARE(m.History().getVal(0).toString().size(), length);
+
+    // A short item has no notice.
+    MoveDown();
+    QTRY_COMPARE(Page()->property("md5").toString(), m.History().getMd5(1));
+    QTRY_VERIFY(!Named("details_text_cut_notice"));
 }
 
 void TestDetailsView::colourCodesStandOutOnTheColour_data()
