@@ -4,6 +4,7 @@
 //   second: how many became rows, the longest event-loop stall, CPU time and the
 //   memory each text adds;
 // - one such text, then small copies 0.4 s apart: how many became rows;
+// - HTML alone, nested 100,000 deep: time to the row and the longest stall;
 // - the main window with two 2 MB texts at the top of a 300-item history, beside
 //   300 short items: from the show to the first frame, and Up, Down, Home and
 //   End, each from the key to the next frame.
@@ -67,12 +68,24 @@ class StallMeter : public QObject
 public:
     StallMeter()
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] { longest = qMax(longest, m_clock.restart() - 10); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            longest = qMax(longest, m_clock.restart() - 10);
+            ++ticks;
+        });
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.start(10);
         m_clock.start();
     }
     qint64 longest = 0;
+    int ticks = 0;
+    // A stall shows once the timer fires after it: the stall that ends with what was
+    // waited for counts too.
+    void Settle()
+    {
+        const int seen = ticks;
+        while (ticks == seen)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
 private:
     QTimer m_timer;
@@ -83,9 +96,9 @@ private:
 class Copier
 {
 public:
-    void Copy(const QByteArray& data)
+    void Copy(const QByteArray& data, const QString& target = QString())
     {
-        m_owners.push_back(StartXclip(data));
+        m_owners.push_back(StartXclip(data, target));
         if (m_owners.size() > 3)
             m_owners.erase(m_owners.begin());
     }
@@ -101,6 +114,8 @@ struct Recording
     qint64 longest_stall = 0;
     double cpu_ms_per_text = 0;
     double mib_per_text = 0;
+    double deep_html_ms = 0;
+    qint64 deep_html_stall = 0;
 };
 
 // Big copies every second, then one more followed by small ones every 0.4 s; the
@@ -132,6 +147,19 @@ Recording RecordVarnekit(MainWindowDriver& driver)
         copier.Copy(QString("small copy %1").arg(i).toUtf8());
     }
     QTest::qWait(3000);
+    {
+        // HTML alone, nested deep, as some pages copy it.
+        StallMeter stalls;
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray deep = QByteArray("<div>").repeated(100000) + "deep html"
+            + QByteArray("</div>").repeated(100000);
+        copier.Copy(deep, "text/html");
+        WaitFor([&] { return seen.contains("deep html"); }, 600000);
+        r.deep_html_ms = clock.nsecsElapsed() / 1e6;
+        stalls.Settle();
+        r.deep_html_stall = stalls.longest;
+    }
     for (const QString& tag : qAsConst(seen)) {
         if (tag.startsWith("big text") && tag != "big text last")
             ++r.big_recorded;
@@ -244,6 +272,10 @@ int main(int argc, char** argv)
                     kBigCopies, r.big_recorded, r.longest_stall, r.cpu_ms_per_text, r.mib_per_text);
         std::printf("  Varnekit: one more, then %d small copies 0.4 s apart: %d recorded\n", kSmallCopies,
                     r.small_recorded);
+        std::printf(
+            "  Varnekit: HTML alone nested 100,000 deep (1.1 MB): to the row %.0f ms | longest event-loop stall "
+            "%lld ms\n",
+            r.deep_html_ms, r.deep_html_stall);
 
         QStringList texts;
         for (int i = 0; i < 300; ++i)

@@ -161,12 +161,24 @@ class CStallMeter : public QObject
 public:
     CStallMeter()
     {
-        connect(&timer, &QTimer::timeout, this, [this] { longest = qMax(longest, clock.restart() - 10); });
+        connect(&timer, &QTimer::timeout, this, [this] {
+            longest = qMax(longest, clock.restart() - 10);
+            ++ticks;
+        });
         timer.setTimerType(Qt::PreciseTimer);
         timer.start(10);
         clock.start();
     }
     qint64 longest = 0;
+    int ticks = 0;
+    // A stall shows once the timer fires after it: the stall that ends with what was
+    // waited for counts too.
+    void Settle()
+    {
+        const int seen = ticks;
+        while (ticks == seen)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
 private:
     QTimer timer;
@@ -185,17 +197,20 @@ void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const
     manager.m_model.clear();
     const double base_memory = SettledMemoryMiB();
     ResetPeakMemory();
-    CStallMeter stalls;
     QElapsedTimer since_start;
     since_start.start();
     QProcess::execute("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
     const double xclip_ms = since_start.nsecsElapsed() / 1e6;
+    // This process itself was blocked on xclip until now: only the program's own stalls count.
+    CStallMeter stalls;
     while (manager.m_model.rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double row_ms = since_start.nsecsElapsed() / 1e6;
+    stalls.Settle();
     std::printf("picture 3840x2160 %-8s from xclip (PNG %.1f MiB): xclip started to the row %8.1f ms (xclip's own run"
                 " %6.1f ms) | longest stall %4lld ms | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after)\n",
-                kind, QFileInfo(path).size() / 1048576.0, since_start.nsecsElapsed() / 1e6, xclip_ms, stalls.longest,
-                MemoryMiB("VmHWM:"), base_memory, MemoryMiB("VmRSS:"));
+                kind, QFileInfo(path).size() / 1048576.0, row_ms, xclip_ms, stalls.longest, MemoryMiB("VmHWM:"),
+                base_memory, MemoryMiB("VmRSS:"));
 }
 
 void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& img)
@@ -222,6 +237,7 @@ void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& im
     while (manager.m_model.rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double row_ms = timer.nsecsElapsed() / 1e6;
+    stalls.Settle();
     // The clipboard still holds the picture itself: it counts in the memory after.
     std::printf("picture 3840x2160 %-8s one PNG encode %8.1f ms | to the row %8.1f ms (%.2fx) | longest stall "
                 "%4lld ms | CPU %7.1f ms | peak memory %6.1f MiB (%6.1f MiB before, %6.1f MiB after; the picture "
@@ -246,6 +262,7 @@ void BenchAutomaticSave(const QVector<CBData>& rows)
     while (!QFileInfo::exists(file))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double on_disk_ms = since_change.nsecsElapsed() / 1e6;
+    stalls.Settle();
     history.FinishBackgroundSaves();
     QElapsedTimer write;
     write.start();
