@@ -248,6 +248,13 @@ void TestQmlHelper::textHead()
 void TestQmlHelper::plainTextOfHtml()
 {
     QCOMPARE(m_helper.convertHtml2Plain("<p>a &amp; <b>b</b></p>"), QString("a & b"));
+    // Beyond the nesting Qt's reader gets through at once, the tags are stripped.
+    const QString deep = QString("<div>").repeated(600) + "<p>a &amp; &#x263A;<br>b &lt;c&gt;</p>"
+        + QString("</div>").repeated(600);
+    QCOMPARE(m_helper.convertHtml2Plain(deep), QString("a & \u263A\nb <c>"));
+    // A row lays out the head of a long text only, from its first word.
+    QCOMPARE(m_helper.simplified("\n\n" + QString("word ").repeated(1000000)),
+             QString("word ").repeated(100).trimmed());
     QCOMPARE(m_helper.simplified("  a\n\t b  "), QString("a b"));
     QVERIFY(m_helper.isRichText("<b>a</b>"));
     QVERIFY(!m_helper.isRichText("a < b"));
