@@ -381,6 +381,14 @@ ApplicationWindow {
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
             onSigStackShowKeymapDlg: loader_keymap_dlg.run()
+            onSigConfirmCut: loader_confirm.run(text, function(is_confirm) {
+                // The dialog may have gone meanwhile (the window hid).
+                var settings = loader_settings.item
+                if (settings && is_confirm)
+                    settings.accept()
+                else if (settings)
+                    settings.resumeAfterAsking()
+            })
         }
     }
     DialogLoader {
