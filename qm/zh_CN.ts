@@ -418,6 +418,10 @@ A better clipboard manager</source>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
+    <message>
+        <source>This removes %1 items from the history.</source>
+        <translation>这将从历史记录中删除 %1 个条目。</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWnd4General</name>

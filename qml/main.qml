@@ -384,6 +384,14 @@ ApplicationWindow {
             width: m_const.wnd_min_width - 5 * m_const.shadow_len
             height: m_const.wnd_min_height - 5 * m_const.shadow_len
             onSigStackShowKeymapDlg: loader_keymap_dlg.run()
+            onSigConfirmCut: loader_confirm.run(text, function(is_confirm) {
+                // The dialog may have gone meanwhile (the window hid).
+                var settings = loader_settings.item
+                if (settings && is_confirm)
+                    settings.accept()
+                else if (settings)
+                    settings.resumeAfterAsking()
+            })
         }
     }
     DialogLoader {
@@ -510,24 +518,19 @@ ApplicationWindow {
             objectName: "dlg_keymap"
         }
     }
-    // The toasts pop up over the dialogs and their dimming: one raised while a
-    // dialog is open is read in full. Only as high as the toasts shown, it
-    // takes no clicks from the list beside them.
-    Popup {
-        id: toast_popup
-        objectName: "toast_popup"
+    // The toasts show over the dialogs and their dimming: one raised while a
+    // dialog is open is read in full. An item of the overlay, not a popup,
+    // they leave clicks and hover to the rows under them.
+    Item {
+        id: toast_layer
+        objectName: "toast_layer"
+        parent: loader_toast.active ? root.overlay : root.contentItem
         x: main_box.x + lists_container.x
         y: main_box.y + title_bar.y + title_bar.height + 8
         z: 10
         width: lists_container.width
         height: loader_toast.item ? Math.min(loader_toast.item.contentHeight, loader_toast.item.height) : 0
-        padding: 0
-        focus: false
-        closePolicy: Popup.NoAutoClose
         visible: loader_toast.active
-        enter: null
-        exit: null
-        background: null
 
         Loader {
             id: loader_toast

@@ -1,13 +1,16 @@
 import QtQuick 2.12
 import QtQuick.Controls.Material 2.5
+import QtGraphicalEffects 1.12
 
 // A rectangle rounded on one side only (the top by default), with an optional
-// shadow along its square side: a fading strip, which every scene graph draws.
+// glow around it. The software scene graph draws no glow: there the shadow is a
+// fading strip along the square side.
 Rectangle {
     id: root
     property bool is_top_round: true
     property bool is_shadow_visible: false
     property color shadow_color: Material.dropShadowColor
+    readonly property bool software_scene: GraphicsInfo.api === GraphicsInfo.Software
 
     function enableShadow(show) {
         is_shadow_visible = show
@@ -22,6 +25,21 @@ Rectangle {
         color: parent.color
         visible: parent.radius > 0
     }
+    RectangularGlow {
+        objectName: "half_radius_glow"
+        z: -1
+        anchors.fill: parent
+        glowRadius: 4
+        spread: 0
+        cornerRadius: root.radius + glowRadius
+        color: root.shadow_color
+        opacity: root.is_shadow_visible ? 1 : 0
+        visible: !root.software_scene && opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 200 }
+        }
+    }
     Rectangle {
         objectName: "half_radius_shadow"
         z: -1
@@ -34,7 +52,7 @@ Rectangle {
             GradientStop { position: 1; color: root.is_top_round ? "transparent" : root.shadow_color }
         }
         opacity: root.is_shadow_visible ? 1 : 0
-        visible: opacity > 0
+        visible: root.software_scene && opacity > 0
 
         Behavior on opacity {
             NumberAnimation { duration: 200 }

@@ -20,6 +20,8 @@ QtObject {
     // any other stored value.
     readonly property var quick_paste_row_heights: [48, 74, 96, 120]
     readonly property int quick_paste_row_height_default: 74
+    // How much darker the line under the last favourite is on a dark list.
+    readonly property real dark_line_darker: 1.6
 
     // The text font of both windows.
     function fontFamily(consts) {

@@ -25,6 +25,13 @@ SwipeView {
         else
             currentIndex = index + 1
     }
+    // Only a page the view shows is drawn. The software scene graph can draw a
+    // page added while the lists are on screen past the view's clip, and the
+    // page beside the one shown lies just past its edge: over the preview.
+    function isInView(page) {
+        var view = contentItem
+        return page.x < view.contentX + view.width && page.x + page.width > view.contentX
+    }
     function isConnectedIp(ip) {
         for (var j = 0; j < m_connector.getHostsCount(); ++j) {
             if (m_connector.getModel(j).getIp() === ip)
@@ -62,6 +69,7 @@ SwipeView {
                 continue
             }
             var page = component.createObject(root, {"model": host_model, "objectName": "host_list"})
+            page.opacity = Qt.binding(function() { return root.isInView(page) ? 1 : 0 })
             addItem(page)
         }
     }
@@ -91,5 +99,6 @@ SwipeView {
         objectName: "lsv"
         main_model: m_model
         pin_model: m_model_pin
+        opacity: root.isInView(lsv) ? 1 : 0
     }
 }

@@ -72,7 +72,10 @@ CommonList {
                         objectName: "row_last_favourite_line"
                         start_y: 1
                         end_y: 1
-                        draw_color: control.Material.hintTextColor
+                        // The ripple's own colour, a shade darker on a dark list.
+                        draw_color: control.Material.theme === Material.Dark
+                                    ? Qt.darker(control.Material.rippleColor, Theme.dark_line_darker)
+                                    : control.Material.rippleColor
                     }
                 }
             ]

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
@@ -12,7 +13,12 @@ Dialog {
     id: root
     property bool is_restart_required: false
     property var restart_component: ({})
+    // What had the keyboard when OK asked, to have it back after Cancel there.
+    property Item focus_before_asking: null
     signal sigStackShowKeymapDlg()
+    // OK would cut rows from the history: the window asks with text, then
+    // accepts the dialog or gives it the keyboard back.
+    signal sigConfirmCut(string text)
 
     function checkRestartRequired() {
         var required = false
@@ -21,6 +27,22 @@ Dialog {
                 required = true
         }
         is_restart_required = required
+    }
+    // A stray move of the history's slider must not cost rows unasked.
+    function acceptAfterAsking() {
+        var cut = wnd_stack.rowsCutBySave()
+        if (cut > 0) {
+            focus_before_asking = btn_ok.Window.activeFocusItem
+            sigConfirmCut(qsTr("This removes %1 items from the history.").arg(cut))
+        } else {
+            accept()
+        }
+    }
+    function resumeAfterAsking() {
+        if (focus_before_asking)
+            focus_before_asking.forceActiveFocus()
+        else
+            forceActiveFocus()
     }
     function setRestartNeeded(component, is_need) {
         restart_component[component] = is_need
@@ -114,11 +136,14 @@ Dialog {
         buttonLayout: m_const.isWin ? DialogButtonBox.WinLayout : DialogButtonBox.MacLayout
 
         Button {
+            id: btn_ok
             objectName: "btn_ok"
             width: 75
             flat: true
             text: root.is_restart_required ? qsTr("Restart") : qsTranslate("Global", "OK")
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            // No role: the box would accept on the click, before the dialog could
+            // ask. Buttons without a role come last, where OK stands anyway.
+            onClicked: root.acceptAfterAsking()
         }
         Button {
             objectName: "btn_cancel"

@@ -31,11 +31,21 @@ ScrollView {
             }
         }
     }
-    // The history is trimmed only when the user moved the slider: a stored count the
-    // slider cannot show (more than it reaches) is kept as it is.
-    function saveSettings() {
+    // The count to store, or -1 to keep the stored one: only the user's move of
+    // the slider changes it, so a stored count the slider cannot show (more than
+    // it reaches) is kept as it is.
+    function countToStore() {
         var count = parseInt(slider.value)
-        if (slider.moved_by_user && count !== root.stored_count) {
+        return slider.moved_by_user && count !== root.stored_count ? count : -1
+    }
+    // How many rows of the history saving would cut.
+    function rowsCutBySave() {
+        var count = countToStore()
+        return count === -1 ? 0 : Math.max(0, m_model.rowCount() - count)
+    }
+    function saveSettings() {
+        var count = countToStore()
+        if (count !== -1) {
             m_ini.setIni(m_ini.stack_max_item_count(), count)
             m_utilities.sigUpdateModelMaxCount(count)
         }

@@ -80,9 +80,10 @@ public:
     }
 
     // Clicks an item of a dialog, once it is shown, enabled and where it will stay.
-    bool ClickItem(const QString& name)
+    bool ClickItem(const QString& name) { return ClickItem(Item(name)); }
+    bool ClickItem(QObject* object)
     {
-        QQuickItem* item = Item(name);
+        auto* item = qobject_cast<QQuickItem*>(object);
         if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->isEnabled(); })
             || !WaitItemSettled(item))
             return false;

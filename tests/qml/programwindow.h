@@ -137,6 +137,11 @@ const QSize kSize(550, 380);
 const QPoint kDarkRadio(181, 113);
 const QPoint kRunAtStart(60, 257);
 const QPoint kOkButton(504, 353);
+const QPoint kCancelButton(429, 353);
+const QPoint kClipboardTab(412, 68);
+// On the Clipboard page: a point of the history's slider, far below the
+// largest history the slider reaches.
+const QPoint kMaxCountSlider(200, 116);
 
 // Opens it with its key and waits until it has come to rest; its top left
 // corner in the window, or a null point when it did not show.
@@ -150,5 +155,12 @@ inline QPoint Open(const QString& window)
     return dialog;
 }
 } // namespace Settings
+
+// The confirm dialog (300 x 130): where its buttons are from its top left corner.
+namespace Confirm {
+const QSize kSize(300, 130);
+const QPoint kOkButton(254, 104);
+const QPoint kCancelButton(179, 104);
+} // namespace Confirm
 
 } // namespace ProgramWindow

@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
@@ -572,30 +573,44 @@ void TestDetailsView::colourCodesStandOutOnTheColour_data()
     QTest::newRow("light colour, black letters") << QColor("#ffeb3b") << QColor(Qt::black);
 }
 
-// The codes are drawn on the colour in whichever of black and white stands out
-// more, and drawn on any scene graph (a glow effect once took them away).
+// Where shader effects are drawn, the codes are black letters in a white glow,
+// legible on any colour. The software scene graph draws no glow: there they are
+// drawn in whichever of black and white stands out more on the colour.
 void TestDetailsView::colourCodesStandOutOnTheColour()
 {
     QFETCH(QColor, colour);
     QFETCH(QColor, letters);
+    const bool software = m.Window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     ShowHistory({ColorRow(colour), TextRow("the next one")});
     QTRY_VERIFY(MainWindowDriver::FindIn(Page(), "details_color_text"));
+    QCOMPARE(MainWindowDriver::FindIn(Page(), "details_color_glow") != nullptr, !software);
     const QImage page = m.SettledGrab().copy(m.SceneRect(Page()));
-    // Pixels nearer the letters' colour than half way from the colour.
-    const auto near = [&](const QColor& c) {
-        return std::abs(c.red() - letters.red()) + std::abs(c.green() - letters.green())
-            + std::abs(c.blue() - letters.blue())
-            < (std::abs(colour.red() - letters.red()) + std::abs(colour.green() - letters.green())
-               + std::abs(colour.blue() - letters.blue()))
+    // Pixels nearer a colour than half way from the page's colour.
+    const auto near = [&](const QColor& c, const QColor& target) {
+        return std::abs(c.red() - target.red()) + std::abs(c.green() - target.green())
+            + std::abs(c.blue() - target.blue())
+            < (std::abs(colour.red() - target.red()) + std::abs(colour.green() - target.green())
+               + std::abs(colour.blue() - target.blue()))
             / 2;
     };
+    // Pixels lit towards white, as a glow lights the page around the letters.
+    const auto lighter = [&](const QColor& c) {
+        return c.red() >= colour.red() && c.green() >= colour.green() && c.blue() >= colour.blue()
+            && c.red() + c.green() + c.blue() - colour.red() - colour.green() - colour.blue() > 30;
+    };
     int in_letters = 0;
+    int in_glow = 0;
     for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x)
-            in_letters += near(page.pixelColor(x, y));
+        for (int x = 0; x < page.width(); ++x) {
+            in_letters += near(page.pixelColor(x, y), software ? letters : QColor(Qt::black));
+            in_glow += lighter(page.pixelColor(x, y));
+        }
     }
-    // Six lines of codes: hundreds of pixels drawn in the letters' colour.
+    // Six lines of codes: hundreds of pixels drawn in the letters' colour, and
+    // as many in the glow around them.
     QVERIFY2(in_letters > 400, qPrintable(QString::number(in_letters)));
+    if (!software)
+        QVERIFY2(in_glow > 400, qPrintable(QString::number(in_glow)));
 }
 
 // The title row's buttons sit at the window's top: a tip there shows beside the

@@ -60,8 +60,10 @@ private slots:
     void closeKeyHidesAndHotKeyTogglesBack();
     void menuAndTrayEntriesOpenTheirDialogs();
     void dialogButtonRippleStaysInItsButton();
+    void dashedLineUnderTheLastFavourite_data();
     void dashedLineUnderTheLastFavourite();
     void toastRaisedOverADialogIsNotDimmed();
+    void rowsUnderAToastTakeClicksAndHover();
     void menuButtonTipGivesWayToItsMenu();
     void menuOffersQuitWhileTheTrayCannotBeReached();
 
@@ -653,13 +655,22 @@ void TestMainWindow::dialogButtonRippleStaysInItsButton()
     QCOMPARE(m.History().rowCount(), 2);
 }
 
-// The last favourite's row ends in a dashed line that stands out from the list
-// (the ripple colour it once had was all but invisible).
+void TestMainWindow::dashedLineUnderTheLastFavourite_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The last favourite's row ends in a dashed line in the ripple's colour, a
+// shade darker on a dark list.
 void TestMainWindow::dashedLineUnderTheLastFavourite()
 {
+    QFETCH(bool, dark);
     m.SetLists({"one"}, {"first favourite", "second favourite", "a pin"}, 2);
     QVERIFY(m.ShowFresh());
     OpenPins();
+    m.Eval(QString("lists_container.Material.theme = %1").arg(dark ? "Material.Dark" : "Material.Light"));
     m.Key(Qt::Key_Down);
     m.Key(Qt::Key_Down); // the current row's highlight on the third row, away from the line
     QObject* line = nullptr;
@@ -668,24 +679,51 @@ void TestMainWindow::dashedLineUnderTheLastFavourite()
     const QRect area = m.SceneRect(qobject_cast<QQuickItem*>(line));
     QCOMPARE(area.top(), 52 + 2 * 48 - 2);
     QCOMPARE(area.height(), 2);
+    const QColor ripple = m.Eval("lists_container.Material.rippleColor").value<QColor>();
+    QVERIFY(ripple.isValid());
+    const QColor expected = dark ? ripple.darker(160) : ripple;
+    QTRY_COMPARE(line->property("draw_color").value<QColor>(), expected);
+    // Drawn: along the line, dashes that differ from the gaps between them.
     const QImage picture = m.SettledGrab();
-    // Along the line: dashes in a colour far from the list's, and gaps of the list's own.
-    const QColor list = picture.pixelColor(area.center().x(), area.top() - 6);
-    int runs = 0;
-    bool in_dash = false;
-    for (int x = area.left() + 1; x < area.right(); ++x) {
-        const QColor seen = picture.pixelColor(x, area.top() + 1);
-        const int difference = qAbs(seen.red() - list.red()) + qAbs(seen.green() - list.green())
-            + qAbs(seen.blue() - list.blue());
-        const bool dash = difference > 120;
-        QVERIFY2(dash || difference < 12, qPrintable(QString("x %1: %2 on %3").arg(x).arg(seen.name(), list.name())));
-        runs += dash && !in_dash;
-        in_dash = dash;
-    }
-    QVERIFY2(runs > 10, qPrintable(QString::number(runs)));
+    const QColor gap = picture.pixelColor(area.left() + 12, area.top() + 1);
+    int dashes = 0;
+    for (int x = area.left() + 1; x < area.right(); ++x)
+        dashes += picture.pixelColor(x, area.top() + 1) != gap;
+    QVERIFY2(dashes > area.width() / 4, qPrintable(QString::number(dashes)));
+    m.Eval("lists_container.Material.theme = Material.Light");
 }
 
 // A toast raised while a dialog is open shows over the dimming, in its own colours.
+// A toast lies over the first rows for seconds: the pointer still reaches them.
+void TestMainWindow::rowsUnderAToastTakeClicksAndHover()
+{
+    m.SetLists({"one", "two", "three"});
+    QVERIFY(m.ShowFresh());
+    emit m.Hub().sigShowToast4Main("over the rows");
+    auto* toasts = qobject_cast<QQuickItem*>(m.Find("toasts"));
+    QVERIFY(toasts);
+    QQuickItem* toast = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(toasts, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, toast), Q_ARG(int, 0))
+                && toast && qFuzzyCompare(toast->opacity(), 0.95));
+    // The first row lies under the toast; the second is current.
+    m.Key(Qt::Key_Down);
+    QCOMPARE(m.CurrentRow(), 1);
+    const QRect over = m.SceneRect(toast);
+    QQuickItem* row = nullptr;
+    for (QQuickItem* item : m.ItemsNamed(m.Window()->contentItem(), "ItemDelegate"))
+        row = item->property("row").toInt() == 0 && item->isVisible() ? item : row;
+    QVERIFY(row);
+    const QPoint under = over.center();
+    QVERIFY(m.SceneRect(row).contains(under));
+
+    QTest::mouseMove(m.Window(), under);
+    QQuickItem* pin = qobject_cast<QQuickItem*>(m.FindIn(row, "btn_pin"));
+    QTRY_VERIFY(pin && pin->isVisible());
+    QTest::mouseClick(m.Window(), Qt::LeftButton, Qt::NoModifier, under);
+    QTRY_COMPARE(m.CurrentRow(), 0);
+    QVERIFY(toast->opacity() > 0);
+}
+
 void TestMainWindow::toastRaisedOverADialogIsNotDimmed()
 {
     m.SetLists({"one"});

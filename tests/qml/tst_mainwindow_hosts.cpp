@@ -24,6 +24,7 @@ private slots:
     void hostListsAreReadOnly();
     void spaceOnHostRowCopiesItToTheHistory();
     void searchFieldsFollowTheirHosts();
+    void peerListKeepsOutOfThePreview();
 
 private:
     bool Dial(SyncPeer& peer, const QString& ip);
@@ -184,6 +185,27 @@ void TestMainWindowHosts::searchFieldsFollowTheirHosts()
     QVERIFY(!Connector().getModel(0)->isVisible(0));
     m.Key(Qt::Key_Tab);
     Walk(Qt::Key_Left, "pin_list");
+}
+
+// A machine that connects while the lists are on screen: its list waits beside
+// them, out of sight, and never shows over the preview.
+void TestMainWindowHosts::peerListKeepsOutOfThePreview()
+{
+    for (const QString& ip : {kHostA, kHostB})
+        emit Connector().sigCloseConnection(ip);
+    QTRY_COMPARE(Connector().getHostsCount(), 0);
+    QTRY_COMPARE(m.Eval("lists_container.count").toInt(), 1);
+    m.SetLists({"local one", "local two"});
+    QVERIFY(m.ShowFresh());
+    const QRect preview = m.SceneRect(qobject_cast<QQuickItem*>(m.Find("details_wnd")));
+    const QImage before = m.SettledGrab().copy(preview);
+
+    QVERIFY(Dial(a, kHostA));
+    QTRY_COMPARE(m.Eval("lists_container.count").toInt(), 2);
+    QTRY_VERIFY(m.Find("btn_1")->property("enabled").toBool());
+    QCOMPARE(m.SettledGrab().copy(preview), before);
+    QCOMPARE(m.CurrentList(), QString("main_list"));
+    QVERIFY(Dial(b, kHostB));
 }
 
 QTEST_MAIN(TestMainWindowHosts)

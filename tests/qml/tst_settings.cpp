@@ -266,35 +266,57 @@ void TestSettings::rowHeightPreviewUndoneByCancel()
 
 void TestSettings::maximumItemCount_data()
 {
+    QTest::addColumn<int>("history");
     QTest::addColumn<int>("leftPresses");
-    QTest::addColumn<int>("rows"); // 0: as many as before
-    QTest::newRow("unchanged") << 0 << 0;
-    QTest::newRow("lower") << 3 << 20;
+    QTest::addColumn<QString>("answer"); // the button of the confirm; "" when OK asks nothing
+    QTest::addColumn<int>("rows");
+    QTest::newRow("unchanged") << 60 << 0 << "" << 60;
+    QTest::newRow("lower, nothing cut") << 15 << 3 << "" << 15;
+    QTest::newRow("lower, cut confirmed") << 60 << 3 << "btn_ok" << 20;
+    QTest::newRow("lower, cut cancelled") << 60 << 3 << "btn_cancel" << 60;
 }
 
+// OK that cuts rows from the history asks first; Cancel there keeps the rows
+// and the stored count, and leaves the dialog open.
 void TestSettings::maximumItemCount()
 {
+    QFETCH(int, history);
     QFETCH(int, leftPresses);
+    QFETCH(QString, answer);
     QFETCH(int, rows);
     // More rows than the maximum, as a history kept from before a lower setting of another run.
     QStringList texts;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < history; ++i)
         texts << QString("item %1").arg(i);
     m.SetLists(texts);
-    const int before = m.History().rowCount();
-    QVERIFY(before > 50);
     QSignalSpy trims(&m.Hub(), &CQmlHelper::sigUpdateModelMaxCount);
     QVERIFY(OpenClipboardTab());
     QVERIFY(m.FocusItem("max_item_count"));
     for (int i = 0; i < leftPresses; ++i)
         m.Key(Qt::Key_Left);
-    QCOMPARE(m.Property("max_item_count", "value").toInt(), 50 - 10 * leftPresses);
+    const int count = 50 - 10 * leftPresses;
+    QCOMPARE(m.Property("max_item_count", "value").toInt(), count);
 
-    QVERIFY(CloseWith("btn_ok"));
-    QCOMPARE(trims.count(), leftPresses ? 1 : 0);
-    QCOMPARE(m.History().rowCount(), rows ? rows : before);
+    QVERIFY(m.ClickItem("btn_ok"));
+    if (!answer.isEmpty()) {
+        QVERIFY(m.OpenedDialog("loader_confirm"));
+        QCOMPARE(m.Property("confirm_text", "text").toString(),
+                 QString("This removes %1 items from the history.").arg(history - count));
+        QCOMPARE(m.History().rowCount(), history);
+        QVERIFY(m.ClickItem(m.FindInside("dlg_confirm", answer)));
+        QVERIFY(m.Closed("loader_confirm"));
+    }
+    const bool saved = answer != "btn_cancel";
+    if (!saved) {
+        QVERIFY(m.Eval("loader_settings.active").toBool());
+        QTRY_COMPARE(m.Eval("root.activeFocusItem.objectName").toString(), QString("btn_ok"));
+        QVERIFY(CloseWith("btn_cancel"));
+    }
+    QVERIFY(m.Closed("loader_settings"));
+    QCOMPARE(trims.count(), saved && leftPresses ? 1 : 0);
+    QCOMPARE(m.History().rowCount(), rows);
     QCOMPARE(m.History().getPlain(0), QString("item 0"));
-    QCOMPARE(Settings().getIni(SettingsKey::stack_max_item_count).toInt(), 50 - 10 * leftPresses);
+    QCOMPARE(Settings().getIni(SettingsKey::stack_max_item_count).toInt(), saved ? count : 50);
 }
 
 // A count the slider cannot reach (set in the file, or by an earlier version) is

@@ -20,7 +20,8 @@ std::unique_ptr<XclipOwner> Copy(const QByteArray& text)
 } // namespace
 
 // Settings on the real program: Dark and OK restart it through its companion,
-// and it comes back dark, with its history.
+// and it comes back dark, with its history; a stray click on the history's
+// slider costs no rows unasked.
 class TestSettingsJourney : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ private slots:
     void initTestCase();
     void darkThemeAfterRestart_data();
     void darkThemeAfterRestart();
+    void lowerCountAsksAndCancelKeepsRows();
 
 private:
     TestDesktop m_desktop;
@@ -96,6 +98,57 @@ void TestSettingsJourney::darkThemeAfterRestart()
     QCOMPARE(HistoryTexts(home.HistoryFile()), texts);
     if (maximum)
         QCOMPARE(home.Setting("stack/stack_max_item_count").toInt(), maximum);
+}
+
+// The slider, moved far below a long history by a stray click: OK asks before it
+// cuts the history, and Cancel there keeps the rows and the stored count.
+void TestSettingsJourney::lowerCountAsksAndCancelKeepsRows()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("app_theme_color", true);
+    home.SetSetting("stack/stack_max_item_count", 10000);
+    QStringList texts;
+    for (int i = 0; i < 9999; ++i)
+        texts << QString("earlier copy %1").arg(i);
+    WriteListFile(home.HistoryFile(), TextRows(texts));
+    VarnekitProcess program(home);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
+    const QString window = ProgramWindow::WaitShown(program.Pid());
+    QVERIFY(!window.isEmpty());
+    const QPoint dialog = ProgramWindow::Settings::Open(window);
+    QVERIFY(!dialog.isNull());
+    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kClipboardTab));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kMaxCountSlider));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    // The dialog as it is, with the pointer on its title, where it lights nothing up.
+    const QRect area(dialog, ProgramWindow::Settings::kSize);
+    const QPoint title = dialog + QPoint(ProgramWindow::Settings::kSize.width() / 2, 20);
+    QVERIFY(ProgramWindow::MoveTo(window, title));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    const QImage moved = ProgramWindow::Grab(window).copy(area);
+    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kOkButton));
+
+    // The confirm comes over the dialog, which stays where it is.
+    const QPoint confirm = ProgramWindow::DialogOrigin(window, ProgramWindow::Confirm::kSize);
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::WaitColour(window, confirm + QPoint(150, 20), Qt::white));
+    QVERIFY(ProgramWindow::Click(window, confirm + ProgramWindow::Confirm::kCancelButton));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    // Back on the dialog, as it was.
+    QVERIFY(ProgramWindow::MoveTo(window, title));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QCOMPARE(ProgramWindow::Grab(window).copy(area), moved);
+    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kCancelButton));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+
+    QCOMPARE(program.Terminate(), 0);
+    QCOMPARE(HistoryTexts(home.HistoryFile()), texts);
+    QCOMPARE(home.Setting("stack/stack_max_item_count").toInt(), 10000);
 }
 
 QTEST_MAIN(TestSettingsJourney)
