@@ -80,6 +80,8 @@ public:
     QProcess* WatchRow0(const QString& text);
     void Stop();
     qint64 Pid() const { return m_server.processId(); }
+    // The environment its server and clients run in.
+    QProcessEnvironment Environment() const { return m_server.processEnvironment(); }
 
 private:
     QString m_home;
