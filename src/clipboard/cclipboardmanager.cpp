@@ -352,7 +352,7 @@ void CClipboardManager::OnListRestored()
         if (pinned.contains(m_model.Rows().at(i).md5))
             m_model.updateData(i, true, CCilpboardListModel::PinStatusRole);
     }
-    qDebug() << kLogHistoryRestored << m_model.rowCount() << m_model_pin.rowCount();
+    const int restored_rows = m_model.rowCount();
     DrainPending();
     if (m_sync_when_restored) {
         m_sync_when_restored = false;
@@ -360,6 +360,7 @@ void CClipboardManager::OnListRestored()
         if (!mime || mime->formats().isEmpty())
             syncModel2Clipboard();
     }
+    qDebug() << kLogHistoryRestored << restored_rows << m_model_pin.rowCount();
 }
 
 void CClipboardManager::syncModel2Clipboard()
