@@ -5,6 +5,7 @@
 // summed). Run on an X server with openbox and trayer (the tests' desktop).
 #include "app/cmain.h"
 #include "bench/support/benchtools.h"
+#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     FillHistory(home, kItems, kPictures);
     home.SetSetting("app_version", "1.5.1");
     home.SetSetting("app_autoupdate", false);
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     {
         VarnekitProcess program(home);
         if (!program.WaitReady())

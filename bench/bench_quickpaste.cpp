@@ -9,6 +9,7 @@
 // watches the screen and the target, so both are timed alike, from starting
 // xdotool. Run on an X server with openbox and trayer (the tests' desktop).
 #include "bench/support/benchtools.h"
+#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/pastetargetprocess.h"
@@ -364,6 +365,7 @@ int main(int argc, char** argv)
     FillHistory(home, kItems, 0);
     home.SetSetting("app_version", "1.5.1");
     home.SetSetting("app_autoupdate", false);
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     {
         VarnekitProcess program(home);
         if (!program.WaitReady()) {

@@ -82,6 +82,8 @@ public:
     QProcess* StartClient(const QStringList& args) const;
     void Stop();
     qint64 Pid() const { return m_server.processId(); }
+    // The environment its server and clients run in.
+    QProcessEnvironment Environment() const { return m_server.processEnvironment(); }
 
 private:
     QString m_home;

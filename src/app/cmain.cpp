@@ -155,6 +155,9 @@ void CMain::Init()
 {
     StartClean();
     ConnectShell();
+    // The lists are read on a worker while the views load; the main window's own
+    // request to restore them then finds the restore under way.
+    Manager().restoreFromFile();
     LoadMainWindow();
     QTimer::singleShot(0, this, &CMain::DelayInit);
 }

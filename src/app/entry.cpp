@@ -133,9 +133,9 @@ void InitAppBeforeLog()
 
 bool Exec(int argc, char** argv, int& ret)
 {
-    QApplication app(argc, argv);
-    // Asked now, the display's OpenGL renderer is named while the rest starts.
+    // Asked first, the display's OpenGL renderer is named while the rest starts.
     COpenGLProbe probe(OpenGLProbePath(OwnProgramPath(argv[0])));
+    QApplication app(argc, argv);
     QuitOnTerminationSignals(&app);
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
     // The program runs on the desktop's own services; the core only knows their interface.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -240,6 +241,8 @@ void CCilpboardListModel::saveCurData()
 {
     if (!is_local)
         return;
+    // A list still being restored would be saved without its rows.
+    FinishRestore();
     FinishBackgroundSaves();
     unsaved = false;
     save_timer.stop();
@@ -255,6 +258,7 @@ void CCilpboardListModel::SaveInBackground()
 {
     if (!is_local)
         return;
+    FinishRestore();
     unsaved = false;
     save_timer.stop();
     const QString path = HistoryFilePath(is_pin);
@@ -437,43 +441,115 @@ void CCilpboardListModel::Save2FileHelper(const QString& path)
     CHistoryFile::Write(path, rows);
 }
 
+struct CCilpboardListModel::RestoreJob
+{
+    QString path;
+    bool opened = false;
+    QString open_error;
+    CHistoryFile::FileResult result = CHistoryFile::FileResult::Unreadable;
+    QVector<CBData> records;
+};
+
+void CCilpboardListModel::ReadRestoreJob(RestoreJob& job)
+{
+    QFile file(job.path);
+    job.opened = file.open(QIODevice::ReadOnly);
+    if (!job.opened) {
+        job.open_error = file.errorString();
+        return;
+    }
+    job.result = CHistoryFile::Read(file, job.records);
+}
+
 bool CCilpboardListModel::RestoreFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << kLogRestoreNotOpened << CHistoryFile::kLogRestoreFunction << path << file.errorString();
-        if (file.exists())
-            KeepUnreadableFile(file);
+    FinishRestore();
+    RestoreJob job;
+    job.path = path;
+    ReadRestoreJob(job);
+    if (job.opened)
+        clear();
+    return ApplyRestoreJob(job);
+}
+
+void CCilpboardListModel::RestoreInBackground(const QString& path)
+{
+    if (restore)
+        return;
+    clear();
+    const auto job = std::make_shared<RestoreJob>();
+    job->path = path;
+    restore = job;
+    restore_reader.setMaxThreadCount(1);
+    restore_reader.start([this, job] {
+        ReadRestoreJob(*job);
+        QMetaObject::invokeMethod(
+            this,
+            [this, job] {
+                if (restore == job)
+                    FinishRestore();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CCilpboardListModel::FinishRestore()
+{
+    if (!restore)
+        return;
+    restore_reader.waitForDone();
+    const std::shared_ptr<RestoreJob> job = std::move(restore);
+    restore.reset();
+    ApplyRestoreJob(*job);
+    emit sigRestored();
+}
+
+// Rows the model holds already came after the file was saved: they stay on top, and
+// the file's copies of their items are left out.
+bool CCilpboardListModel::ApplyRestoreJob(const RestoreJob& job)
+{
+    if (!job.opened) {
+        qWarning() << kLogRestoreNotOpened << CHistoryFile::kLogRestoreFunction << job.path << job.open_error;
+        if (QFile::exists(job.path))
+            KeepUnreadableFile(job.path);
         return false;
     }
-    clear();
-    QVector<CBData> records;
-    const CHistoryFile::FileResult result = CHistoryFile::Read(file, records);
-    if (result != CHistoryFile::FileResult::Ok)
-        KeepUnreadableFile(file);
-    if (result == CHistoryFile::FileResult::Unreadable)
+    if (job.result != CHistoryFile::FileResult::Ok)
+        KeepUnreadableFile(job.path);
+    if (job.result == CHistoryFile::FileResult::Unreadable)
         return false;
+    QVector<CBData> records = job.records;
+    if (!rows.isEmpty()) {
+        QSet<QString> present;
+        for (const CBData& d : qAsConst(rows))
+            present.insert(d.md5);
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [&present](const CBData& d) { return present.contains(d.md5); }),
+                      records.end());
+    }
     if (!records.isEmpty()) {
-        beginInsertRows(QModelIndex(), 0, records.size() - 1);
-        rows = records;
+        beginInsertRows(QModelIndex(), rows.size(), rows.size() + records.size() - 1);
+        if (rows.isEmpty())
+            rows = records;
+        else
+            rows += records;
         endInsertRows();
     }
     SortDataFavor();
     return true;
 }
 
-void CCilpboardListModel::KeepUnreadableFile(QFile& file)
+void CCilpboardListModel::KeepUnreadableFile(const QString& path)
 {
     if (!is_local)
         return;
-    file.close();
-    const QString kept = PutAsideUnreadableHistory(file.fileName());
+    const QString kept = PutAsideUnreadableHistory(path);
     if (!kept.isEmpty())
-        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)"
+        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(const QString &)"
                    << "unreadable history kept as" << kept;
     else
-        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(QFile &)"
-                   << "could not keep unreadable history" << file.fileName();
+        qWarning() << __LINE__ << "void CCilpboardListModel::KeepUnreadableFile(const QString &)"
+                   << "could not keep unreadable history" << path;
 }
 
 void CCilpboardListModel::filterText(QString key)

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QVector>
 
-class QFile;
+#include <memory>
 
 // The rows of one clipboard list: the history, the pin list or a peer's history.
 class CCilpboardListModel : public QAbstractListModel
@@ -105,6 +105,14 @@ public:
     // An unreadable or damaged file of a local model is kept under another name.
     void Save2FileHelper(const QString& path);
     bool RestoreFromFile(const QString& path);
+    // Empties the model and reads the history file at path on a worker thread, so that a
+    // long file never holds up the event loop; the rows read go in below any rows the model
+    // got meanwhile (they came later), in one insertion, and sigRestored follows. A restore
+    // under way is left to finish.
+    void RestoreInBackground(const QString& path);
+    // Puts in the rows of a restore under way now, waiting for their reading if need be.
+    void FinishRestore();
+    bool IsRestoring() const { return restore != nullptr; }
     // Writes the rows as they are now to the model's own file on a worker thread, so
     // that a long list never holds up the views; the writes keep their order.
     void SaveInBackground();
@@ -116,6 +124,8 @@ signals:
     void sigQPFilterNoItemVisible(bool all_hidden);
     void sigRowChanged();
     void sigRowChangedInstant();
+    // A restore in the background has put its rows in (or found none to put in).
+    void sigRestored();
 
 public slots:
     void UpdateMaxItemCount(int sz);
@@ -142,8 +152,13 @@ private:
     bool Matches(const CBData& d) const { return filter.indexIn(d.plain, 0) != -1; }
     // Walks from row `from` by `step` and returns the count-th visible row met (0 = the first), or -1.
     int NthVisibleRow(int from, int step, int count, bool is_quickpaste_view) const;
+    struct RestoreJob;
+    // Opens and reads the job's file; any thread.
+    static void ReadRestoreJob(RestoreJob& job);
+    // Puts the rows read in below the model's rows; the result RestoreFromFile reports.
+    bool ApplyRestoreJob(const RestoreJob& job);
     // Keeps an unreadable local history file under another name so no save overwrites it.
-    void KeepUnreadableFile(QFile& file);
+    void KeepUnreadableFile(const QString& path);
     // After a change, the model's own file is saved once the changes have paused.
     void ScheduleSave();
     void SaveIfChanged();
@@ -164,6 +179,10 @@ private:
     // One thread: the background saves reach the file in the order they were made.
     // Last member, so it has finished before anything else of the model goes.
     QThreadPool save_writer;
+    // The restore under way, if any, and the thread that reads its file; the reader is
+    // destroyed first, so no reading outlives the model.
+    std::shared_ptr<RestoreJob> restore;
+    QThreadPool restore_reader;
 
 public:
     // Log texts (tests look for them): the number that opens the warning of a history

@@ -60,6 +60,8 @@ CClipboardManager::CClipboardManager(QObject* parent)
     HistoryFolderPath(true);
     connect(OSServices()->GetClipboard(), &CClipboardAbstract::changed, this, &CClipboardManager::onClipboardChanged);
     connect(&m_model_pin, &QAbstractItemModel::rowsRemoved, this, &CClipboardManager::ClearStalePinMarks);
+    connect(&m_model, &CCilpboardListModel::sigRestored, this, &CClipboardManager::OnListRestored);
+    connect(&m_model_pin, &CCilpboardListModel::sigRestored, this, &CClipboardManager::OnListRestored);
     RegisterItemValueTypes();
     qRegisterMetaType<CCilpboardListModel*>("CCilpboardListModel*");
     // Each picture already takes a second thread for hashing and storing its PNG.
@@ -137,6 +139,8 @@ QByteArray CClipboardManager::EncodedPicture(const QMimeData* mime)
 
 void CClipboardManager::DrainPending()
 {
+    if (m_restoring)
+        return;
     while (!m_pending.isEmpty() && m_pending.first()->ready.load(std::memory_order_acquire)) {
         const std::shared_ptr<PendingRecord> entry = m_pending.takeFirst();
         Record(*entry);
@@ -290,6 +294,7 @@ CBData CClipboardManager::FromText(const QString& text)
 
 void CClipboardManager::save2File()
 {
+    FinishRestore();
     FinishPendingRecords();
     for (bool pin : {false, true}) {
         CCilpboardListModel& model = pin ? m_model_pin : m_model;
@@ -319,20 +324,54 @@ void CClipboardManager::RemoveUnusedPictures()
     }
 }
 
+// The clipboard's content at the start goes into the queue first, so that what is
+// copied while the files are read lands above it.
 void CClipboardManager::restoreFromFile()
 {
-    m_model.RestoreFromFile(HistoryFilePath(false));
+    if (m_restoring)
+        return;
+    m_restoring = true;
+    onClipboardChanged(QClipboard::Clipboard);
+    m_model.RestoreInBackground(HistoryFilePath(false));
+    m_model_pin.RestoreInBackground(HistoryFilePath(true));
+}
+
+void CClipboardManager::FinishRestore()
+{
+    m_model.FinishRestore();
+    m_model_pin.FinishRestore();
+}
+
+void CClipboardManager::OnListRestored()
+{
+    if (!m_restoring || m_model.IsRestoring() || m_model_pin.IsRestoring())
+        return;
+    m_restoring = false;
     onCBRowCountChanged();
-    m_model_pin.RestoreFromFile(HistoryFilePath(true));
+    QSet<QString> pinned;
+    for (const CBData& d : m_model_pin.Rows())
+        pinned.insert(d.md5);
     for (int i = 0; i < m_model.rowCount(); ++i) {
-        if (m_model_pin.indexOfMD5(m_model.getMd5(i)) != -1)
+        if (pinned.contains(m_model.Rows().at(i).md5))
             m_model.updateData(i, true, CCilpboardListModel::PinStatusRole);
     }
-    onClipboardChanged(QClipboard::Clipboard);
+    const int restored_rows = m_model.rowCount();
+    DrainPending();
+    if (m_sync_when_restored) {
+        m_sync_when_restored = false;
+        const QMimeData* mime = OSServices()->GetClipboard()->mimeData();
+        if (!mime || mime->formats().isEmpty())
+            syncModel2Clipboard();
+    }
+    qDebug() << kLogHistoryRestored << restored_rows << m_model_pin.rowCount();
 }
 
 void CClipboardManager::syncModel2Clipboard()
 {
+    if (m_restoring) {
+        m_sync_when_restored = true;
+        return;
+    }
     if (m_model.rowCount() == 0)
         return;
     WriteBackToClipboard(GetMimeFromCBData(m_model.Rows().at(0)), false);

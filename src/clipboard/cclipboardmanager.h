@@ -49,7 +49,12 @@ public:
     // Saves both lists and deletes the pictures no item uses any more.
     Q_INVOKABLE void save2File();
     // Restores both lists, marks the pinned history rows and records the current clipboard.
+    // The files are read on a worker: the lists fill once the event loop runs, and what is
+    // copied meanwhile is recorded then, in order, on top of the restored rows.
     Q_INVOKABLE void restoreFromFile();
+    // Waits for a restore under way and completes it now.
+    void FinishRestore();
+    bool IsRestoring() const { return m_restoring; }
     // Puts the newest history item back on the clipboard without recording it again.
     Q_INVOKABLE void syncModel2Clipboard();
     Q_INVOKABLE void copyRemoteItem2Main(CCilpboardListModel* model, int index);
@@ -75,6 +80,7 @@ private:
     void EncodePicture(const std::shared_ptr<PendingRecord>& entry, const QMimeData* mime);
     static QByteArray EncodedPicture(const QMimeData* mime);
     void DrainPending();
+    void OnListRestored();
     void Record(PendingRecord& entry);
     int HighestFavourite() const;
     // A history row shows as pinned only while the pin list holds its item; clearing
@@ -87,6 +93,10 @@ private:
     static CBData FromText(const QString& text);
 
     QList<std::shared_ptr<PendingRecord>> m_pending;
+    // While the lists are restored, changes wait in m_pending; the newest item goes back
+    // on an empty clipboard once there is one.
+    bool m_restoring = false;
+    bool m_sync_when_restored = false;
     // Last member: destroyed first, it waits for the pictures being encoded.
     QThreadPool m_encoders;
 
@@ -104,5 +114,7 @@ public:
     static constexpr char kLogRecordPictureFunction[] =
         "static CBData CClipboardManager::RecordPicture(QByteArray, QImage, const QString &, const QStringList &)";
     static constexpr char kLogPictureNotDecoded[] = "picture that does not decode not recorded";
+    // Followed by the rows of the history and of the pin list, once both are there.
+    static constexpr char kLogHistoryRestored[] = "history restored";
     static constexpr char kLogSecretNotRecorded[] = "content marked secret by a password manager not recorded";
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
+
+#include <sys/types.h>
 
 class QQuickWindow;
 
@@ -25,7 +26,9 @@ QString SceneGraphBackendFor(const QString& renderer);
 
 // The renderer of the display's direct OpenGL as the probe program names it,
 // in a process of its own, so the driver never loads into this one. It starts
-// at once (unless the user named a backend) and is waited for when read.
+// at once (unless the user named a backend) and is waited for when read. A
+// probe that hangs or talks on is ended when its time is up, and no more of
+// its output is read than a renderer's name takes.
 class COpenGLProbe
 {
 public:
@@ -34,11 +37,22 @@ public:
     COpenGLProbe(const COpenGLProbe&) = delete;
     COpenGLProbe& operator=(const COpenGLProbe&) = delete;
 
-    // Empty when the probe named no renderer within timeout_ms.
+    // Empty when the probe named no renderer within timeout_ms; the probe is gone afterwards.
     QString Renderer(int timeout_ms = 3000);
 
+    // The most of the probe's output that is read.
+    static constexpr int kMaxOutput = 256;
+
 private:
-    QProcess m_process;
+    // Reads the output up to its end, kMaxOutput bytes or the deadline; false unless its end came.
+    bool ReadOutput(qint64 deadline_ms, QByteArray& output);
+    // True when the probe ended by itself with code 0 before the deadline.
+    bool EndedWell(qint64 deadline_ms);
+    // Kills the probe if it still runs and reaps it.
+    void End();
+
+    pid_t m_pid = -1;
+    int m_output = -1;
 };
 
 // Sets the backend of this process's Qt Quick windows, before the first one is

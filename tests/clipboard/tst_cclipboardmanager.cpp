@@ -127,6 +127,7 @@ private slots:
     void picturesOfAnUnreadableHistorySpared_data();
     void picturesOfAnUnreadableHistorySpared();
     void restoreMarksPinnedRows();
+    void copiesDuringALongRestoreGoOnTop();
     void copyRemoteItem2Main();
     void picturesKeepTheOrderOfCopies();
     void pictureBeingEncodedIsSaved();
@@ -789,6 +790,7 @@ void TestClipboardManager::picturesOfAnUnreadableHistorySpared()
     manager->m_model.clear();
     manager->m_model_pin.clear();
     manager->restoreFromFile();
+    manager->FinishRestore();
     manager->FinishPendingRecords();
     const QString kept_folder = HistoryFolderPath(pin);
     const QStringList kept = QDir(kept_folder).entryList({"history.unreadable-*"}, QDir::Files);
@@ -829,6 +831,7 @@ void TestClipboardManager::restoreMarksPinnedRows()
     manager.reset();
     manager.reset(new CClipboardManager);
     manager->restoreFromFile();
+    QTRY_VERIFY(!manager->IsRestoring());
     CCilpboardListModel& history = manager->m_model;
     QCOMPARE(history.rowCount(), 5);
     QCOMPARE(history.getPlain(0), QString("on the clipboard now"));
@@ -838,6 +841,46 @@ void TestClipboardManager::restoreMarksPinnedRows()
     QCOMPARE(pinned, (QVector<bool>{false, false, true, false, true}));
     QCOMPARE(manager->m_model_pin.rowCount(), 2);
     QCOMPARE(manager->m_model_pin.getFav(0), 1);
+}
+
+// A long history is read on a worker: copies made meanwhile wait, and once the rows
+// are there they go on top in the order they were made, above the content the
+// clipboard held when the restore began.
+void TestClipboardManager::copiesDuringALongRestoreGoOnTop()
+{
+    CSingleton<CSettingsHelper>::Instance().setIni(SettingsKey::stack_max_item_count, 1000);
+    QStringList stored;
+    for (int i = 0; i < 128; ++i)
+        stored << QString("stored %1 ").arg(i) + QString(256 * 1024, QChar('a' + i % 26));
+    WriteListFile(HistoryFilePath(false), TextRows(stored));
+    const auto at_start = StartXclip("on the clipboard at the start");
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("on the clipboard at the start"));
+
+    manager->restoreFromFile();
+    std::vector<std::unique_ptr<XclipOwner>> copies;
+    for (int i = 1; i <= 3; ++i) {
+        const QString text = QString("copied while restoring %1").arg(i);
+        QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+        copies.push_back(StartXclip(text.toUtf8()));
+        QVERIFY(copies.back()->WaitRead());
+        QTRY_VERIFY(changed.count() > 0);
+        // The first copy comes long before the file is read; the later ones may come after.
+        if (i == 1)
+            QVERIFY2(manager->IsRestoring(), "the restore ended before the first copy: make the history longer");
+        if (manager->IsRestoring())
+            QCOMPARE(manager->m_model.rowCount(), 0);
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->IsRestoring(), 30000);
+    QTRY_COMPARE(manager->m_model.rowCount(), stored.size() + 4);
+    QStringList top;
+    for (int row = 0; row < 4; ++row)
+        top << manager->m_model.getPlain(row);
+    QCOMPARE(top,
+             (QStringList{"copied while restoring 3", "copied while restoring 2", "copied while restoring 1",
+                          "on the clipboard at the start"}));
+    for (int i = 0; i < stored.size(); ++i)
+        QCOMPARE(manager->m_model.getPlain(i + 4), stored.at(i));
 }
 
 void TestClipboardManager::copyRemoteItem2Main()

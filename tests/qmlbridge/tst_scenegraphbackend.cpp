@@ -1,5 +1,9 @@
 #include "qmlbridge/scenegraphbackend.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -37,6 +41,36 @@ private:
     QByteArray m_old;
 };
 
+// The processes this one started that are still there (zombies included), by program path.
+QStringList ChildPrograms()
+{
+    QStringList programs;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status("/proc/" + pid + "/status");
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("PPid:") && line.mid(5).trimmed() == self.toLatin1())
+                programs << QFileInfo("/proc/" + pid + "/exe").symLinkTarget() + " (" + pid + ")";
+        }
+    }
+    return programs;
+}
+
+// Resident memory of this process, in KiB.
+qint64 ResidentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 // The scene graph backend for the display's OpenGL: the decision by renderer
@@ -51,6 +85,8 @@ private slots:
     void probeNamesThisDisplaysRenderer();
     void probeWithoutOpenGLNamesNone_data();
     void probeWithoutOpenGLNamesNone();
+    void probeThatNeverAnswersIsEnded_data();
+    void probeThatNeverAnswersIsEnded();
     void environmentWins_data();
     void environmentWins();
     // Last: once a window is made, the backend is fixed for the process.
@@ -115,6 +151,33 @@ void TestSceneGraphBackend::probeWithoutOpenGLNamesNone()
     const ScopedVariable on_display("DISPLAY", display);
     COpenGLProbe opengl(probe);
     QCOMPARE(opengl.Renderer(), QString());
+}
+
+void TestSceneGraphBackend::probeThatNeverAnswersIsEnded_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::newRow("spins") << QString(TEST_PROGRAM_DIR "/glprobespins");
+    QTest::newRow("writes without end") << QString(TEST_PROGRAM_DIR "/glprobechatty");
+}
+
+// The start goes on once the probe's time is up, the probe is killed and reaped
+// rather than left running for the session, and its output is not taken in.
+void TestSceneGraphBackend::probeThatNeverAnswersIsEnded()
+{
+    QFETCH(QString, probe);
+    constexpr int kTimeoutMs = 500;
+    QCOMPARE(ChildPrograms(), QStringList());
+    const qint64 resident_before = ResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        COpenGLProbe opengl(probe);
+        QCOMPARE(opengl.Renderer(kTimeoutMs), QString());
+        QVERIFY2(clock.elapsed() < kTimeoutMs + 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(ChildPrograms(), QStringList());
+    }
+    // What half a second of a chatty probe's output would take, had it been read.
+    QVERIFY2(ResidentKiB() - resident_before < 16 * 1024, qPrintable(QString::number(ResidentKiB() - resident_before)));
 }
 
 void TestSceneGraphBackend::environmentWins_data()

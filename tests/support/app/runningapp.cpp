@@ -92,6 +92,10 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
         qApp, [&started] { started = true; }, Qt::QueuedConnection);
     if (!QTest::qWaitFor([&started] { return started; }, 10000))
         return false;
+    // The lists fill on the event loop once their files are read.
+    const CClipboardManager& manager = CSingleton<CClipboardManager>::Instance();
+    if (!QTest::qWaitFor([&manager] { return !manager.IsRestoring(); }, 10000))
+        return false;
     return Window() != nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "support/app/varnekitprocess.h"
 
 #include "app/cmain.h"
+#include "clipboard/cclipboardmanager.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -95,9 +96,11 @@ bool VarnekitProcess::WaitReady(int timeout_ms)
 {
     return QTest::qWaitFor(
                [this] {
-                   return m_process.state() != QProcess::Running
-                       || ReadFile(m_home.Log()).mid(m_log_offset).contains(CMain::kLogStartupMime)
-                       || StandardOutput().contains(CMain::kLogStartupMime);
+                   if (m_process.state() != QProcess::Running)
+                       return true;
+                   const QByteArray lines = ReadFile(m_home.Log()).mid(m_log_offset) + StandardOutput();
+                   return lines.contains(CMain::kLogStartupMime)
+                       && lines.contains(CClipboardManager::kLogHistoryRestored);
                },
                timeout_ms)
         && m_process.state() == QProcess::Running;
