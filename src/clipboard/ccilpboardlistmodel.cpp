@@ -213,7 +213,12 @@ void CCilpboardListModel::ScheduleSave()
     if (!is_local)
         return;
     unsaved = true;
-    save_timer.start(int(qBound<qint64>(kSavePauseMs, kSavePauseSaveTimes * last_save_ms, INT_MAX)));
+    save_timer.start(SavePauseMs(last_save_ms));
+}
+
+int CCilpboardListModel::SavePauseMs(qint64 last_save_ms)
+{
+    return int(qBound<qint64>(kSavePauseMs, kSavePauseSaveTimes * last_save_ms, INT_MAX));
 }
 
 void CCilpboardListModel::SaveIfChanged()
@@ -244,12 +249,13 @@ void CCilpboardListModel::saveCurData()
     // A list still being restored would be saved without its rows.
     FinishRestore();
     FinishBackgroundSaves();
-    unsaved = false;
-    save_timer.stop();
+    const quint32 serial = BeginOwnSave();
+    const QString path = HistoryFilePath(is_pin);
     QElapsedTimer took;
     took.start();
-    Save2FileHelper(HistoryFilePath(is_pin));
+    const WholeFileSave result = CHistoryFile::Write(path, rows);
     last_save_ms = took.elapsed();
+    EndOwnSave(serial, path, result);
 }
 
 // The rows are handed over as they are (a shared copy): the views go on changing
@@ -259,18 +265,48 @@ void CCilpboardListModel::SaveInBackground()
     if (!is_local)
         return;
     FinishRestore();
-    unsaved = false;
-    save_timer.stop();
+    const quint32 serial = BeginOwnSave();
     const QString path = HistoryFilePath(is_pin);
     const QVector<CBData> snapshot = rows;
-    save_writer.start([this, path, snapshot] {
+    save_writer.start([this, serial, path, snapshot] {
         QElapsedTimer took;
         took.start();
-        CHistoryFile::Write(path, snapshot);
+        const WholeFileSave result = CHistoryFile::Write(path, snapshot);
         const qint64 ms = took.elapsed();
         QMetaObject::invokeMethod(
-            this, [this, ms] { last_save_ms = ms; }, Qt::QueuedConnection);
+            this,
+            [this, ms, serial, path, result] {
+                last_save_ms = ms;
+                EndOwnSave(serial, path, result);
+            },
+            Qt::QueuedConnection);
     });
+}
+
+quint32 CCilpboardListModel::BeginOwnSave()
+{
+    unsaved = false;
+    save_timer.stop();
+    return ++save_serial;
+}
+
+// Only the latest save tells whether the rows are on disk; an older one was overtaken.
+// A failed save left the last complete file in place; the rows are saved again after
+// the usual pause, for as long as it takes (a full disk frees up, a folder comes back).
+void CCilpboardListModel::EndOwnSave(quint32 serial, const QString& path, const WholeFileSave& result)
+{
+    if (serial != save_serial)
+        return;
+    if (result.saved()) {
+        if (save_failing)
+            qDebug() << kLogSavedAgain << path;
+        save_failing = false;
+        return;
+    }
+    if (!save_failing)
+        CHistoryFile::LogFailedWrite(path, result);
+    save_failing = true;
+    ScheduleSave();
 }
 
 void CCilpboardListModel::FinishBackgroundSaves()
@@ -438,7 +474,9 @@ void CCilpboardListModel::UpdateMaxItemCount(int sz)
 
 void CCilpboardListModel::Save2FileHelper(const QString& path)
 {
-    CHistoryFile::Write(path, rows);
+    const WholeFileSave result = CHistoryFile::Write(path, rows);
+    if (!result.saved())
+        CHistoryFile::LogFailedWrite(path, result);
 }
 
 struct CCilpboardListModel::RestoreJob

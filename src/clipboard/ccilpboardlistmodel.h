@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <memory>
+struct WholeFileSave;
 
 // The rows of one clipboard list: the history, the pin list or a peer's history.
 class CCilpboardListModel : public QAbstractListModel
@@ -118,6 +119,16 @@ public:
     void SaveInBackground();
     // Waits until every save started in the background is on disk.
     void FinishBackgroundSaves();
+    // True while a change is not on disk yet: a save is awaited, or the last one failed
+    // and is tried again.
+    bool HasUnsavedChanges() const { return unsaved; }
+    // The pause the awaited save of the model's own file waits, in ms; -1 when none is.
+    int PendingSaveDelayMs() const { return save_timer.isActive() ? save_timer.interval() : -1; }
+    // How long the last save of the model's own file took, in ms.
+    qint64 LastSaveMs() const { return last_save_ms; }
+    // The pause after a change before the model's own file is saved, given how long the
+    // last save took: a crash loses little, and a large list is not written over and over.
+    static int SavePauseMs(qint64 last_save_ms);
 
 signals:
     void last_favor_numChanged();
@@ -162,6 +173,9 @@ private:
     // After a change, the model's own file is saved once the changes have paused.
     void ScheduleSave();
     void SaveIfChanged();
+    // A save of the model's own file begins (its number) and ends.
+    quint32 BeginOwnSave();
+    void EndOwnSave(quint32 serial, const QString& path, const WholeFileSave& result);
 
     int last_favor_num = -1;
     QRegExp filter;
@@ -176,6 +190,10 @@ private:
     bool unsaved = false;
     QTimer save_timer;
     qint64 last_save_ms = 0;
+    // The number of the latest save of the model's own file, and whether saves have
+    // failed since the last one that worked (said once in the log, not at every try).
+    quint32 save_serial = 0;
+    bool save_failing = false;
     // One thread: the background saves reach the file in the order they were made.
     // Last member, so it has finished before anything else of the model goes.
     QThreadPool save_writer;
@@ -188,4 +206,6 @@ public:
     // Log texts (tests look for them): the number that opens the warning of a history
     // file that cannot be opened; CHistoryFile holds the others of the file.
     static constexpr int kLogRestoreNotOpened = 574;
+    // The line once the model's own file is saved again after saves failed.
+    static constexpr char kLogSavedAgain[] = "saved again after failed saves:";
 };

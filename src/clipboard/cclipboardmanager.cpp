@@ -301,7 +301,10 @@ void CClipboardManager::save2File()
         model.saveCurData();
         qDebug() << "save" << HistoryFilePath(pin);
     }
-    RemoveUnusedPictures();
+    // A list that could not be saved leaves an older file on disk, whose rows may
+    // name pictures the list no longer holds: those stay until it is saved.
+    if (!m_model.HasUnsavedChanges() && !m_model_pin.HasUnsavedChanges())
+        RemoveUnusedPictures();
 }
 
 // The pictures an unreadable history or pin list put aside for the user may name

@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QIODevice>
 #include <QList>
-#include <QSaveFile>
 #include <QUrl>
 #include <QtEndian>
 
@@ -19,25 +18,25 @@ constexpr quint32 kUserTypeId = QMetaType::User;
 const QByteArray kUrlListTypeName = QByteArrayLiteral("QList<QUrl>");
 } // namespace
 
-bool CHistoryFile::Write(const QString& path, const QVector<CBData>& rows)
+WholeFileSave CHistoryFile::Write(const QString& path, const QVector<CBData>& rows)
 {
     RegisterItemValueTypes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << kLogSaveNotOpened << kLogSaveFunction << file.fileName() << file.errorString();
-        return false;
-    }
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_5_6);
-    stream << kMagic << kVersion << qint32(rows.size());
-    for (int i = rows.size() - 1; i >= 0; --i)
-        WriteRecord(stream, rows.at(i));
-    if (stream.status() != QDataStream::Ok || !file.commit()) {
-        file.cancelWriting();
-        qWarning() << __LINE__ << kLogSaveFunction << "save failed" << path << file.errorString();
-        return false;
-    }
-    return true;
+    return SaveWholeFile(path, [&rows](QIODevice& file) {
+        QDataStream stream(&file);
+        stream.setVersion(QDataStream::Qt_5_6);
+        stream << kMagic << kVersion << qint32(rows.size());
+        for (int i = rows.size() - 1; i >= 0; --i)
+            WriteRecord(stream, rows.at(i));
+        return stream.status() == QDataStream::Ok;
+    });
+}
+
+void CHistoryFile::LogFailedWrite(const QString& path, const WholeFileSave& result)
+{
+    if (result.outcome == WholeFileSave::NotOpened)
+        qWarning() << kLogSaveNotOpened << kLogSaveFunction << path << result.error;
+    else if (result.outcome == WholeFileSave::NotWritten)
+        qWarning() << __LINE__ << kLogSaveFunction << kLogSaveNotWrittenText << path << result.error;
 }
 
 CHistoryFile::FileResult CHistoryFile::Read(QIODevice& file, QVector<CBData>& out, HistoryReadBounds bounds)

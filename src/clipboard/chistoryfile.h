@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipboard/cbdata.h"
+#include "foundation/common.h"
 
 #include <QVector>
 
@@ -26,8 +27,10 @@ class CHistoryFile
 {
 public:
     // Writes rows (row 0 first) as the file at path; the file is replaced only once the
-    // whole of it is written. False, with a warning, when it could not be.
-    static bool Write(const QString& path, const QVector<CBData>& rows);
+    // whole of it is on disk, else it is left as it was. Logs nothing: see LogFailedWrite.
+    static WholeFileSave Write(const QString& path, const QVector<CBData>& rows);
+    // The warning of a Write to path that failed.
+    static void LogFailedWrite(const QString& path, const WholeFileSave& result);
 
     enum class FileResult { Ok, Damaged, Unreadable };
     // Reads the rows of an open history file into out, in row order. Reading stops once
@@ -66,6 +69,7 @@ public:
     // warning. The lines name the model's operations, which read and write through here.
     static constexpr int kLogSaveNotOpened = 542;
     static constexpr char kLogSaveFunction[] = "void CCilpboardListModel::Save2FileHelper(const QString &)";
+    static constexpr char kLogSaveNotWrittenText[] = "not saved, the file on disk is left as it was:";
     static constexpr int kLogNewerVersion = 605;
     static constexpr char kLogRestoreFunction[] = "bool CCilpboardListModel::RestoreFromFile(const QString &)";
 };

@@ -83,6 +83,8 @@ struct CPngSink
             size += chunk.size();
             stored = stored && file.write(chunk) == chunk.size();
         }
+        // A full disk shows only here; a cut picture must not replace a whole one.
+        stored = stored && UnwrittenPart(file).isEmpty();
         file.close();
     }
 };

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -47,24 +46,30 @@ QStringList PicturesNow()
 
 bool WriteList(const QString& put_aside)
 {
-    QSaveFile list(ListOf(put_aside));
-    if (!list.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString& name : PicturesNow())
-        list.write(name.toLatin1() + '\n');
-    return list.commit();
+    const QStringList pictures = PicturesNow();
+    return SaveWholeFile(ListOf(put_aside),
+                         [&pictures](QIODevice& list) {
+                             for (const QString& name : pictures) {
+                                 const QByteArray line = name.toLatin1() + '\n';
+                                 if (list.write(line) != line.size())
+                                     return false;
+                             }
+                             return true;
+                         })
+        .saved();
 }
 
-void ReadList(const QString& put_aside, QSet<QString>& names)
+bool ReadList(const QString& put_aside, QSet<QString>& names)
 {
     QFile list(ListOf(put_aside));
     if (!list.open(QIODevice::ReadOnly))
-        return;
+        return false;
     for (const QByteArray& line : list.read(kMaxListBytes).split('\n')) {
         const QString name = QString::fromLatin1(line);
         if (IsPictureName(name))
             names.insert(name);
     }
+    return list.error() == QFileDevice::NoError;
 }
 
 // The lists of files the user has since removed go too.
@@ -102,13 +107,12 @@ QSet<QString> PicturesOfPutAsideHistories()
         const QString pattern = QString(kHistoryFileName) + kPutAsideInfix + "*";
         for (const QString& name : QDir(folder).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString put_aside = folder + name;
-            if (!QFileInfo::exists(ListOf(put_aside)) && !WriteList(put_aside)) {
-                // Without a list nothing can be told apart: every picture stays.
+            const bool listed = QFileInfo::exists(ListOf(put_aside)) || WriteList(put_aside);
+            if (!listed || !ReadList(put_aside, names)) {
+                // Without its list nothing can be told apart: every picture stays.
                 for (const QString& picture : PicturesNow())
                     names.insert(picture);
-                continue;
             }
-            ReadList(put_aside, names);
         }
     }
     return names;

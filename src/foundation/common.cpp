@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 
 #include <sys/stat.h>
@@ -172,6 +174,40 @@ void RegisterStreamTypes()
         return true;
     }();
     Q_UNUSED(registered)
+}
+
+// The bytes Qt still holds in its buffer are pushed out here and their failure seen:
+// close() and QSaveFile::commit() would drop it. A disk that only finds out at sync
+// time is asked too.
+QString UnwrittenPart(QFileDevice& file)
+{
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (!file.flush())
+        return file.errorString();
+    const qint64 written = file.pos();
+    if (file.size() != written)
+        return QString("%1 of %2 bytes on disk").arg(file.size()).arg(written);
+    if (::fdatasync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+WholeFileSave SaveWholeFile(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {WholeFileSave::NotOpened, file.errorString()};
+    const bool complete = write(file);
+    QString why = UnwrittenPart(file);
+    if (why.isEmpty() && !complete)
+        why = "not all of it could be written";
+    if (why.isEmpty() && !file.commit())
+        why = file.errorString();
+    if (why.isEmpty())
+        return {WholeFileSave::Saved, QString()};
+    file.cancelWriting();
+    return {WholeFileSave::NotWritten, why};
 }
 
 QString GetAppTempFolderPath()

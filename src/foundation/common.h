@@ -6,6 +6,11 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+
+class QFileDevice;
+class QIODevice;
+
 // The program's private temporary folder (0700, owned by this user, never a link),
 // ending in "/": $XDG_RUNTIME_DIR/Varnekit/, else <temp>/Varnekit-<uid>/; "" when no
 // private folder can be made anywhere, not even in the user's cache.
@@ -40,6 +45,24 @@ QString GetPeersFolderPath();
 // them. Anything else (an empty or relative path above all: that is the current folder)
 // is refused and logged. True when the folder is gone (or never was).
 bool RemoveFolderRecursively(const QString& path);
+// How SaveWholeFile ended. Whatever went wrong, the file that was there is left as it was.
+struct WholeFileSave
+{
+    enum Outcome { Saved, NotOpened, NotWritten };
+    Outcome outcome = NotOpened;
+    // The system's reason when the file was not saved.
+    QString error;
+    bool saved() const { return outcome == Saved; }
+};
+// The one way a file is replaced: write puts the content on the device it is given
+// (false when it could not), and only once every byte is surely on disk does the new
+// file take the old one's place. A full disk, a failed write or a false from write
+// leave the old file whole and no stray file behind. (Qt's QSaveFile::commit() alone
+// reports success over a file whose last buffered bytes never reached a full disk.)
+WholeFileSave SaveWholeFile(const QString& path, const std::function<bool(QIODevice&)>& write);
+// Why not every byte written to the open file so far is surely on disk, or "" when it
+// is: what a file that is about to be closed and kept must be asked first.
+QString UnwrittenPart(QFileDevice& file);
 // Registers the stream operators of the payload types Qt leaves out (QList<QUrl>,
 // read with its count bounded by the bytes left); runs at load time, callable again.
 void RegisterStreamTypes();

@@ -1,10 +1,14 @@
 #include "clipboard/ccilpboardlistmodel.h"
+#include "clipboard/chistoryfile.h"
 #include "clipboard/mimemarks.h"
 #include "foundation/common.h"
 #include "platform/dummy/cosdummy.h"
 #include "support/clipboard/itemrows.h"
 #include "support/clipboard/modelchecker.h"
+#include "support/logtext.h"
 #include "support/scopedosservices.h"
+#include "support/smalldisk.h"
+#include "support/testfiles.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -50,8 +55,11 @@ private slots:
     void countsByTypeAddUp();
     void autoSaveAfterBursts_data();
     void autoSaveAfterBursts();
+    void savePauseFollowsTheLastSave_data();
+    void savePauseFollowsTheLastSave();
     void savedOnceChangesPause_data();
     void savedOnceChangesPause();
+    void fullDiskKeepsTheLastWholeFile();
     void burstCoalescesRemovalAndInsertion();
     void resetSavesEmptyFile();
     void updateMaxItemCount_data();
@@ -198,6 +206,26 @@ void TestListModel::autoSaveAfterBursts()
     QVERIFY(!QFile::exists(HistoryFilePath(pin)));
 }
 
+void TestListModel::savePauseFollowsTheLastSave_data()
+{
+    QTest::addColumn<qint64>("last_save_ms");
+    QTest::addColumn<int>("pause_ms");
+    QTest::newRow("never saved") << qint64(0) << 2000;
+    QTest::newRow("a quick save") << qint64(15) << 2000;
+    QTest::newRow("a save of 200 ms") << qint64(200) << 2000;
+    QTest::newRow("a save of 201 ms") << qint64(201) << 2010;
+    QTest::newRow("a save of 3 s") << qint64(3000) << 30000;
+    QTest::newRow("a save of a month") << qint64(31) * 24 * 3600 * 1000 << INT_MAX;
+}
+
+// The longer of 2 s and ten times what the last save took.
+void TestListModel::savePauseFollowsTheLastSave()
+{
+    QFETCH(qint64, last_save_ms);
+    QFETCH(int, pause_ms);
+    QCOMPARE(CCilpboardListModel::SavePauseMs(last_save_ms), pause_ms);
+}
+
 void TestListModel::savedOnceChangesPause_data()
 {
     QTest::addColumn<bool>("pin");
@@ -233,6 +261,8 @@ void TestListModel::savedOnceChangesPause()
     Settle();
     model.FinishBackgroundSaves();
     QVERIFY(!QFile::exists(file));
+    // The pause: the longer of 2 s and ten times what the last save took.
+    QCOMPARE(model.PendingSaveDelayMs(), int(qMax<qint64>(2000, 10 * model.LastSaveMs())));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 10000);
     model.FinishBackgroundSaves();
 
@@ -245,6 +275,46 @@ void TestListModel::savedOnceChangesPause()
         QCOMPARE(saved.getSelection(i), model.getSelection(i));
         QCOMPARE(saved.getFav(i), model.getFav(i));
     }
+}
+
+// The history on a full disk keeps its last whole file through saves and a quit, the
+// log says so once, and the rows copied meanwhile reach the file once there is room.
+void TestListModel::fullDiskKeepsTheLastWholeFile()
+{
+    SmallDisk disk(HistoryFolderPath(false));
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const QString file = HistoryFilePath(false);
+    CheckedModel model;
+    Fill(model, 20);
+    Settle();
+    model.saveCurData();
+    const QByteArray whole = ReadFile(file);
+    QVERIFY(!whole.isEmpty());
+    QVERIFY(disk.Fill());
+
+    CapturedLog log;
+    for (int i = 0; i < 3; ++i) {
+        model.prepend(TextRow(QString("copied while full %1").arg(i)));
+        Settle();
+        model.SaveInBackground();
+        model.FinishBackgroundSaves();
+        Settle();
+        QCOMPARE(ReadFile(file), whole);
+        QVERIFY(model.HasUnsavedChanges());
+    }
+    model.saveCurData(); // as at quit
+    QCOMPARE(ReadFile(file), whole);
+    QVERIFY(model.HasUnsavedChanges());
+    QCOMPARE(log.count(CHistoryFile::kLogSaveNotWrittenText), 1);
+
+    QVERIFY(disk.Free());
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(CCilpboardListModel::kLogSavedAgain), 1, 10000);
+    QVERIFY(!model.HasUnsavedChanges());
+    CheckedModel saved;
+    QVERIFY(saved.RestoreFromFile(file));
+    QCOMPARE(saved.rowCount(), 23);
+    QCOMPARE(saved.getPlain(0), QString("copied while full 2"));
+    QCOMPARE(log.count(CHistoryFile::kLogSaveNotWrittenText), 1);
 }
 
 void TestListModel::burstCoalescesRemovalAndInsertion()

@@ -10,6 +10,7 @@
 #include "support/clipboard/modelchecker.h"
 #include "support/endprocess.h"
 #include "support/logtext.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 #include "support/xclip.h"
 
@@ -113,6 +114,7 @@ private slots:
     void copyFromAnotherProgram();
     void bigContentThenQuickCopies_data();
     void bigContentThenQuickCopies();
+    void passwordManagerSecretNotRecorded_data();
     void passwordManagerSecretNotRecorded();
     void contentFromItem();
     void pinAndUnpinFromBothLists();
@@ -124,6 +126,7 @@ private slots:
     void copyPinItem2Main();
     void syncModel2Clipboard();
     void save2FileRemovesUnusedFiles();
+    void picturesOfAnUnsavedHistoryStay();
     void picturesOfAnUnreadableHistorySpared_data();
     void picturesOfAnUnreadableHistorySpared();
     void restoreMarksPinnedRows();
@@ -472,22 +475,40 @@ void TestClipboardManager::bigContentThenQuickCopies()
 
 // A password manager's copy stays on the clipboard for the user to paste, and the
 // program keeps nothing of it: no row, no byte in the history file, no log.
+void TestClipboardManager::passwordManagerSecretNotRecorded_data()
+{
+    QTest::addColumn<QByteArray>("hint");
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("secret") << QByteArray("secret") << false;
+    // Only that exact mark keeps a copy out of the history.
+    QTest::newRow("empty hint") << QByteArray("") << true;
+    QTest::newRow("Secret") << QByteArray("Secret") << true;
+    QTest::newRow("secret and a line break") << QByteArray("secret\n") << true;
+    QTest::newRow("a blank before secret") << QByteArray(" secret") << true;
+    QTest::newRow("public") << QByteArray("public") << true;
+}
+
 void TestClipboardManager::passwordManagerSecretNotRecorded()
 {
+    QFETCH(QByteArray, hint);
+    QFETCH(bool, recorded);
     const QString secret = "pw-7Hq2 the user's secret";
     g_messages.clear();
     g_next_handler = qInstallMessageHandler(RecordMessage);
     QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
     QProcess password_manager;
-    password_manager.start(TEST_PROGRAM_DIR "/secretcopy", {secret});
+    password_manager.start(TEST_PROGRAM_DIR "/secretcopy", {secret, QString::fromLatin1(hint)});
     QVERIFY(password_manager.waitForReadyRead(10000));
     QTRY_VERIFY(changed.count() > 0);
     QCOMPARE(QGuiApplication::clipboard()->text(), secret);
-    QCOMPARE(manager->m_model.rowCount(), 0);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"), hint);
+    QCOMPARE(manager->m_model.rowCount(), recorded ? 1 : 0);
 
     const auto xclip = StartXclip("an ordinary copy");
-    QTRY_COMPARE(manager->m_model.rowCount(), 1);
+    QTRY_COMPARE(manager->m_model.rowCount(), recorded ? 2 : 1);
     QCOMPARE(manager->m_model.getPlain(0), QString("an ordinary copy"));
+    if (recorded)
+        QCOMPARE(manager->m_model.getPlain(1), secret);
     manager->save2File();
     qInstallMessageHandler(g_next_handler);
     EndByClosingInput(password_manager);
@@ -499,11 +520,13 @@ void TestClipboardManager::passwordManagerSecretNotRecorded()
         QDataStream stream(&streamed, QIODevice::WriteOnly);
         stream << secret;
     }
-    QVERIFY(!saved.contains(streamed.mid(4)));
+    QCOMPARE(saved.contains(streamed.mid(4)), recorded);
+    QCOMPARE(g_messages.contains(CClipboardManager::kLogSecretNotRecorded), !recorded);
+    if (recorded)
+        return;
     QVERIFY(!saved.contains(secret.toUtf8()));
     QVERIFY(!saved.contains(secret.left(8).toUtf8()));
     QVERIFY(!g_messages.join('\n').contains("7Hq2"));
-    QVERIFY(g_messages.contains(CClipboardManager::kLogSecretNotRecorded));
 }
 
 void TestClipboardManager::contentFromItem()
@@ -766,13 +789,39 @@ void TestClipboardManager::save2FileRemovesUnusedFiles()
     QVERIFY(!QFile::exists(folder + blue + ".png"));
 }
 
+// A quit on a full disk leaves the last whole history file, which still names the
+// pictures of rows removed since: they stay until a save gets through.
+void TestClipboardManager::picturesOfAnUnsavedHistoryStay()
+{
+    const QString folder = HistoryFolderPath(false);
+    SmallDisk disk(folder);
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const QString red = CopyPicture(Qt::red) + ".png";
+    const QString green = CopyPicture(Qt::green) + ".png";
+    manager->save2File();
+    const QByteArray whole = ReadFile(HistoryFilePath(false));
+
+    QVERIFY(disk.Fill());
+    manager->m_model.removeAt(1);
+    manager->save2File();
+    QCOMPARE(ReadFile(HistoryFilePath(false)), whole);
+    QVERIFY(QFile::exists(folder + red));
+
+    QVERIFY(disk.Free());
+    manager->save2File();
+    QVERIFY(!QFile::exists(folder + red));
+    QVERIFY(QFile::exists(folder + green));
+}
+
 void TestClipboardManager::picturesOfAnUnreadableHistorySpared_data()
 {
     QTest::addColumn<bool>("pin");
     QTest::addColumn<bool>("listed"); // false: put aside by an earlier version, without a list
-    QTest::newRow("history") << false << true;
-    QTest::newRow("pin list") << true << true;
-    QTest::newRow("history put aside without a list") << false << false;
+    QTest::addColumn<bool>("full_disk"); // the disk is full when the file is put aside
+    QTest::newRow("history") << false << true << false;
+    QTest::newRow("pin list") << true << true << false;
+    QTest::newRow("history put aside without a list") << false << false << false;
+    QTest::newRow("history put aside on a full disk") << false << true << true;
 }
 
 // The pictures there were when a damaged file was put aside stay, as its items may
@@ -781,7 +830,13 @@ void TestClipboardManager::picturesOfAnUnreadableHistorySpared()
 {
     QFETCH(bool, pin);
     QFETCH(bool, listed);
+    QFETCH(bool, full_disk);
     const QString folder = HistoryFolderPath(false);
+    QScopedPointer<SmallDisk> disk;
+    if (full_disk) {
+        disk.reset(new SmallDisk(folder));
+        SKIP_WITHOUT_SMALL_DISK(*disk);
+    }
     const QStringList before{CopyPicture(Qt::red) + ".png", CopyPicture(Qt::green) + ".png"};
     manager->pinItem(0);
     manager->save2File();
@@ -789,16 +844,28 @@ void TestClipboardManager::picturesOfAnUnreadableHistorySpared()
     QVERIFY(WriteFile(HistoryFilePath(pin), "not a history"));
     manager->m_model.clear();
     manager->m_model_pin.clear();
+    if (full_disk)
+        QVERIFY(disk->Fill());
     manager->restoreFromFile();
     manager->FinishRestore();
     manager->FinishPendingRecords();
     const QString kept_folder = HistoryFolderPath(pin);
     const QStringList kept = QDir(kept_folder).entryList({"history.unreadable-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
+    const QString list = kept_folder + "." + kept.first() + ".pictures";
     if (!listed)
-        QVERIFY(QFile::remove(kept_folder + "." + kept.first() + ".pictures"));
+        QVERIFY(QFile::remove(list));
     manager->m_model.clear();
     manager->m_model_pin.clear();
+    if (full_disk) {
+        // No list can be written, and none is left half-written; no picture goes.
+        QVERIFY(!QFile::exists(list));
+        manager->save2File();
+        QVERIFY(!QFile::exists(list));
+        for (const QString& picture : before)
+            QVERIFY2(QFile::exists(folder + picture), qPrintable(picture));
+        QVERIFY(disk->Free());
+    }
     manager->save2File();
 
     const QString later = CopyPicture(Qt::blue) + ".png";

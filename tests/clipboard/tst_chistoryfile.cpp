@@ -21,14 +21,15 @@ QString Md5(char c)
     return QString(32, QLatin1Char(c));
 }
 
-// The five kinds of item, written last row first as the file holds them.
-CHistoryBytes FiveKinds(bool with_fav)
+// The five kinds of item, written last row first as the file holds them, under a
+// header that claims count records.
+CHistoryBytes FiveKinds(bool with_fav, quint32 count = 5)
 {
     CHistoryBytes b;
     if (with_fav)
-        b.Header(1, 5);
+        b.Header(1, count);
     else
-        b.OldHeader(5);
+        b.OldHeader(count);
     b.RecordHead(4, "hello", Md5('4')).StringValue("hello").RecordTail("ell", 3, with_fav);
     b.RecordHead(0, "/tmp/a, /tmp/b", Md5('3'))
         .UrlListValue({"file:///tmp/a", "file:///tmp/b"})
@@ -96,14 +97,22 @@ void TestHistoryFile::emptyModelIsNineBytes()
 void TestHistoryFile::restoresEveryKindFieldByField_data()
 {
     QTest::addColumn<bool>("current_layout");
-    QTest::newRow("version 1") << true;
-    QTest::newRow("older layout") << false;
+    QTest::addColumn<quint32>("count");
+    QTest::newRow("version 1") << true << 5u;
+    QTest::newRow("older layout") << false << 5u;
+    // The count is a claim of the file: nothing is reserved or bounded by it.
+    QTest::newRow("version 1, header claims no record") << true << 0u;
+    QTest::newRow("version 1, header claims 2^31 - 1 records") << true << 0x7FFFFFFFu;
+    QTest::newRow("version 1, header claims 2^31 records") << true << 0x80000000u;
+    QTest::newRow("version 1, header claims 2^32 - 1 records") << true << 0xFFFFFFFFu;
+    QTest::newRow("older layout, header claims 2^24 - 1 records") << false << 0xFFFFFFu;
 }
 
 void TestHistoryFile::restoresEveryKindFieldByField()
 {
     QFETCH(bool, current_layout);
-    QVERIFY(WriteFile(Path(), FiveKinds(current_layout).bytes));
+    QFETCH(quint32, count);
+    QVERIFY(WriteFile(Path(), FiveKinds(current_layout, count).bytes));
     CCilpboardListModel model;
     QVERIFY(model.RestoreFromFile(Path()));
     QCOMPARE(model.rowCount(), 5);

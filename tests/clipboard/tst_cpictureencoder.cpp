@@ -1,10 +1,13 @@
 #include "clipboard/cpictureencoder.h"
 #include "foundation/common.h"
+#include "support/smalldisk.h"
+#include "support/testfiles.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +18,7 @@ private slots:
     void identityAndFileFromOneEncoding_data();
     void identityAndFileFromOneEncoding();
     void nullPicture();
+    void fullDiskKeepsTheWholePicture();
 };
 
 void TestPictureEncoder::identityAndFileFromOneEncoding_data()
@@ -68,6 +72,28 @@ void TestPictureEncoder::nullPicture()
     const CBData d = CPictureEncoder::Record(QImage(), dir.path() + "/");
     QCOMPARE(d.md5, GetMd5(QVariant(QImage())));
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+// Copied again while the disk is full, a picture keeps the whole file it had.
+void TestPictureEncoder::fullDiskKeepsTheWholePicture()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("pictures/");
+    SmallDisk disk(folder);
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    QImage img(64, 48, QImage::Format_ARGB32);
+    img.fill(Qt::darkCyan);
+    QPainter(&img).drawEllipse(4, 4, 30, 20);
+    const CBData d = CPictureEncoder::Record(img, folder);
+    const QString path = folder + d.md5 + ".png";
+    const QByteArray whole = ReadFile(path);
+    QVERIFY(!whole.isEmpty());
+
+    QVERIFY(disk.Fill());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("picture not stored"));
+    QCOMPARE(CPictureEncoder::Record(img, folder).md5, d.md5);
+    QCOMPARE(ReadFile(path), whole);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{d.md5 + ".png"});
 }
 
 QTEST_MAIN(TestPictureEncoder)

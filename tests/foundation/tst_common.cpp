@@ -1,4 +1,6 @@
 #include "foundation/common.h"
+#include "support/smalldisk.h"
+#include "support/testfiles.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -78,6 +80,9 @@ private slots:
     void cacheFolderIsPrivate_data();
     void cacheFolderIsPrivate();
     void peerFolderIsOnDisk();
+    void wholeFileSaveReplacesOnlyWholeFiles_data();
+    void wholeFileSaveReplacesOnlyWholeFiles();
+    void wholeFileSaveIntoMissingFolder();
     void folderRemoval_data();
     void folderRemoval();
     void randomStr_data();
@@ -343,6 +348,66 @@ void TestCommon::peerFolderIsOnDisk()
     VerifyPrivate(cache + "/peers");
     VerifyPrivate(path);
     QCOMPARE(GetPeerFolderPath(".."), QString());
+}
+
+void TestCommon::wholeFileSaveReplacesOnlyWholeFiles_data()
+{
+    QTest::addColumn<bool>("full_disk");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("writer_done");
+    QTest::newRow("saved") << false << 100 << true;
+    QTest::newRow("writer gives up") << false << 100 << false;
+    // Bytes Qt still holds in its buffer when the file is committed: the trap.
+    QTest::newRow("full disk, a few bytes") << true << 100 << true;
+    QTest::newRow("full disk, more than Qt's buffer") << true << 64 * 1024 << true;
+}
+
+void TestCommon::wholeFileSaveReplacesOnlyWholeFiles()
+{
+    QFETCH(bool, full_disk);
+    QFETCH(int, size);
+    QFETCH(bool, writer_done);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("disk");
+    QScopedPointer<SmallDisk> disk;
+    if (full_disk) {
+        disk.reset(new SmallDisk(folder));
+        SKIP_WITHOUT_SMALL_DISK(*disk);
+    }
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/file";
+    const QByteArray old_bytes("the last whole file");
+    const QByteArray new_bytes(size, 'n');
+    const auto write = [&](const QByteArray& bytes, bool done) {
+        return [&bytes, done](QIODevice& file) { return file.write(bytes) == bytes.size() && done; };
+    };
+    QVERIFY(SaveWholeFile(path, write(old_bytes, true)).saved());
+    if (full_disk)
+        QVERIFY(disk->Fill());
+
+    const WholeFileSave result = SaveWholeFile(path, write(new_bytes, writer_done));
+    const bool saved = !full_disk && writer_done;
+    QCOMPARE(result.outcome, saved ? WholeFileSave::Saved : WholeFileSave::NotWritten);
+    QCOMPARE(result.error.isEmpty(), saved);
+    QCOMPARE(ReadFile(path), saved ? new_bytes : old_bytes);
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left, full_disk ? QStringList({".filler", "file"}) : QStringList{"file"});
+
+    if (!full_disk)
+        return;
+    QVERIFY(disk->Free());
+    QVERIFY(SaveWholeFile(path, write(new_bytes, true)).saved());
+    QCOMPARE(ReadFile(path), new_bytes);
+}
+
+void TestCommon::wholeFileSaveIntoMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/file");
+    const WholeFileSave result = SaveWholeFile(path, [](QIODevice& file) { return file.write("x") == 1; });
+    QCOMPARE(result.outcome, WholeFileSave::NotOpened);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestCommon::folderRemoval_data()

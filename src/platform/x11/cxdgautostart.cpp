@@ -1,10 +1,11 @@
 #include "platform/x11/cxdgautostart.h"
 
+#include "foundation/common.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -88,13 +89,10 @@ bool CXdgAutostart::add() const
     const QString exec = execLine(m_programPath);
     if (exec.isEmpty() || !QDir().mkpath(QFileInfo(m_entryPath).absolutePath()))
         return false;
-    QSaveFile file(m_entryPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QString entry = "[Desktop Entry]\nType=Application\nName=Varnekit\nExec=" + exec
-        + "\nX-GNOME-Autostart-enabled=true\n";
-    file.write(entry.toUtf8());
-    return file.commit();
+    const QByteArray entry = ("[Desktop Entry]\nType=Application\nName=Varnekit\nExec=" + exec
+                              + "\nX-GNOME-Autostart-enabled=true\n")
+                                 .toUtf8();
+    return SaveWholeFile(m_entryPath, [&entry](QIODevice& file) { return file.write(entry) == entry.size(); }).saved();
 }
 
 bool CXdgAutostart::remove() const

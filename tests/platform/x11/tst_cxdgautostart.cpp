@@ -1,6 +1,7 @@
 #include "platform/x11/cosmac.h"
 #include "platform/x11/cxdgautostart.h"
 #include "support/logtext.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 #include "x11tools.h"
 
@@ -25,6 +26,7 @@ private slots:
     void entriesThatDoNotCount_data();
     void entriesThatDoNotCount();
     void startupSetupThroughTheServices();
+    void fullDiskKeepsTheEntry();
 };
 
 void TestCXdgAutostart::execLine_data()
@@ -121,27 +123,30 @@ void TestCXdgAutostart::desktopStartsExactlyTheProgram()
 void TestCXdgAutostart::entriesThatDoNotCount_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ours"); // it starts this program, so removing it takes it away
     const QByteArray head = "[Desktop Entry]\nType=Application\nName=Varnekit\n";
-    QTest::newRow("hidden") << head + "Exec=\"/usr/bin/varnekit\"\nHidden=true\n";
-    QTest::newRow("switched off") << head + "Exec=\"/usr/bin/varnekit\"\nX-GNOME-Autostart-enabled=false\n";
-    QTest::newRow("another copy") << head + "Exec=\"/opt/old/varnekit\"\n";
-    QTest::newRow("a longer name") << head + "Exec=/usr/bin/varnekit-other\n";
-    QTest::newRow("unclosed quote") << head + "Exec=\"/usr/bin/varnekit\n";
-    QTest::newRow("another group") << QByteArray("[Other]\nExec=\"/usr/bin/varnekit\"\n");
-    QTest::newRow("too large") << head + "Exec=\"/usr/bin/varnekit\"\n" + QByteArray(70000, '#');
+    QTest::newRow("hidden") << head + "Exec=\"/usr/bin/varnekit\"\nHidden=true\n" << true;
+    QTest::newRow("switched off") << head + "Exec=\"/usr/bin/varnekit\"\nX-GNOME-Autostart-enabled=false\n" << true;
+    QTest::newRow("another copy") << head + "Exec=\"/opt/old/varnekit\"\n" << false;
+    QTest::newRow("a longer name") << head + "Exec=/usr/bin/varnekit-other\n" << false;
+    QTest::newRow("unclosed quote") << head + "Exec=\"/usr/bin/varnekit\n" << false;
+    QTest::newRow("another group") << QByteArray("[Other]\nExec=\"/usr/bin/varnekit\"\n") << false;
+    QTest::newRow("too large") << head + "Exec=\"/usr/bin/varnekit\"\n" + QByteArray(70000, '#') << false;
 }
 
+// None of them starts the program at login; only the program's own is removed.
 void TestCXdgAutostart::entriesThatDoNotCount()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, ours);
     QTemporaryDir dir;
     const QString entry = dir.path() + "/varnekit.desktop";
     QVERIFY(WriteFile(entry, content));
     CXdgAutostart autostart(entry, "/usr/bin/varnekit");
     QVERIFY(!autostart.isEnabled());
-    if (!content.contains("Hidden") && !content.contains("enabled=false") && !content.contains("too large"))
-        QVERIFY(!autostart.remove());
-    QCOMPARE(QFile::exists(entry), !autostart.isEnabled());
+    QCOMPARE(autostart.remove(), ours);
+    QCOMPARE(QFile::exists(entry), !ours);
+    QVERIFY(!autostart.isEnabled());
 }
 
 void TestCXdgAutostart::startupSetupThroughTheServices()
@@ -160,6 +165,28 @@ void TestCXdgAutostart::startupSetupThroughTheServices()
     os.StartupSetup(false);
     QVERIFY(!QFile::exists(entry));
     QVERIFY(!os.IsAutoStartup());
+}
+
+// A new entry that does not fit is reported, and the one there stays whole.
+void TestCXdgAutostart::fullDiskKeepsTheEntry()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("autostart");
+    SmallDisk disk(folder);
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const QString entry = folder + "/varnekit.desktop";
+    const CXdgAutostart installed(entry, "/usr/bin/varnekit");
+    QVERIFY(installed.add());
+    const QByteArray whole = ReadFile(entry);
+
+    QVERIFY(disk.Fill());
+    const CXdgAutostart moved(entry, "/opt/varnekit/bin/varnekit");
+    QVERIFY(!moved.add());
+    QCOMPARE(ReadFile(entry), whole);
+    QVERIFY(installed.isEnabled());
+    QVERIFY(disk.Free());
+    QVERIFY(moved.add());
+    QVERIFY(moved.isEnabled());
 }
 
 QTEST_GUILESS_MAIN(TestCXdgAutostart)
