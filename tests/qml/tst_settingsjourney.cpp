@@ -2,8 +2,10 @@
 #include "support/app/runningapp.h"
 #include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
+#include "support/pastetargetprocess.h"
 #include "support/xclip.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -17,6 +19,18 @@ std::unique_ptr<XclipOwner> Copy(const QByteArray& text)
     return xclip && xclip->WaitRead() ? std::move(xclip) : nullptr;
 }
 
+// Whether another program can take the key combination now: nobody holds it.
+bool KeyIsFree(const QString& keys)
+{
+    QProcess holder;
+    holder.start(TEST_PROGRAM_DIR "/keyholder", {keys});
+    const bool answered = holder.waitForReadyRead(10000);
+    const QByteArray answer = holder.readAll();
+    holder.closeWriteChannel();
+    holder.waitForFinished(5000);
+    return answered && answer.startsWith("held");
+}
+
 } // namespace
 
 // Settings on the real program: Dark and OK restart it through its companion,
@@ -28,6 +42,7 @@ private slots:
     void initTestCase();
     void darkThemeAfterRestart_data();
     void darkThemeAfterRestart();
+    void hotKeysWorkWithSettingsBehindAnotherWindow();
 
 private:
     TestDesktop m_desktop;
@@ -96,6 +111,44 @@ void TestSettingsJourney::darkThemeAfterRestart()
     QCOMPARE(HistoryTexts(home.HistoryFile()), texts);
     if (maximum)
         QCOMPARE(home.Setting("stack/stack_max_item_count").toInt(), maximum);
+}
+
+// Settings stays open on its Clipboard page, which takes the shortcuts' keys
+// while the user is there; the user goes to a terminal, and the quick-paste
+// shortcut pastes into it.
+void TestSettingsJourney::hotKeysWorkWithSettingsBehindAnotherWindow()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("app_version", "1.5.1");
+    VarnekitProcess program(home);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    const auto copy = Copy("pasted with Settings open");
+    QVERIFY(copy);
+
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
+    const QString window = ProgramWindow::WaitShown(program.Pid());
+    QVERIFY(!window.isEmpty());
+    QVERIFY(ProgramWindow::WaitColour(window, QPoint(600, 400), QColor("#fafafa")));
+    const QPoint dialog = ProgramWindow::Settings::Open(window);
+    QVERIFY(!dialog.isNull());
+    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kClipboardTab));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QTRY_VERIFY(KeyIsFree("Ctrl+Shift+V"));
+
+    PasteTargetProcess terminal;
+    // It logs what it shows to its standard output (-lf -).
+    QVERIFY(terminal.Start("xterm", {"-l", "-lf", "-", "-e", "bash", TEST_SOURCE_DIR "/support/programs/readline.sh"}));
+    QVERIFY(terminal.Activate());
+    // The program takes the shortcuts back once it sees the terminal come to the front.
+    QTRY_VERIFY(!KeyIsFree("Ctrl+Shift+V"));
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+v"}));
+    // The quick-paste window is 500 x 600.
+    QTRY_VERIFY_WITH_TIMEOUT(!TestDesktop::VisibleWindowOfSize(program.Pid(), QSize(500, 600)).isEmpty(),
+                             TestDesktop::kFirstShowTimeoutMs);
+    QVERIFY(ProgramWindow::Xdotool({"key", "1"}));
+    QVERIFY2(terminal.Shows("pasted with Settings open"), qPrintable(terminal.Text()));
+    QCOMPARE(program.Terminate(), 0);
 }
 
 QTEST_MAIN(TestSettingsJourney)
