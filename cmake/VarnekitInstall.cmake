@@ -8,7 +8,12 @@ set(VARNEKIT_APP_ID app.varnekit.Varnekit)
 
 install(TARGETS Varnekit RUNTIME DESTINATION ${VARNEKIT_PROGRAM_DIR})
 install(TARGETS VarnekitHelper VarnekitGLProbe RUNTIME DESTINATION ${VARNEKIT_COMPANION_DIR})
-install(FILES dist/${VARNEKIT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry is written when it is installed: it names the program by the path it gets.
+install(CODE "set(VARNEKIT_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/dist/${VARNEKIT_APP_ID}.desktop.in\")
+  set(VARNEKIT_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/${VARNEKIT_APP_ID}.desktop\")
+  set(VARNEKIT_PROGRAM_DIR \"${VARNEKIT_PROGRAM_DIR}\")")
+install(SCRIPT cmake/VarnekitDesktopEntry.cmake)
+install(FILES ${CMAKE_BINARY_DIR}/${VARNEKIT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES dist/${VARNEKIT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 22 24 32 48 64 128)
   install(FILES logo/hicolor/${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

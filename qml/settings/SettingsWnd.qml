@@ -3,6 +3,7 @@ import QtQuick.Window 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
 import QtQuick.Layouts 1.12
+import QtQuick.Window 2.12
 import "../ctrls"
 import "../FontVars.js" as FV
 
@@ -88,8 +89,10 @@ Dialog {
                 text: qsTr("Clipboard")
             }
 
-            // The Clipboard page records global shortcuts: they must not fire meanwhile.
-            onCurrentIndexChanged: m_utilities.sigSetGlobalShortcutEnable(currentIndex === 0)
+            // The Clipboard page records global shortcuts: they are let go while it is
+            // open in the window the user works in, and work in any other window.
+            readonly property bool records_shortcuts: root.opened && currentIndex === 1 && Window.active
+            onRecords_shortcutsChanged: m_utilities.sigSetGlobalShortcutEnable(!records_shortcuts)
         }
         StackLayout {
             id: pages

@@ -301,6 +301,22 @@ void CMain::ShowMsg(QString msg)
     m_tray.showMessage("Varnekit", msg, QSystemTrayIcon::Information, 10000);
 }
 
+void CMain::ShowAtStart(bool started_by_user)
+{
+    QTimer::singleShot(0, this, [this, started_by_user] {
+        const bool show = started_by_user && (!m_tray.isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
+        qDebug() << kLogShowAtStart << show;
+        if (show)
+            ShowMainWindow();
+    });
+}
+
+void CMain::ShowMainWindow()
+{
+    if (QQuickWindow* window = MainWindow())
+        QMetaObject::invokeMethod(window, "ensureVisible");
+}
+
 void CMain::ShowQuickWnd()
 {
     ShowQuickPasteWnd(false);

@@ -60,8 +60,14 @@ public:
     // The data-sync port of the settings: a whole number from 1 to 65535, else the default.
     static quint16 ConfiguredPort();
 
+    // Once the start is done, the main window shows for a start by the user (not by
+    // the login item) when there is no tray icon to find the program by.
+    void ShowAtStart(bool started_by_user);
+
 public slots:
     void ShowMsg(QString msg);
+    // Shows the main window, raised and active, whatever its state (a later start asks so).
+    void ShowMainWindow();
 
 private slots:
     void DelayInit();
@@ -102,6 +108,8 @@ public:
     static constexpr char kLogStartupMime[] = "startup mime data type";
     static constexpr char kLogSyncModel2Clipboard[] = "syncModel2Clipboard";
     static constexpr char kLogThemeWatcher[] = "ThemeWather";
+    // Then whether the main window shows at start.
+    static constexpr char kLogShowAtStart[] = "main window at start";
     // Then the stored text and the port used instead (kDefaultPort).
     static constexpr char kLogBadPort[] = "connect_port is not a port from 1 to 65535:";
     // Then the shortcut's text.

@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/cmain.h"
+#include "app/csingleinstance.h"
 #include "app/translation_ini.h"
 #include "foundation/common.h"
 #include "foundation/csettingshelper.h"
@@ -9,6 +10,7 @@
 #include "foundation/settingskeys.h"
 #include "platform/cosabstract.h"
 #include "platform/x11/cosmac.h"
+#include "platform/x11/cxdgautostart.h"
 #include "qmlbridge/scenegraphbackend.h"
 
 #include <QApplication>
@@ -16,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLockFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTranslator>
@@ -75,11 +76,10 @@ void RestoreTerminationSignals()
     SetTerminationHandler(SIG_DFL);
 }
 
-// The running instance is left alone: this one says so in the user's language,
+// The running instance did not answer: this one says so in the user's language,
 // without storing a language choice, and ends.
 void TellAlreadyRunning()
 {
-    qWarning() << kLogAlreadyRunning;
     auto* translator = new QTranslator(qApp);
     if (translator->load("://qm/" + Translation_Ini::GetCurTranslation() + ".qm"))
         QCoreApplication::installTranslator(translator);
@@ -98,6 +98,11 @@ QString BesideProgram(const QString& programPath, const QString& relative)
 void InitApp()
 {
     InitAppBeforeLog();
+    StartLog();
+}
+
+void StartLog()
+{
     const QString log = CacheFilePath(QCoreApplication::applicationName() + ".log");
     // Qt keeps the views it compiles in the cache folder too, unless told not to.
     if (log.isEmpty())
@@ -140,21 +145,20 @@ bool Exec(int argc, char** argv, int& ret)
     QApplication::setWindowIcon(QIcon(":/logo/256.png"));
     // The program runs on the desktop's own services; the core only knows their interface.
     SetOSServices(&CSingleton<COSMac>::Instance());
-    InitApp();
+    InitAppBeforeLog();
 
-    // Two instances would each save over the other's history.
-    const QString lock_path = CacheFilePath(QCoreApplication::applicationName() + ".lock");
-    QLockFile instance(lock_path);
-    instance.setStaleLockTime(0);
-    if (lock_path.isEmpty() || !instance.tryLock()) {
-        if (!lock_path.isEmpty() && instance.error() == QLockFile::LockFailedError) {
+    // Two instances would each save over the other's history. A later start hands
+    // over to the running one before it writes a word into that one's log.
+    const bool at_login = QCoreApplication::arguments().contains(CXdgAutostart::kLoginArgument);
+    CSingleInstance instance(CacheFilePath(QCoreApplication::applicationName() + ".lock"));
+    const CSingleInstance::Claim claim = instance.Take(!at_login);
+    if (claim == CSingleInstance::Claim::HandedOver || claim == CSingleInstance::Claim::Unreachable) {
+        if (claim == CSingleInstance::Claim::Unreachable)
             TellAlreadyRunning();
-            ret = 1;
-            return false;
-        }
-        // No lock file can be made there: run, unguarded, rather than not at all.
-        qWarning() << __LINE__ << Q_FUNC_INFO << "no instance lock" << lock_path << instance.error();
+        ret = claim == CSingleInstance::Claim::Unreachable ? 1 : 0;
+        return false;
     }
+    StartLog();
 
     const bool translated = Translation_Ini::UpdateTranslation();
     bool restart = false;
@@ -163,6 +167,10 @@ bool Exec(int argc, char** argv, int& ret)
         // As late as can be, before Init makes the first window: the probe runs meanwhile.
         ChooseSceneGraphBackend(probe);
         controller.Init();
+        // Its temporary folder emptied, the program can answer later starts.
+        instance.Listen();
+        QObject::connect(&instance, &CSingleInstance::sigShowRequested, &controller, &CMain::ShowMainWindow);
+        controller.ShowAtStart(!at_login);
         if (!translated) {
             qWarning() << __LINE__ << "bool Exec(int, char **, int &)";
             controller.ShowMsg(QCoreApplication::translate("Global", "Update translation failed"));

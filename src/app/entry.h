@@ -15,6 +15,8 @@ void InitApp();
 // InitApp but its last step, the log: what a test process that hosts the
 // program's controller needs too (the test framework keeps its own output).
 void InitAppBeforeLog();
+// InitApp's last step: Qt's messages go to the log file from here on.
+void StartLog();
 // The running program's own file: argv[0] may be a bare name found through PATH.
 QString OwnProgramPath(const char* argv0);
 // Starts the restart companion, found from the program's folder as it is
@@ -27,7 +29,7 @@ QString OpenGLProbePath(const QString& programPath);
 
 // Log texts (tests look for them).
 constexpr char kLogFirstStartup[] = "---------first startup------------";
-// A second start finds the first running and ends (also shown to the user, translated).
+// A later start found the running one but could not reach it (shown to the user, translated).
 constexpr char kLogAlreadyRunning[] = "Varnekit is already running.";
 // The program's last record: this text, then the event loop's exit code.
 constexpr char kLogExit[] = "exit";

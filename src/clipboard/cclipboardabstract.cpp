@@ -31,6 +31,25 @@ void CClipboardAbstract::setSelectionMimeData(QMimeData* mime)
         delete mime;
 }
 
+QMimeData* CClipboardAbstract::copySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* selection = clipboard->supportsSelection() ? clipboard->mimeData(QClipboard::Selection) : nullptr;
+    const QStringList formats = selection ? selection->formats() : QStringList();
+    if (formats.isEmpty())
+        return nullptr;
+    auto* copy = new QMimeData;
+    qint64 total = 0;
+    for (const QString& format : formats) {
+        const QByteArray data = selection->data(format);
+        total += data.size();
+        if (total > kMaxSelectionCopyBytes)
+            break;
+        copy->setData(format, data);
+    }
+    return copy;
+}
+
 void CClipboardAbstract::setText(const QString& text, bool roll2top)
 {
     auto* mime = new QMimeData;

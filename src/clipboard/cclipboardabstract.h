@@ -22,8 +22,13 @@ public:
     void setImg(const QImage& img, bool roll2top);
     void setHtml(const QString& html, bool roll2top);
     // Takes ownership of mime and puts it on the selection that X11 programs
-    // paste with Shift+Insert or the middle button (PRIMARY), where there is one.
+    // paste with Shift+Insert or the middle button (PRIMARY), where there is one;
+    // null leaves nothing selected.
     void setSelectionMimeData(QMimeData* mime);
+    // A copy of that selection as it is now, for giving it back later; null when
+    // nothing is selected. Formats past the first kMaxSelectionCopyBytes are left out.
+    QMimeData* copySelection();
+    static constexpr qint64 kMaxSelectionCopyBytes = 16 * 1024 * 1024;
 
 signals:
     void changed(QClipboard::Mode mode = QClipboard::Clipboard);

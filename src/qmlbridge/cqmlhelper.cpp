@@ -34,6 +34,10 @@
 CQmlHelper::CQmlHelper(QObject* parent)
     : QObject(parent)
 {
+    // As the clipboard's newest item goes back after a quick paste.
+    m_selection_give_back.setSingleShot(true);
+    m_selection_give_back.setInterval(kGiveBackAfterPasteMs);
+    connect(&m_selection_give_back, &QTimer::timeout, this, &CQmlHelper::GiveBackSelection);
 }
 
 void ConnectHubSignals(CClipboardManager& manager, CQmlHelper& hub)
@@ -420,9 +424,16 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
         && (model == &history ? index == 0 : history.rowCount() > 0 && model->getMd5(index) == history.getMd5(0));
     m_quick_paste_running = true;
     // The paste key stroke makes terminals paste PRIMARY, other programs the clipboard.
+    // What the user selected is kept for afterwards, unless PRIMARY still holds an
+    // earlier paste's item.
+    if (!m_selection_held) {
+        m_user_selection.reset(OSServices()->GetClipboard()->copySelection());
+        m_selection_held = true;
+    }
     OSServices()->GetClipboard()->setSelectionMimeData(GetMimeFromCBData(model->Rows().at(index)));
     if (onClipboard) {
         OSServices()->Paste();
+        m_selection_give_back.start();
         m_quick_paste_running = false;
         return;
     }
@@ -436,10 +447,17 @@ void CQmlHelper::pasteFromQuickPaste(CCilpboardListModel* model, int index)
     loop.exec();
 
     OSServices()->Paste();
-    QTimer::singleShot(200, this, [this] {
+    m_selection_give_back.start();
+    QTimer::singleShot(kGiveBackAfterPasteMs, this, [this] {
         CSingleton<CClipboardManager>::Instance().syncModel2Clipboard();
         m_quick_paste_running = false;
     });
+}
+
+void CQmlHelper::GiveBackSelection()
+{
+    OSServices()->GetClipboard()->setSelectionMimeData(m_user_selection.release());
+    m_selection_held = false;
 }
 
 void CQmlHelper::copyPlainText(QString text)

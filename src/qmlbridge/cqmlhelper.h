@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QMimeData>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class CCilpboardListModel;
 class CClipboardManager;
@@ -119,8 +122,19 @@ signals:
     void sigMacMenuConnect();
 
 private:
+    // After a quick paste's key stroke, the clipboard's newest item and the user's
+    // selection go back this much later.
+    static constexpr int kGiveBackAfterPasteMs = 200;
+    // Gives the user's selection back once the last quick paste is done with PRIMARY.
+    void GiveBackSelection();
+
     // A quick paste runs from writing the item until the newest item is back.
     bool m_quick_paste_running = false;
+    // What the user had selected before a quick paste put its item on PRIMARY (null:
+    // nothing), held from the first of a run of pastes until it is given back.
+    bool m_selection_held = false;
+    std::unique_ptr<QMimeData> m_user_selection;
+    QTimer m_selection_give_back;
     std::function<bool(const QString& ip)> m_peer_check;
 
 public:

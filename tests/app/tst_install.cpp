@@ -71,6 +71,7 @@ private slots:
     void packageDeclaresWhatItNeeds();
     void installedProgramRecordsAndRestarts_data();
     void installedProgramRecordsAndRestarts();
+    void menuEntryStartsTheProgram();
 
 private:
     void AddPrefixRows();
@@ -114,8 +115,10 @@ void TestInstall::initTestCase()
 void TestInstall::AddPrefixRows()
 {
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("cmake --install") << m_prefix;
-    QTest::newRow("Debian package") << m_package_prefix;
+    // Where the program is once installed: the package's root stands for /.
+    QTest::addColumn<QString>("installed");
+    QTest::newRow("cmake --install") << m_prefix << m_prefix + "/bin/Varnekit";
+    QTest::newRow("Debian package") << m_package_prefix << "/usr/bin/Varnekit";
 }
 
 void TestInstall::filesInPlaceAndValid_data()
@@ -126,6 +129,7 @@ void TestInstall::filesInPlaceAndValid_data()
 void TestInstall::filesInPlaceAndValid()
 {
     QFETCH(QString, prefix);
+    QFETCH(QString, installed);
     QVERIFY(QFileInfo(prefix + "/bin/Varnekit").isExecutable());
     QVERIFY(QFileInfo(prefix + "/libexec/varnekit/VarnekitHelper").isExecutable());
     QVERIFY(QFileInfo(prefix + "/libexec/varnekit/VarnekitGLProbe").isExecutable());
@@ -143,7 +147,9 @@ void TestInstall::filesInPlaceAndValid()
     QCOMPARE(entry.value("Icon"), kAppId);
     for (const char* key : {"Name", "GenericName", "Comment"})
         QVERIFY2(!entry.value(key).isEmpty(), key);
-    QVERIFY(QFileInfo(prefix + "/bin/" + entry.value("Exec")).isExecutable());
+    // By its full path: the prefix need not be on PATH.
+    QCOMPARE(CXdgAutostart::programOfExecLine(entry.value("Exec")), installed);
+    QCOMPARE(entry.value("TryExec"), installed);
 
     const QString metainfo = prefix + "/share/metainfo/" + kAppId + ".metainfo.xml";
     const ToolRun metainfo_check = Run("appstreamcli", {"validate", "--no-net", metainfo});
@@ -213,6 +219,27 @@ void TestInstall::installedProgramRecordsAndRestarts()
     QCOMPARE(QFileInfo(QString("/proc/%1/exe").arg(second.pid)).canonicalFilePath(), program);
     QVERIFY(second.End());
     QCOMPARE(HistoryTexts(home.HistoryFile()).value(0), QString("copied into the installed program"));
+}
+
+// The menu entry of the prefix (not on PATH) started as the desktop starts it.
+void TestInstall::menuEntryStartsTheProgram()
+{
+    const QString program = QFileInfo(m_prefix + "/bin/Varnekit").canonicalFilePath();
+    ProgramHome home;
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    QProcess gio;
+    gio.setProcessEnvironment(home.Environment());
+    // The program outlives gio: it must not write into a pipe nobody reads.
+    gio.setStandardOutputFile(QProcess::nullDevice());
+    gio.setStandardErrorFile(QProcess::nullDevice());
+    gio.start("gio", {"launch", m_prefix + "/share/applications/" + kAppId + ".desktop"});
+    QVERIFY(gio.waitForFinished(10000));
+    QCOMPARE(gio.exitCode(), 0);
+    RestartedInstance started;
+    QVERIFY(started.WaitReady(home, 0, 1));
+    QCOMPARE(QFileInfo(QString("/proc/%1/exe").arg(started.pid)).canonicalFilePath(), program);
+    QVERIFY(started.End());
 }
 
 QTEST_MAIN(TestInstall)

@@ -150,11 +150,18 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
     QVERIFY2(second->WaitReady(), second->StandardError().constData());
     QTRY_COMPARE(Clipboard(), QByteArray("third copy"));
 
-    // Another start finds it running, says so and leaves it alone.
+    // Another start finds it running and hands over: the running one's main window
+    // comes forward (a tray icon is there too), and the new start ends quietly,
+    // leaving nothing in the log.
+    QVERIFY(TestDesktop::VisibleWindowOfType(second->Pid()).isEmpty());
+    const int log_size = ReadFile(home.Log()).size();
     VarnekitProcess again(home);
-    QCOMPARE(again.WaitForExit(), 1);
-    QVERIFY(again.StandardError().contains(kLogAlreadyRunning));
-    QVERIFY(ReadFile(home.Log()).contains(kLogAlreadyRunning));
+    QCOMPARE(again.WaitForExit(), 0);
+    QVERIFY(!again.StandardError().contains(kLogAlreadyRunning));
+    const QByteArray later = ReadFile(home.Log()).mid(log_size);
+    QVERIFY2(!later.contains(kLogOpened) && !later.contains(QByteArray(kLogExit) + ' '), later.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!TestDesktop::VisibleWindowOfType(second->Pid()).isEmpty(),
+                             TestDesktop::kFirstShowTimeoutMs);
     copies.push_back(CopyWithXclip("copied after the second start"));
     QVERIFY(copies.back());
 

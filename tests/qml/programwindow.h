@@ -130,12 +130,13 @@ inline QPoint DialogOrigin(const QString& window, const QSize& dialog)
     return QPoint(qRound((size.width() - dialog.width()) / 2.0), qRound((size.height() - dialog.height()) / 2.0));
 }
 
-// The Settings dialog (550 x 380) on its General page: where its controls are
-// from its top left corner.
+// The Settings dialog (550 x 380) on its General page: where its controls (and
+// the tab of its Clipboard page) are from its top left corner.
 namespace Settings {
 const QSize kSize(550, 380);
 const QPoint kDarkRadio(181, 113);
 const QPoint kRunAtStart(60, 257);
+const QPoint kClipboardTab(412, 70);
 const QPoint kOkButton(504, 353);
 const QPoint kCancelButton(429, 353);
 const QPoint kClipboardTab(412, 68);

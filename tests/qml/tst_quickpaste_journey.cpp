@@ -6,6 +6,7 @@
 #include "quickpastedriver.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
+#include "support/xclip.h"
 
 #include <QProcess>
 
@@ -50,6 +51,11 @@ private:
 
 // The quick-paste window is 500 x 600.
 const QSize kQuickPasteSize(500, 600);
+
+QByteArray PrimaryText()
+{
+    return ToolOutput("xclip", {"-o", "-selection", "primary"});
+}
 
 QString ActiveWindow()
 {
@@ -206,16 +212,22 @@ void TestQuickPasteJourney::digitPastesIntoTerminalsAndToolkits_data()
 }
 
 // Terminals take Ctrl+V as "literal next" and paste the PRIMARY selection: the
-// paste reaches them as it reaches the toolkits' line edits.
+// paste reaches them as it reaches the toolkits' line edits, and the user's own
+// selection is given back after it.
 void TestQuickPasteJourney::digitPastesIntoTerminalsAndToolkits()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     PasteTargetProcess target;
     QVERIFY(target.Start(program, arguments));
+    // Text the user selected elsewhere: PRIMARY carries the item for the paste only.
+    const auto selection = StartXclip("selected by the user", QString(), "primary");
+    QVERIFY(selection);
+    QTRY_COMPARE(PrimaryText(), QByteArray("selected by the user"));
     OpenFrom(target);
     QVERIFY(Keys({"1"}));
     QVERIFY2(target.Shows(m_copies.first()), qPrintable(target.Text()));
+    QTRY_COMPARE(PrimaryText(), QByteArray("selected by the user"));
     // A shell's read takes the line with Return; a line edit keeps its text.
     QVERIFY(Keys({"Return"}));
     QTRY_COMPARE(target.Text(), m_copies.first());

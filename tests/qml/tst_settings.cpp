@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace {
 
@@ -46,6 +47,7 @@ private slots:
     void storedCountBeyondTheSliderKept();
     void clipboardTabReleasesHotKeys_data();
     void clipboardTabReleasesHotKeys();
+    void clipboardTabBehindAnotherWindowKeepsHotKeys();
     void shortcutHeldByAnotherProgramIsNamed();
     void keyMapCopiesItsList();
 
@@ -381,6 +383,29 @@ void TestSettings::clipboardTabReleasesHotKeys()
     const int before = shown.count();
     QVERIFY(PressKeys("ctrl+shift+c"));
     QTRY_COMPARE(shown.count(), before + 1);
+}
+
+// The user leaves Settings open on its Clipboard page and goes to another
+// window: the hot keys work there, and bring the window back, where the page
+// can take them again.
+void TestSettings::clipboardTabBehindAnotherWindowKeepsHotKeys()
+{
+    CMain& main = m.app.Main();
+    QVERIFY(OpenClipboardTab());
+    QVERIFY(main.ShortcutMain().shortcut().isEmpty());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(!m.Window()->isActive());
+    QTRY_COMPARE(main.ShortcutMain().shortcut(), QKeySequence("Ctrl+Shift+C"));
+    QCOMPARE(main.ShortcutQuickPaste().shortcut(), QKeySequence("Ctrl+Shift+V"));
+
+    QSignalSpy shown(&m.Hub(), &CQmlHelper::sigShowMainWnd);
+    QVERIFY(PressKeys("ctrl+shift+c"));
+    QTRY_COMPARE(shown.count(), 1);
+    QTRY_VERIFY(m.Window()->isActive());
+    QTRY_VERIFY(main.ShortcutMain().shortcut().isEmpty());
+    QVERIFY(main.ShortcutQuickPaste().shortcut().isEmpty());
 }
 
 void TestSettings::shortcutHeldByAnotherProgramIsNamed()

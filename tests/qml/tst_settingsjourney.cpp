@@ -2,8 +2,10 @@
 #include "support/app/runningapp.h"
 #include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
+#include "support/pastetargetprocess.h"
 #include "support/xclip.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -15,6 +17,18 @@ std::unique_ptr<XclipOwner> Copy(const QByteArray& text)
 {
     auto xclip = StartXclip(text);
     return xclip && xclip->WaitRead() ? std::move(xclip) : nullptr;
+}
+
+// Whether another program can take the key combination now: nobody holds it.
+bool KeyIsFree(const QString& keys)
+{
+    QProcess holder;
+    holder.start(TEST_PROGRAM_DIR "/keyholder", {keys});
+    const bool answered = holder.waitForReadyRead(10000);
+    const QByteArray answer = holder.readAll();
+    holder.closeWriteChannel();
+    holder.waitForFinished(5000);
+    return answered && answer.startsWith("held");
 }
 
 } // namespace
@@ -30,6 +44,7 @@ private slots:
     void darkThemeAfterRestart_data();
     void darkThemeAfterRestart();
     void lowerCountAsksAndCancelKeepsRows();
+    void hotKeysWorkWithSettingsBehindAnotherWindow();
 
 private:
     TestDesktop m_desktop;
@@ -149,6 +164,44 @@ void TestSettingsJourney::lowerCountAsksAndCancelKeepsRows()
     QCOMPARE(program.Terminate(), 0);
     QCOMPARE(HistoryTexts(home.HistoryFile()), texts);
     QCOMPARE(home.Setting("stack/stack_max_item_count").toInt(), 10000);
+}
+
+// Settings stays open on its Clipboard page, which takes the shortcuts' keys
+// while the user is there; the user goes to a terminal, and the quick-paste
+// shortcut pastes into it.
+void TestSettingsJourney::hotKeysWorkWithSettingsBehindAnotherWindow()
+{
+    ProgramHome home;
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("app_version", "1.5.1");
+    VarnekitProcess program(home);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    const auto copy = Copy("pasted with Settings open");
+    QVERIFY(copy);
+
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+c"}));
+    const QString window = ProgramWindow::WaitShown(program.Pid());
+    QVERIFY(!window.isEmpty());
+    QVERIFY(ProgramWindow::WaitColour(window, QPoint(600, 400), QColor("#fafafa")));
+    const QPoint dialog = ProgramWindow::Settings::Open(window);
+    QVERIFY(!dialog.isNull());
+    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kClipboardTab));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QTRY_VERIFY(KeyIsFree("Ctrl+Shift+V"));
+
+    PasteTargetProcess terminal;
+    // It logs what it shows to its standard output (-lf -).
+    QVERIFY(terminal.Start("xterm", {"-l", "-lf", "-", "-e", "bash", TEST_SOURCE_DIR "/support/programs/readline.sh"}));
+    QVERIFY(terminal.Activate());
+    // The program takes the shortcuts back once it sees the terminal come to the front.
+    QTRY_VERIFY(!KeyIsFree("Ctrl+Shift+V"));
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+v"}));
+    // The quick-paste window is 500 x 600.
+    QTRY_VERIFY_WITH_TIMEOUT(!TestDesktop::VisibleWindowOfSize(program.Pid(), QSize(500, 600)).isEmpty(),
+                             TestDesktop::kFirstShowTimeoutMs);
+    QVERIFY(ProgramWindow::Xdotool({"key", "1"}));
+    QVERIFY2(terminal.Shows("pasted with Settings open"), qPrintable(terminal.Text()));
+    QCOMPARE(program.Terminate(), 0);
 }
 
 QTEST_MAIN(TestSettingsJourney)

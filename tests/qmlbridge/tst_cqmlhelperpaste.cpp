@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(QClipboard::Mode)
 
 namespace {
@@ -132,16 +134,23 @@ void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow_data()
 {
     QTest::addColumn<bool>("fromPins");
     QTest::addColumn<QString>("text");
-    QTest::newRow("history row 3") << false << "item 1";
-    QTest::newRow("history row 0") << false << "item 4";
-    QTest::newRow("pin of the newest item") << true << "item 4";
-    QTest::newRow("another pin") << true << "item 2";
+    // What the user selected before (PRIMARY), "" for nothing.
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("history row 3") << false << "item 1"
+                                   << "selected by the user";
+    QTest::newRow("history row 0") << false << "item 4"
+                                   << "";
+    QTest::newRow("pin of the newest item") << true << "item 4"
+                                            << "selected by the user";
+    QTest::newRow("another pin") << true << "item 2"
+                                 << "";
 }
 
 void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow()
 {
     QFETCH(bool, fromPins);
     QFETCH(QString, text);
+    QFETCH(QString, selected);
     CCilpboardListModel& history = m_manager->m_model;
     CCilpboardListModel& pins = m_manager->m_model_pin;
     CCilpboardListModel& model = fromPins ? pins : history;
@@ -154,6 +163,12 @@ void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow()
     const QStringList historyBefore = Md5s(history);
     const QStringList pinsBefore = Md5s(pins);
 
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+    std::unique_ptr<XclipOwner> selection;
+    if (!selected.isEmpty()) {
+        selection = StartXclip(selected.toUtf8(), QString(), "primary");
+        QTRY_COMPARE(ReadSelection("primary"), selected);
+    }
     PasteTarget target("target");
     QVERIFY(target.waitReady() != 0);
     showAndHideQuickPasteWindow(*m_helper);
@@ -161,11 +176,13 @@ void TestCQmlHelperPaste::quickPasteIntoTheRememberedWindow()
     m_helper->pasteFromQuickPaste(&model, row);
     QElapsedTimer sincePaste;
     sincePaste.start();
+    // Terminals paste this.
+    QCOMPARE(ReadSelection("primary"), text);
 
     QTRY_COMPARE(target.texts(), QStringList{text});
     waitForNewestOnClipboard();
-    // What terminals paste stays the pasted item.
-    QCOMPARE(ReadSelection("primary"), text);
+    // The user's own selection comes back, as the clipboard's newest item does.
+    QTRY_COMPARE(ReadSelection("primary"), selected);
     waitOutRestore(sincePaste);
     // Row 0 (or its pin) is pasted as it is: nothing written, nothing restored.
     QCOMPARE(changes.count(), text == history.getPlain(0) ? 0 : 2);

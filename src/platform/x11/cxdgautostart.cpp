@@ -71,6 +71,13 @@ QString UnescapeString(const QString& value)
     return out;
 }
 
+// The entry's Exec value: the program, told that the session starts it.
+QString LoginExecLine(const QString& programPath)
+{
+    const QString program = CXdgAutostart::execLine(programPath);
+    return program.isEmpty() ? program : program + ' ' + CXdgAutostart::kLoginArgument;
+}
+
 } // namespace
 
 CXdgAutostart::CXdgAutostart(const QString& entryPath, const QString& programPath)
@@ -86,7 +93,7 @@ QString CXdgAutostart::defaultEntryPath()
 
 bool CXdgAutostart::add() const
 {
-    const QString exec = execLine(m_programPath);
+    const QString exec = LoginExecLine(m_programPath);
     if (exec.isEmpty() || !QDir().mkpath(QFileInfo(m_entryPath).absolutePath()))
         return false;
     const QByteArray entry = ("[Desktop Entry]\nType=Application\nName=Varnekit\nExec=" + exec

@@ -7,6 +7,9 @@
 class CXdgAutostart
 {
 public:
+    // The argument the entry starts the program with: a start at login shows no window.
+    static constexpr char kLoginArgument[] = "--autostart";
+
     CXdgAutostart(const QString& entryPath, const QString& programPath);
     // The entry of this program in the user's autostart folder.
     static QString defaultEntryPath();

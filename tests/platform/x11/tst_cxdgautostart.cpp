@@ -114,9 +114,11 @@ void TestCXdgAutostart::desktopStartsExactlyTheProgram()
     if (gio.exitCode() != 0 && gio.readAllStandardError().contains("Unknown command"))
         QSKIP("gio has no launch command here");
     QCOMPARE(gio.exitCode(), 0);
-    const auto started = [&argsFile] { return ReadFile(argsFile).trimmed(); };
-    QTRY_VERIFY(!started().isEmpty());
-    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(started())), program);
+    const auto started = [&argsFile] { return ReadFile(argsFile).trimmed().split('\n'); };
+    QTRY_COMPARE(started().size(), 2);
+    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(started().at(0))), program);
+    // Told that it starts at login: it shows no window.
+    QCOMPARE(started().at(1), QByteArray(CXdgAutostart::kLoginArgument));
     QVERIFY(!QFile::exists(dir.path() + "/pwned"));
 }
 

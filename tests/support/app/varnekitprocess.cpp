@@ -72,7 +72,8 @@ void ProgramHome::RemoveSetting(const QString& key)
 
 const QString VarnekitProcess::kBuiltProgram = VARNEKIT_BUNDLE_DIR "/bin/Varnekit";
 
-VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironment& extra, const QString& program)
+VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironment& extra, const QString& program,
+                                 const QStringList& arguments)
     : m_home(home)
     , m_log_offset(ReadFile(home.Log()).size())
 {
@@ -81,7 +82,7 @@ VarnekitProcess::VarnekitProcess(const ProgramHome& home, const QProcessEnvironm
         env.insert(name, extra.value(name));
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(home.StartFolder());
-    m_process.start(program, QStringList());
+    m_process.start(program, arguments);
     m_process.waitForStarted();
     m_pid = m_process.processId();
 }

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -40,7 +41,7 @@ public:
     static const QString kBuiltProgram;
 
     explicit VarnekitProcess(const ProgramHome& home, const QProcessEnvironment& extra = {},
-                             const QString& program = kBuiltProgram);
+                             const QString& program = kBuiltProgram, const QStringList& arguments = {});
     ~VarnekitProcess();
     VarnekitProcess(const VarnekitProcess&) = delete;
     VarnekitProcess& operator=(const VarnekitProcess&) = delete;
