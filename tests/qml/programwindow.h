@@ -139,7 +139,6 @@ const QPoint kRunAtStart(60, 257);
 const QPoint kClipboardTab(412, 70);
 const QPoint kOkButton(504, 353);
 const QPoint kCancelButton(429, 353);
-const QPoint kClipboardTab(412, 68);
 // On the Clipboard page: a point of the history's slider, far below the
 // largest history the slider reaches.
 const QPoint kMaxCountSlider(200, 116);
