@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <QWaitCondition>
 
+#include <cstdio>
 #include <thread>
 
 #ifdef __GLIBC__
@@ -166,14 +167,12 @@ CBData CPictureEncoder::Record(QByteArray encoded, QImage img, const QString& fo
 }
 
 // An existing file of the same name holds the same picture; it is replaced all the same,
-// in case an earlier run left it incomplete.
+// in case an earlier run left it incomplete. The replacement is one step: there is no
+// moment without the picture, in which a list of pictures or a quit would miss it.
 void CPictureEncoder::Store(const QString& written, const QString& path, bool complete)
 {
-    if (complete) {
-        QFile::remove(path);
-        if (QFile::rename(written, path))
-            return;
-    }
+    if (complete && std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0)
+        return;
     QFile::remove(written);
     qWarning() << __LINE__ << "static void CPictureEncoder::Store(const QString &, const QString &, bool)"
                << "picture not stored" << path;
