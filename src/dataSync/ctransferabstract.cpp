@@ -30,9 +30,8 @@ bool IsPictureName(const QString& name)
 
 CTransferAbstract::CTransferAbstract(QObject* parent)
     : QObject(parent)
-    , m_silentMs(TransferLimits::kSilentPeerMs)
 {
-    m_keepAlive.setInterval(TransferLimits::kPingIntervalMs);
+    m_keepAlive.setInterval(m_clocks.pingIntervalMs);
     connect(&m_keepAlive, &QTimer::timeout, this, &CTransferAbstract::KeepAlive);
 }
 
@@ -129,7 +128,7 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
     connect(s, &QWebSocket::textFrameReceived, this, heard);
     connect(s, &QWebSocket::binaryFrameReceived, this, heard);
     QPointer<CTransferAbstract> self(this);
-    QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
+    QTimer::singleShot(m_clocks.loginTimeoutMs, s, [self, s] {
         const Session* waiting = self ? self->SessionOf(s) : nullptr;
         if (waiting && !waiting->loggedIn && !waiting->refused && !waiting->loginHeld) {
             qWarning() << __LINE__ << Q_FUNC_INFO << "no login from" << s->peerAddress().toString();
@@ -159,7 +158,7 @@ void CTransferAbstract::RefuseLogin(QWebSocket* s)
     if (Session* session = SessionOf(s))
         session->refused = true;
     s->close(QWebSocketProtocol::CloseCodeNormal, QString());
-    QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [s] { s->abort(); });
+    QTimer::singleShot(m_clocks.loginTimeoutMs, s, [s] { s->abort(); });
 }
 
 void CTransferAbstract::DropBeforeLogin(QWebSocket* s, const QString& what)
@@ -209,10 +208,10 @@ void CTransferAbstract::SetLoggedIn(QWebSocket* s)
         m_keepAlive.start();
 }
 
-void CTransferAbstract::SetKeepAlive(int pingMs, int silentMs)
+void CTransferAbstract::SetClocks(const SyncClocks& clocks)
 {
-    m_keepAlive.setInterval(pingMs);
-    m_silentMs = silentMs;
+    m_clocks = clocks;
+    m_keepAlive.setInterval(clocks.pingIntervalMs);
 }
 
 bool CTransferAbstract::IsBacklogged(QWebSocket* s)
@@ -248,7 +247,7 @@ void CTransferAbstract::KeepAlive()
             continue;
         anyLoggedIn = true;
         const bool backlogged = IsBacklogged(it.key());
-        if (it->heard.hasExpired(m_silentMs) || (backlogged && it->backlogged))
+        if (it->heard.hasExpired(m_clocks.silentPeerMs) || (backlogged && it->backlogged))
             dropped << it.key();
         else if (!backlogged)
             pinged << it.key();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataSync/syncclocks.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -32,7 +34,7 @@ public:
     // of it is then refused.
     void ForgetFile(const QString& ip, const QString& key, const QString& storePath);
 
-    // A new peer socket: nothing from it counts until it logs in, and it must within 10 s.
+    // A new peer socket: nothing from it counts until it logs in, and it must within the login limit.
     // An inbound socket (a peer dialled this machine) must send its password first.
     void WatchSocket(QWebSocket* s, bool inbound);
     bool IsLoggedIn(QWebSocket* s) const;
@@ -47,8 +49,9 @@ public:
     bool SendOffer(QWebSocket* s, const QString& filepath, bool asked = false);
     // Sends a text frame unless s holds too many unsent bytes (see kMaxUnsentBytes).
     void SendText(QWebSocket* s, const QString& text);
-    // How often logged-in peers are pinged, and how long one may stay silent.
-    void SetKeepAlive(int pingMs, int silentMs);
+    // How long the protocol waits for what; set before any peer arrives.
+    virtual void SetClocks(const SyncClocks& clocks);
+    const SyncClocks& Clocks() const { return m_clocks; }
     // Moves a freshly written file into a copy of its own, named by its content and with
     // the same file name, that no later write touches: offers of it stream what they
     // announced. "" when it cannot be made.
@@ -127,5 +130,5 @@ private:
     // Snapshot path -> offers and senders that still need it.
     QHash<QString, int> m_snapshots;
     QTimer m_keepAlive;
-    int m_silentMs;
+    SyncClocks m_clocks;
 };

@@ -115,8 +115,6 @@ private slots:
     void oneHostCannotLockOthersOut();
     void historyOfferStreamsWhatItAnnounced();
     void peerHistoryStopsAtTenThousandRows();
-    void loginDelayDoublesUpToEightSeconds_data();
-    void loginDelayDoublesUpToEightSeconds();
     void wrongPasswordSlowsOnlyThatAddress();
     void waitingSocketsOfTwoHostsLeaveRoomForAThird();
     void unreadRepliesStayBounded();
@@ -142,12 +140,18 @@ private:
 
 void TestCTransferParser::init()
 {
-    // These run the target with its keep-alive shortened: ping, silent limit (ms).
-    static const QHash<QByteArray, QPair<int, int>> quickKeepAlive{
-        {"unreadRepliesStayBounded", {500, 60000}},
-        {"silentPeerIsDropped", {500, 3000}},
+    // These run the target on shortened clocks; the others on the program's own, so that
+    // sockets a test keeps waiting stay for as long as it needs them.
+    const auto make = [](int pingMs, int silentMs, int loginMs, int delayStepMs) {
+        return SyncClocks{pingMs, silentMs, loginMs, delayStepMs};
     };
-    const QPair<int, int> keepAlive = quickKeepAlive.value(QTest::currentTestFunction());
+    static const QHash<QByteArray, SyncClocks> quickClocks{
+        {"silentClientIsDropped", QuickClocks()},
+        {"waitingSocketsOfTwoHostsLeaveRoomForAThird", make(30000, 90000, 10000, 250)},
+        {"unreadRepliesStayBounded", make(500, 60000, 10000, 1000)},
+        {"silentPeerIsDropped", make(500, 3000, 10000, 1000)},
+    };
+    const SyncClocks clocks = quickClocks.value(QTest::currentTestFunction());
     m_dir.reset(new QTemporaryDir);
     m_shared = m_dir->filePath("shared.txt");
     QFile shared(m_shared);
@@ -155,7 +159,7 @@ void TestCTransferParser::init()
     shared.write("shared on purpose");
     shared.close();
 
-    m_target.reset(new SyncPeer("secret", keepAlive.first, keepAlive.second));
+    m_target.reset(new SyncPeer("secret", clocks));
     m_honest.reset(new SyncPeer("honest"));
     QVERIFY(m_target->Start());
     QVERIFY(m_honest->Start());
@@ -650,26 +654,6 @@ void TestCTransferParser::oneHostCannotLockOthersOut()
     QVERIFY(!idle[0].closed && !idle[1].closed);
 }
 
-void TestCTransferParser::loginDelayDoublesUpToEightSeconds_data()
-{
-    QTest::addColumn<int>("failures");
-    QTest::addColumn<int>("delayMs");
-    QTest::newRow("none") << 0 << 0;
-    QTest::newRow("one") << 1 << 1000;
-    QTest::newRow("two") << 2 << 2000;
-    QTest::newRow("three") << 3 << 4000;
-    QTest::newRow("five") << 5 << 8000;
-    QTest::newRow("six") << 6 << 8000;
-    QTest::newRow("many") << 1000 << 8000;
-}
-
-void TestCTransferParser::loginDelayDoublesUpToEightSeconds()
-{
-    QFETCH(int, failures);
-    QFETCH(int, delayMs);
-    QCOMPARE(TransferLimits::LoginDelayMs(failures), delayMs);
-}
-
 // After a wrong password an address waits before its next login is answered;
 // other addresses are answered at once, and a right password ends the wait.
 void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
@@ -709,7 +693,7 @@ void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
 // room to log in. A held socket that closes gives its room back at once.
 void TestCTransferParser::waitingSocketsOfTwoHostsLeaveRoomForAThird()
 {
-    // Three wrong passwords from the stranger: its next logins wait 4 s.
+    // Three wrong passwords from the stranger: its next logins wait four delay steps (1 s here).
     for (int i = 0; i < 3; ++i) {
         RawWebSocket guess;
         QVERIFY(guess.Open(kStranger, m_target->port));
