@@ -115,6 +115,7 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
     Session session;
     session.ip = s->peerAddress().toString();
     session.inbound = inbound;
+    session.arrival = ++m_arrivals;
     session.heard.start();
     m_sessions.insert(s, session);
     connect(s, &QWebSocket::disconnected, this, [this, s] { EndSession(s); });
@@ -175,11 +176,16 @@ void CTransferAbstract::DropBeforeLogin(QWebSocket* s, const QString& what)
     RefuseLogin(s);
 }
 
+bool CTransferAbstract::IsWaitingForLogin(const Session& session)
+{
+    return session.inbound && !session.loggedIn && !session.refused;
+}
+
 int CTransferAbstract::PendingLogins() const
 {
     int count = 0;
     for (const Session& session : m_sessions)
-        count += session.inbound && !session.loggedIn && !session.refused ? 1 : 0;
+        count += IsWaitingForLogin(session) ? 1 : 0;
     return count;
 }
 
@@ -187,8 +193,28 @@ int CTransferAbstract::PendingLogins(const QString& ip) const
 {
     int count = 0;
     for (const Session& session : m_sessions)
-        count += session.inbound && !session.loggedIn && !session.refused && session.ip == ip ? 1 : 0;
+        count += IsWaitingForLogin(session) && session.ip == ip ? 1 : 0;
     return count;
+}
+
+// Aborted rather than closed: a socket pushed out by a flood of new ones must not
+// linger for its closing handshake.
+void CTransferAbstract::DropLongestWaitingLogin()
+{
+    QWebSocket* longest = nullptr;
+    quint64 arrival = 0;
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
+        if (IsWaitingForLogin(*it) && (!longest || it->arrival < arrival)) {
+            longest = it.key();
+            arrival = it->arrival;
+        }
+    }
+    if (!longest)
+        return;
+    qWarning() << __LINE__ << Q_FUNC_INFO << "waited longest for its login, dropped"
+               << longest->peerAddress().toString();
+    SessionOf(longest)->refused = true;
+    longest->abort();
 }
 
 bool CTransferAbstract::IsLoggedIn(QWebSocket* s) const

@@ -42,6 +42,8 @@ public:
     // Inbound sockets still waiting for their login, in all or from one address.
     int PendingLogins() const;
     int PendingLogins(const QString& ip) const;
+    // Cuts off the inbound socket that has waited longest for its login, making room for another.
+    void DropLongestWaitingLogin();
     // Offers a local file on s and keeps the offer open until s answers it (or it is
     // withdrawn, see kMaxOpenOffers); false when not sent. The answer gets exactly the
     // number of bytes announced here. An offer of a history snapshot that the peer has
@@ -83,6 +85,8 @@ protected:
     struct Session
     {
         QString ip;
+        // Sockets are numbered as they arrive.
+        quint64 arrival = 0;
         bool loggedIn = false;
         bool inbound = false;
         // Closed before logging in: nothing it still sends counts.
@@ -99,6 +103,7 @@ protected:
     };
     // Null for a socket that is not (or no longer) a watched peer socket.
     Session* SessionOf(QWebSocket* s);
+    static bool IsWaitingForLogin(const Session& session);
     // Closes a socket that has not logged in; it is cut off if it does not close in time.
     void RefuseLogin(QWebSocket* s);
     // A frame from a socket that has not logged in. A dialler sends its password first,
@@ -125,6 +130,7 @@ private:
     void KeepAlive();
 
     QHash<QWebSocket*, Session> m_sessions;
+    quint64 m_arrivals = 0;
     // Peer address -> what this side asked that peer for -> where it is stored.
     QHash<QString, QHash<QString, QString>> m_store_path;
     // Snapshot path -> offers and senders that still need it.

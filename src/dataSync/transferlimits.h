@@ -9,7 +9,7 @@ namespace TransferLimits {
 constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
 // Logged-in peers held at once, and inbound sockets that may wait for their login beside
 // them, in all and from one address: a few hosts keeping idle sockets open cannot keep
-// the others out.
+// the others out. Past the bound in all, the socket that has waited longest makes room.
 constexpr int kMaxPeers = 2;
 constexpr int kMaxPendingLogins = 32;
 constexpr int kMaxPendingLoginsPerAddress = 2;

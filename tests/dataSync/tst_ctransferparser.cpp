@@ -103,6 +103,7 @@ private slots:
     void firstFrameMustBeTheLogin();
     void silentClientIsDropped();
     void pendingLoginsHoldNoPeerPlace();
+    void idleSocketsOfManyHostsGiveWayToADialler();
     void onlySharedThingsAreServed_data();
     void onlySharedThingsAreServed();
     void answerToNoOfferReadsNothing();
@@ -318,16 +319,18 @@ void TestCTransferParser::silentClientIsDropped()
 // a few more in all; the two-peer limit is checked again when one of them logs in.
 void TestCTransferParser::pendingLoginsHoldNoPeerPlace()
 {
-    // Each address waits with its full share, so only the bound in all can refuse more.
+    // Each address waits with its full share, so only the bound in all can make room.
     RawWebSocket waiting[TransferLimits::kMaxPendingLogins];
     for (int i = 0; i < TransferLimits::kMaxPendingLogins; ++i) {
         const QHostAddress from(QString("127.0.0.%1").arg(10 + i / TransferLimits::kMaxPendingLoginsPerAddress));
         QVERIFY(waiting[i].Open(from, m_target->port));
     }
+    // One more takes the place of the one that has waited longest.
     RawWebSocket fresh;
     QVERIFY(fresh.Open(QHostAddress("127.0.0.100"), m_target->port));
-    QVERIFY(fresh.WaitText(kServerFull));
-    QTRY_VERIFY_WITH_TIMEOUT(fresh.closed, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(waiting[0].closed, 5000);
+    QVERIFY(!fresh.closed);
+    QVERIFY(fresh.texts.isEmpty());
 
     // One closed for a wrong first frame leaves room for a dialler from another
     // machine with the right password.
@@ -340,11 +343,32 @@ void TestCTransferParser::pendingLoginsHoldNoPeerPlace()
     QVERIFY(third.WaitText(kLoginAccepted));
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
 
-    waiting[0].SendText(TextProtocol::Login("secret"));
-    QVERIFY(waiting[0].WaitText(kServerFull));
-    QTRY_VERIFY_WITH_TIMEOUT(waiting[0].closed, 5000);
-    QVERIFY(!waiting[0].texts.contains(kLoginAccepted));
+    waiting[1].SendText(TextProtocol::Login("secret"));
+    QVERIFY(waiting[1].WaitText(kServerFull));
+    QTRY_VERIFY_WITH_TIMEOUT(waiting[1].closed, 5000);
+    QVERIFY(!waiting[1].texts.contains(kLoginAccepted));
     QCOMPARE(m_target->Hosts().size(), 2);
+}
+
+// Sixteen hosts holding two idle sockets each fill every waiting place; a dialler that
+// logs in at once still gets through, and only the socket that waited longest gives way.
+void TestCTransferParser::idleSocketsOfManyHostsGiveWayToADialler()
+{
+    constexpr int kHosts = TransferLimits::kMaxPendingLogins / TransferLimits::kMaxPendingLoginsPerAddress;
+    QCOMPARE(kHosts, 16);
+    RawWebSocket idle[TransferLimits::kMaxPendingLogins];
+    for (int i = 0; i < TransferLimits::kMaxPendingLogins; ++i)
+        QVERIFY(idle[i].Open(QHostAddress(QString("127.0.1.%1").arg(1 + i % kHosts)), m_target->port));
+    RawWebSocket dialler;
+    QVERIFY(dialler.Open(QHostAddress("127.0.0.3"), m_target->port));
+    dialler.SendText(TextProtocol::Login("secret"));
+    QVERIFY(dialler.WaitText(kLoginAccepted));
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(idle[0].closed, 5000);
+    QVERIFY(idle[0].texts.isEmpty());
+    for (int i = 1; i < TransferLimits::kMaxPendingLogins; ++i)
+        QVERIFY2(!idle[i].closed, qPrintable(QString::number(i)));
+    QVERIFY(HonestPeerStillServed());
 }
 
 void TestCTransferParser::onlySharedThingsAreServed_data()
