@@ -1,6 +1,6 @@
 #include "foundation/common.h"
 #include "support/testfiles.h"
-#include "syncpeerprocess.h"
+#include "support/dataSync/syncpeerprocess.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "dataSync/ctcpfilesender.h"
 #include "dataSync/ctransferabstract.h"
 #include "foundation/common.h"
-#include "loopbackpair.h"
+#include "support/dataSync/loopbackpair.h"
 #include "messages.pb.h"
 #include "support/testfiles.h"
 

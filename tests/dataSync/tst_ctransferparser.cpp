@@ -2,9 +2,9 @@
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "messages.pb.h"
-#include "rawwebsocket.h"
+#include "support/dataSync/rawwebsocket.h"
 #include "support/chistorybytes.h"
-#include "syncpeerprocess.h"
+#include "support/dataSync/syncpeerprocess.h"
 
 #include <QDirIterator>
 #include <QFile>

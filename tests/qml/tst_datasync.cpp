@@ -1,4 +1,4 @@
-#include "dataSync/syncpeerprocess.h"
+#include "support/dataSync/syncpeerprocess.h"
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
 #include "support/testfiles.h"

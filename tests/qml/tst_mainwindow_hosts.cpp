@@ -1,4 +1,4 @@
-#include "dataSync/syncpeerprocess.h"
+#include "support/dataSync/syncpeerprocess.h"
 #include "mainwindowdriver.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "app/translation_ini.h"
-#include "dataSync/syncpeerprocess.h"
+#include "support/dataSync/syncpeerprocess.h"
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
 #include "support/app/textrows.h"
