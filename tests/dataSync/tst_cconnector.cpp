@@ -1,6 +1,6 @@
 #include "foundation/common.h"
-#include "support/testfiles.h"
 #include "support/dataSync/syncpeerprocess.h"
+#include "support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -304,6 +304,7 @@ void TestCConnector::ownAddressIsNotDialled()
     QVERIFY(a.Start());
     const QString own = a.Ask({"connectable", "10.9.8.7"}, "connectable").value(0).value(2);
     QVERIFY(!own.isEmpty());
+    // ctest runs this with an address of its own (support/dataSync/with-own-address).
     if (own == "Get local IP address failed.")
         QSKIP("This machine has no IPv4 address but 127.0.0.1, so it has no own address to dial.");
     QCOMPARE(a.Ask({"connectable", own}, "connectable").value(0).value(1), QString("Can not connect to localhost."));

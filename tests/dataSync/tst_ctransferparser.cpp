@@ -2,8 +2,8 @@
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "messages.pb.h"
-#include "support/dataSync/rawwebsocket.h"
 #include "support/chistorybytes.h"
+#include "support/dataSync/rawwebsocket.h"
 #include "support/dataSync/syncpeerprocess.h"
 
 #include <QDirIterator>
@@ -556,13 +556,22 @@ void TestCTransferParser::copiedPeerFileIsNotShared()
 
     hostile.SendText(kFileRequest + settings);
     QVERIFY(hostile.WaitText(NotFound(settings)));
+    // The copy changed the target's history, so that is offered to the peer, and only that.
+    const auto offered = [&hostile] {
+        QStringList paths;
+        for (const QByteArray& frame : qAsConst(hostile.binaries)) {
+            Message offer;
+            if (!offer.ParseFromArray(frame.constData(), frame.size()))
+                paths << "<not a message>";
+            else if (offer.has_file_request())
+                paths << QString::fromStdString(offer.file_request().file_path());
+        }
+        return paths;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!offered().isEmpty(), 10000);
     QVERIFY(hostile.Sync());
-    // Only the target's new history is offered to the peer.
-    for (const QByteArray& frame : qAsConst(hostile.binaries)) {
-        Message offer;
-        QVERIFY(offer.ParseFromArray(frame.constData(), frame.size()));
-        QVERIFY(!offer.has_file_request() || QString::fromStdString(offer.file_request().file_path()) != settings);
-    }
+    for (const QString& path : offered())
+        QCOMPARE(QFileInfo(path).fileName(), QString("history"));
 }
 
 void TestCTransferParser::downloadIsOnlyForThePeerAsked_data()
