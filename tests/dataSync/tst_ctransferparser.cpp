@@ -147,10 +147,10 @@ void TestCTransferParser::init()
         return SyncClocks{pingMs, silentMs, loginMs, delayStepMs};
     };
     static const QHash<QByteArray, SyncClocks> quickClocks{
-        {"silentClientIsDropped", QuickClocks()},
+        {"silentClientIsDropped", make(30000, 90000, 500, 50)},
         {"waitingSocketsOfTwoHostsLeaveRoomForAThird", make(30000, 90000, 10000, 250)},
-        {"unreadRepliesStayBounded", make(500, 60000, 10000, 1000)},
-        {"silentPeerIsDropped", make(500, 3000, 10000, 1000)},
+        {"unreadRepliesStayBounded", make(250, 60000, 10000, 1000)},
+        {"silentPeerIsDropped", make(250, 1500, 10000, 1000)},
     };
     const SyncClocks clocks = quickClocks.value(QTest::currentTestFunction());
     m_dir.reset(new QTemporaryDir);
@@ -162,8 +162,10 @@ void TestCTransferParser::init()
 
     m_target.reset(new SyncPeer("secret", clocks));
     m_honest.reset(new SyncPeer("honest"));
-    QVERIFY(m_target->Start());
-    QVERIFY(m_honest->Start());
+    m_target->Launch();
+    m_honest->Launch();
+    QVERIFY(m_target->Started());
+    QVERIFY(m_honest->Started());
     m_target->Send({"add-file", m_shared});
     const QString sharedMd5 = m_target->WaitFor({"added"}).value(1);
     QVERIFY(IsMd5Text(sharedMd5));

@@ -52,6 +52,14 @@ public:
 
     bool Start()
     {
+        Launch();
+        return Started();
+    }
+
+    // Starts the program without waiting for it: peers launched one after the other come
+    // up side by side. Started() waits until it is ready.
+    void Launch()
+    {
         QProcessEnvironment env = PrivateProcessEnvironment(m_dir.path());
 #ifdef __SANITIZE_ADDRESS__
         // The sanitizer holds freed memory back (256 MiB by default): tests that bound the
@@ -63,16 +71,24 @@ public:
         QDir(m_dir.path()).mkpath("start");
         QFile(StartFolder() + "/own file").open(QIODevice::WriteOnly);
         m_proc.setWorkingDirectory(StartFolder());
+        StartProgram();
+    }
+
+    // Whether the launched program is ready.
+    bool Started()
+    {
         // The free port was only free when probed: another test may have taken it since.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_clocks);
+        for (int attempt = 1;; ++attempt) {
             if (WaitFor({"ready"}).isEmpty())
                 return false;
             if (Take({"server-failed"}).isEmpty())
                 break;
             Send({"quit"});
             m_proc.waitForFinished(5000);
+            if (attempt == 3)
+                return false;
             port = FreePort();
+            StartProgram();
         }
         const QStringList paths = Ask({"paths"}, "paths").value(0);
         temp = paths.value(1);
@@ -192,6 +208,11 @@ public:
     QString cache;
 
 private:
+    void StartProgram()
+    {
+        m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_clocks);
+    }
+
     static quint16 FreePort()
     {
         QTcpServer probe;
