@@ -1,6 +1,6 @@
-#include "support/dataSync/syncpeerprocess.h"
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
+#include "support/dataSync/syncpeerprocess.h"
 #include "support/testfiles.h"
 
 #include <QApplication>
