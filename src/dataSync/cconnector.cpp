@@ -88,16 +88,20 @@ void CConnector::Refuse(QWebSocket* socket)
 }
 
 // The socket gets its peer record when it logs in; until then it only counts
-// among the few that may wait for their login.
+// among the few that may wait for their login. When those places are full the newest
+// socket takes the place of the one that has waited longest: hosts keeping idle sockets
+// open must then open new ones faster than a dialler logs in, or it gets through.
 void CConnector::onClientConnected(QWebSocket* socket)
 {
     const QString ip = socket->peerAddress().toString();
-    if (m_hosts.size() >= TransferLimits::kMaxPeers || m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins
+    if (m_hosts.size() >= TransferLimits::kMaxPeers
         || m_parser.PendingLogins(ip) >= TransferLimits::kMaxPendingLoginsPerAddress) {
         socket->sendTextMessage(TextProtocol::kServerFull);
         Refuse(socket);
         return;
     }
+    if (m_parser.PendingLogins() >= TransferLimits::kMaxPendingLogins)
+        m_parser.DropLongestWaitingLogin();
     SetupSocket(socket, true);
 }
 

@@ -26,8 +26,9 @@ public:
     ~CConnector() override;
 
     void SetupSocket(QWebSocket* socket, bool inbound);
-    // How often peers are pinged and how long one may stay silent (shorter in tests).
-    void SetKeepAlive(int pingMs, int silentMs) { m_parser.SetKeepAlive(pingMs, silentMs); }
+    // How long the protocol waits for what (shorter in tests); set before the server starts.
+    void SetClocks(const SyncClocks& clocks) { m_parser.SetClocks(clocks); }
+    const SyncClocks& Clocks() const { return m_parser.Clocks(); }
 
 signals:
     void sigCancelConnect(QString ip);

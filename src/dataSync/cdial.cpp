@@ -3,7 +3,6 @@
 #include "dataSync/cclient.h"
 #include "dataSync/ctransferparser.h"
 #include "dataSync/textprotocol.h"
-#include "dataSync/transferlimits.h"
 
 #include <QCoreApplication>
 #include <QWebSocket>
@@ -16,7 +15,7 @@ CDial::CDial(const QString& ip, const QString& pwd, CTransferParser& parser, QOb
 {
     // The server holds a login for less than this, so an answer is always in by then.
     m_limit.setSingleShot(true);
-    m_limit.setInterval(TransferLimits::kLoginTimeoutMs);
+    m_limit.setInterval(parser.Clocks().loginTimeoutMs);
     connect(&m_limit, &QTimer::timeout, this, &CDial::onTimeout);
     connect(m_client, &CClient::sigConnected, this, &CDial::onConnected);
     connect(Socket(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, &CDial::onSocketError);

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
@@ -48,8 +47,6 @@ CTcpFileReader::CTcpFileReader(qint64 size, const QString& storePath, const QStr
 
 CTcpFileReader::~CTcpFileReader()
 {
-    if (m_stream >= 0)
-        ::close(m_stream);
     if (m_file >= 0) {
         ::close(m_file);
         ::unlink(QFile::encodeName(m_partPath).constData());
@@ -71,8 +68,7 @@ bool CTcpFileReader::Abort()
     m_finished = true;
     m_idleCheck.stop();
     close();
-    if (m_readable)
-        m_readable->setEnabled(false);
+    m_stream.Pause();
     deleteLater();
     return true;
 }
@@ -129,16 +125,14 @@ void CTcpFileReader::onNewConnection()
     }
     while (!m_arrived.isEmpty()) {
         const int stream = m_arrived.takeFirst();
-        if (m_stream >= 0 || m_finished || !IsFromPeer(stream)) {
+        if (m_stream.IsOpen() || m_finished || !IsFromPeer(stream)) {
             qWarning() << __LINE__ << Q_FUNC_INFO << "refused a connection for" << m_ip;
             ::close(stream);
             continue;
         }
-        m_stream = stream;
-        ::fcntl(m_stream, F_SETFL, ::fcntl(m_stream, F_GETFL) | O_NONBLOCK);
+        ::fcntl(stream, F_SETFL, ::fcntl(stream, F_GETFL) | O_NONBLOCK);
         m_buffer.resize(kReadBuffer);
-        m_readable = new QSocketNotifier(m_stream, QSocketNotifier::Read, this);
-        connect(m_readable, &QSocketNotifier::activated, this, &CTcpFileReader::onReadyRead);
+        m_stream.Watch(stream, QSocketNotifier::Read, this, &CTcpFileReader::onReadyRead);
         // One stream per transfer: nobody else gets in once the peer has.
         close();
         m_sinceProgress.restart();
@@ -149,8 +143,8 @@ void CTcpFileReader::onNewConnection()
 // file; sigProgress reports every read with its size.
 void CTcpFileReader::onReadyRead()
 {
-    for (int reads = 0; reads < kReadsPerWake && !m_finished && m_stream >= 0; ++reads) {
-        const ssize_t got = ::read(m_stream, m_buffer.data(), size_t(m_buffer.size()));
+    for (int reads = 0; reads < kReadsPerWake && !m_finished && m_stream.IsOpen(); ++reads) {
+        const ssize_t got = ::read(m_stream.Descriptor(), m_buffer.data(), size_t(m_buffer.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -196,7 +190,7 @@ bool CTcpFileReader::WriteAll(qint64 bytes)
 
 void CTcpFileReader::onClientDisconnected()
 {
-    if (m_finished || m_stream < 0)
+    if (m_finished || !m_stream.IsOpen())
         return;
     if (m_received < m_size) {
         qWarning() << 81 << "void CTcpFileReader::onClientDisconnected()" << QString::number(m_received)
@@ -224,14 +218,7 @@ void CTcpFileReader::Finish(QString why)
     m_finished = true;
     m_idleCheck.stop();
     close();
-    if (m_readable) {
-        m_readable->setEnabled(false);
-        m_readable->deleteLater();
-        m_readable = nullptr;
-    }
-    if (m_stream >= 0)
-        ::close(m_stream);
-    m_stream = -1;
+    m_stream.Release();
     const QByteArray part = QFile::encodeName(m_partPath);
     if (m_file >= 0 && ::close(m_file) != 0 && why.isEmpty())
         why = ErrorText(errno);

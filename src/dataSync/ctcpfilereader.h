@@ -1,11 +1,11 @@
 #pragma once
 
+#include "dataSync/watchedstream.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QTcpServer>
 #include <QTimer>
-
-class QSocketNotifier;
 
 // Receives one file over a TCP connection of its own: the announced number of bytes
 // (a longer stream is cut there), from the peer's address only, into a temporary file
@@ -58,8 +58,7 @@ private:
     QString m_ip;
     qint64 m_received = 0;
     QList<int> m_arrived;
-    int m_stream = -1;
-    QSocketNotifier* m_readable = nullptr;
+    WatchedStream m_stream;
     QByteArray m_buffer;
     QTimer m_idleCheck;
     QElapsedTimer m_sinceProgress;

@@ -3,7 +3,6 @@
 #include "dataSync/transferlimits.h"
 
 #include <QDebug>
-#include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
@@ -56,7 +55,7 @@ CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* 
     });
     // A sender that cannot reach the reader, or loses it, has nothing left to do.
     connect(this, &QAbstractSocket::errorOccurred, this, [this] {
-        ReleaseStream();
+        m_stream.Release();
         m_file.close();
         deleteLater();
     });
@@ -75,11 +74,6 @@ CTcpFileSender::CTcpFileSender(const QString& path, const QString& ip, QObject* 
     m_size = size >= 0 ? size : m_file.size();
 }
 
-CTcpFileSender::~CTcpFileSender()
-{
-    ReleaseStream();
-}
-
 void CTcpFileSender::setIdleTimeout(int ms)
 {
     m_idleTimeout = ms;
@@ -92,7 +86,7 @@ void CTcpFileSender::CheckIdle()
         return;
     qWarning() << __LINE__ << Q_FUNC_INFO << "no progress, giving up" << m_path << m_ip;
     m_idleCheck.stop();
-    ReleaseStream();
+    m_stream.Release();
     m_file.close();
     abort();
     deleteLater();
@@ -100,21 +94,8 @@ void CTcpFileSender::CheckIdle()
 
 void CTcpFileSender::close()
 {
-    ReleaseStream();
+    m_stream.Release();
     QTcpSocket::close();
-}
-
-// May run inside the notifier's own signal: it is switched off now and deleted later.
-void CTcpFileSender::ReleaseStream()
-{
-    if (m_writable) {
-        m_writable->setEnabled(false);
-        m_writable->deleteLater();
-    }
-    m_writable = nullptr;
-    if (m_stream >= 0)
-        ::close(m_stream);
-    m_stream = -1;
 }
 
 void CTcpFileSender::OnConnected()
@@ -129,14 +110,13 @@ void CTcpFileSender::OnConnected()
         Finish();
         return;
     }
-    m_stream = ::fcntl(int(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    if (m_stream < 0) {
+    const int stream = ::fcntl(int(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (stream < 0) {
         qWarning() << __LINE__ << Q_FUNC_INFO << m_path << ::strerror(errno);
         abort();
         return;
     }
-    m_writable = new QSocketNotifier(m_stream, QSocketNotifier::Write, this);
-    connect(m_writable, &QSocketNotifier::activated, this, &CTcpFileSender::Pump);
+    m_stream.Watch(stream, QSocketNotifier::Write, this, &CTcpFileSender::Pump);
     Pump();
 }
 
@@ -144,11 +124,11 @@ void CTcpFileSender::Pump()
 {
     const qint64 step = qMin(kChunkSize, m_size - m_totalWritten);
     qint64 stepWritten = 0;
-    while (m_stream >= 0 && stepWritten < step) {
+    while (m_stream.IsOpen() && stepWritten < step) {
         qint64 sent;
         if (m_useSendfile) {
             off_t offset = off_t(m_totalWritten);
-            sent = SendFileQuietly(m_stream, m_file.handle(), &offset, size_t(step - stepWritten));
+            sent = SendFileQuietly(m_stream.Descriptor(), m_file.handle(), &offset, size_t(step - stepWritten));
             if (sent < 0 && (errno == EINVAL || errno == ENOSYS)) {
                 m_useSendfile = false;
                 m_file.seek(m_totalWritten);
@@ -180,8 +160,8 @@ qint64 CTcpFileSender::SendBuffered(qint64 bytes)
         if (m_buffer.isEmpty())
             return 0;
     }
-    const ssize_t sent = ::send(m_stream, m_buffer.constData() + m_bufferSent, size_t(m_buffer.size() - m_bufferSent),
-                                MSG_NOSIGNAL);
+    const ssize_t sent = ::send(m_stream.Descriptor(), m_buffer.constData() + m_bufferSent,
+                                size_t(m_buffer.size() - m_bufferSent), MSG_NOSIGNAL);
     if (sent > 0)
         m_bufferSent += sent;
     return sent;
@@ -200,7 +180,7 @@ void CTcpFileSender::onBytesWritten(qlonglong bytes)
 void CTcpFileSender::Finish()
 {
     m_idleCheck.stop();
-    ReleaseStream();
+    m_stream.Release();
     emit sigSent();
     disconnectFromHost();
 }

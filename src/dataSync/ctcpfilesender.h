@@ -1,13 +1,13 @@
 #pragma once
 
+#include "dataSync/watchedstream.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTcpSocket>
 #include <QTimer>
-
-class QSocketNotifier;
 
 // Streams one local file to a peer's reader. The kernel moves the bytes from the file
 // to the socket (sendfile), at most 10 MiB a step, so no chunk of the file is held in
@@ -21,7 +21,6 @@ public:
     // Sends exactly size bytes (-1: the file's size when opened); a file that has fewer
     // ends the stream short, so the reader reports it instead of taking other bytes.
     CTcpFileSender(const QString& path, const QString& ip, QObject* parent = nullptr, qint64 size = -1);
-    ~CTcpFileSender() override;
 
     QString getPath() const { return m_path; }
     QString getIp() const { return m_ip; }
@@ -47,7 +46,6 @@ private:
     // Where sendfile cannot read the file: through a buffer of the same bound.
     qint64 SendBuffered(qint64 bytes);
     void Finish();
-    void ReleaseStream();
     void CheckIdle();
 
     QFile m_file;
@@ -58,8 +56,7 @@ private:
     bool m_readable = false;
     // A second descriptor of the connected socket, written by this class alone: Qt's
     // own buffering stays out of the way, and Qt still sees the peer close.
-    int m_stream = -1;
-    QSocketNotifier* m_writable = nullptr;
+    WatchedStream m_stream;
     bool m_useSendfile = true;
     QByteArray m_buffer;
     qint64 m_bufferSent = 0;

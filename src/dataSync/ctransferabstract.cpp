@@ -30,9 +30,8 @@ bool IsPictureName(const QString& name)
 
 CTransferAbstract::CTransferAbstract(QObject* parent)
     : QObject(parent)
-    , m_silentMs(TransferLimits::kSilentPeerMs)
 {
-    m_keepAlive.setInterval(TransferLimits::kPingIntervalMs);
+    m_keepAlive.setInterval(m_clocks.pingIntervalMs);
     connect(&m_keepAlive, &QTimer::timeout, this, &CTransferAbstract::KeepAlive);
 }
 
@@ -116,6 +115,7 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
     Session session;
     session.ip = s->peerAddress().toString();
     session.inbound = inbound;
+    session.arrival = ++m_arrivals;
     session.heard.start();
     m_sessions.insert(s, session);
     connect(s, &QWebSocket::disconnected, this, [this, s] { EndSession(s); });
@@ -129,7 +129,7 @@ void CTransferAbstract::WatchSocket(QWebSocket* s, bool inbound)
     connect(s, &QWebSocket::textFrameReceived, this, heard);
     connect(s, &QWebSocket::binaryFrameReceived, this, heard);
     QPointer<CTransferAbstract> self(this);
-    QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [self, s] {
+    QTimer::singleShot(m_clocks.loginTimeoutMs, s, [self, s] {
         const Session* waiting = self ? self->SessionOf(s) : nullptr;
         if (waiting && !waiting->loggedIn && !waiting->refused && !waiting->loginHeld) {
             qWarning() << __LINE__ << Q_FUNC_INFO << "no login from" << s->peerAddress().toString();
@@ -159,7 +159,7 @@ void CTransferAbstract::RefuseLogin(QWebSocket* s)
     if (Session* session = SessionOf(s))
         session->refused = true;
     s->close(QWebSocketProtocol::CloseCodeNormal, QString());
-    QTimer::singleShot(TransferLimits::kLoginTimeoutMs, s, [s] { s->abort(); });
+    QTimer::singleShot(m_clocks.loginTimeoutMs, s, [s] { s->abort(); });
 }
 
 void CTransferAbstract::DropBeforeLogin(QWebSocket* s, const QString& what)
@@ -176,11 +176,16 @@ void CTransferAbstract::DropBeforeLogin(QWebSocket* s, const QString& what)
     RefuseLogin(s);
 }
 
+bool CTransferAbstract::IsWaitingForLogin(const Session& session)
+{
+    return session.inbound && !session.loggedIn && !session.refused;
+}
+
 int CTransferAbstract::PendingLogins() const
 {
     int count = 0;
     for (const Session& session : m_sessions)
-        count += session.inbound && !session.loggedIn && !session.refused ? 1 : 0;
+        count += IsWaitingForLogin(session) ? 1 : 0;
     return count;
 }
 
@@ -188,8 +193,28 @@ int CTransferAbstract::PendingLogins(const QString& ip) const
 {
     int count = 0;
     for (const Session& session : m_sessions)
-        count += session.inbound && !session.loggedIn && !session.refused && session.ip == ip ? 1 : 0;
+        count += IsWaitingForLogin(session) && session.ip == ip ? 1 : 0;
     return count;
+}
+
+// Aborted rather than closed: a socket pushed out by a flood of new ones must not
+// linger for its closing handshake.
+void CTransferAbstract::DropLongestWaitingLogin()
+{
+    QWebSocket* longest = nullptr;
+    quint64 arrival = 0;
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
+        if (IsWaitingForLogin(*it) && (!longest || it->arrival < arrival)) {
+            longest = it.key();
+            arrival = it->arrival;
+        }
+    }
+    if (!longest)
+        return;
+    qWarning() << __LINE__ << Q_FUNC_INFO << "waited longest for its login, dropped"
+               << longest->peerAddress().toString();
+    SessionOf(longest)->refused = true;
+    longest->abort();
 }
 
 bool CTransferAbstract::IsLoggedIn(QWebSocket* s) const
@@ -209,10 +234,10 @@ void CTransferAbstract::SetLoggedIn(QWebSocket* s)
         m_keepAlive.start();
 }
 
-void CTransferAbstract::SetKeepAlive(int pingMs, int silentMs)
+void CTransferAbstract::SetClocks(const SyncClocks& clocks)
 {
-    m_keepAlive.setInterval(pingMs);
-    m_silentMs = silentMs;
+    m_clocks = clocks;
+    m_keepAlive.setInterval(clocks.pingIntervalMs);
 }
 
 bool CTransferAbstract::IsBacklogged(QWebSocket* s)
@@ -248,7 +273,7 @@ void CTransferAbstract::KeepAlive()
             continue;
         anyLoggedIn = true;
         const bool backlogged = IsBacklogged(it.key());
-        if (it->heard.hasExpired(m_silentMs) || (backlogged && it->backlogged))
+        if (it->heard.hasExpired(m_clocks.silentPeerMs) || (backlogged && it->backlogged))
             dropped << it.key();
         else if (!backlogged)
             pinged << it.key();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataSync/syncclocks.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -32,7 +34,7 @@ public:
     // of it is then refused.
     void ForgetFile(const QString& ip, const QString& key, const QString& storePath);
 
-    // A new peer socket: nothing from it counts until it logs in, and it must within 10 s.
+    // A new peer socket: nothing from it counts until it logs in, and it must within the login limit.
     // An inbound socket (a peer dialled this machine) must send its password first.
     void WatchSocket(QWebSocket* s, bool inbound);
     bool IsLoggedIn(QWebSocket* s) const;
@@ -40,6 +42,8 @@ public:
     // Inbound sockets still waiting for their login, in all or from one address.
     int PendingLogins() const;
     int PendingLogins(const QString& ip) const;
+    // Cuts off the inbound socket that has waited longest for its login, making room for another.
+    void DropLongestWaitingLogin();
     // Offers a local file on s and keeps the offer open until s answers it (or it is
     // withdrawn, see kMaxOpenOffers); false when not sent. The answer gets exactly the
     // number of bytes announced here. An offer of a history snapshot that the peer has
@@ -47,8 +51,9 @@ public:
     bool SendOffer(QWebSocket* s, const QString& filepath, bool asked = false);
     // Sends a text frame unless s holds too many unsent bytes (see kMaxUnsentBytes).
     void SendText(QWebSocket* s, const QString& text);
-    // How often logged-in peers are pinged, and how long one may stay silent.
-    void SetKeepAlive(int pingMs, int silentMs);
+    // How long the protocol waits for what; set before any peer arrives.
+    virtual void SetClocks(const SyncClocks& clocks);
+    const SyncClocks& Clocks() const { return m_clocks; }
     // Moves a freshly written file into a copy of its own, named by its content and with
     // the same file name, that no later write touches: offers of it stream what they
     // announced. "" when it cannot be made.
@@ -80,6 +85,8 @@ protected:
     struct Session
     {
         QString ip;
+        // Sockets are numbered as they arrive.
+        quint64 arrival = 0;
         bool loggedIn = false;
         bool inbound = false;
         // Closed before logging in: nothing it still sends counts.
@@ -96,6 +103,7 @@ protected:
     };
     // Null for a socket that is not (or no longer) a watched peer socket.
     Session* SessionOf(QWebSocket* s);
+    static bool IsWaitingForLogin(const Session& session);
     // Closes a socket that has not logged in; it is cut off if it does not close in time.
     void RefuseLogin(QWebSocket* s);
     // A frame from a socket that has not logged in. A dialler sends its password first,
@@ -122,10 +130,11 @@ private:
     void KeepAlive();
 
     QHash<QWebSocket*, Session> m_sessions;
+    quint64 m_arrivals = 0;
     // Peer address -> what this side asked that peer for -> where it is stored.
     QHash<QString, QHash<QString, QString>> m_store_path;
     // Snapshot path -> offers and senders that still need it.
     QHash<QString, int> m_snapshots;
     QTimer m_keepAlive;
-    int m_silentMs;
+    SyncClocks m_clocks;
 };

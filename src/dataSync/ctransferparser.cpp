@@ -81,6 +81,12 @@ CTransferParser::CTransferParser(HostContainer* hosts, QObject* parent)
 {
 }
 
+void CTransferParser::SetClocks(const SyncClocks& clocks)
+{
+    CTransferAbstract::SetClocks(clocks);
+    m_backoff.SetClocks(clocks);
+}
+
 CCilpboardListModel& CTransferParser::LocalHistory()
 {
     return CSingleton<CClipboardManager>::Instance().m_model;

@@ -20,6 +20,7 @@ public:
     static CCilpboardListModel& LocalHistory();
     // The local history as it is now, exported into a snapshot (see MakeSnapshot); "" on failure.
     QString SnapshotHistory();
+    void SetClocks(const SyncClocks& clocks) override;
 
 public slots:
     void onTextReceived(QString cmd) override;

@@ -16,7 +16,7 @@ int LoginBackoff::DelayMs(const QString& ip, qint64 nowMs)
         m_failures.erase(it);
         return 0;
     }
-    return TransferLimits::LoginDelayMs(it->count);
+    return m_clocks.LoginDelayMs(it->count);
 }
 
 void LoginBackoff::Failed(const QString& ip, qint64 nowMs)

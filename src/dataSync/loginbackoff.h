@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataSync/syncclocks.h"
+
 #include <QHash>
 #include <QString>
 
@@ -10,6 +12,7 @@
 class LoginBackoff
 {
 public:
+    void SetClocks(const SyncClocks& clocks) { m_clocks = clocks; }
     int DelayMs(const QString& ip, qint64 nowMs);
     void Failed(const QString& ip, qint64 nowMs);
     void Succeeded(const QString& ip);
@@ -26,4 +29,5 @@ private:
     void ForgetStalest(qint64 nowMs);
 
     QHash<QString, Failures> m_failures;
+    SyncClocks m_clocks;
 };

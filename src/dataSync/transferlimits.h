@@ -7,11 +7,9 @@
 namespace TransferLimits {
 
 constexpr quint64 kMaxIncomingFrame = 1024 * 1024;
-// A peer that has not logged in by then is dropped.
-constexpr int kLoginTimeoutMs = 10000;
 // Logged-in peers held at once, and inbound sockets that may wait for their login beside
 // them, in all and from one address: a few hosts keeping idle sockets open cannot keep
-// the others out.
+// the others out. Past the bound in all, the socket that has waited longest makes room.
 constexpr int kMaxPeers = 2;
 constexpr int kMaxPendingLogins = 32;
 constexpr int kMaxPendingLoginsPerAddress = 2;
@@ -33,10 +31,6 @@ constexpr int kMaxRequestPathBytes = 4096;
 // Replies a peer leaves unread: past this nothing more is read from it or sent to it, and
 // if it is still so at the next keep-alive round it is dropped.
 constexpr qint64 kMaxUnsentBytes = 8LL * 1024 * 1024;
-// Logged-in peers are pinged this often; one that sends nothing (not even the answer to a
-// ping) for the second is dropped.
-constexpr int kPingIntervalMs = 30000;
-constexpr int kSilentPeerMs = 90000;
 // Offers a peer leaves unanswered on one connection, and of them offers of the history,
 // each holding a copy of it; past these the oldest are withdrawn. A history offer this
 // side makes on its own (after a change) withdraws every older one.
@@ -48,19 +42,6 @@ constexpr int kMaxTransfersPerPeer = 4;
 constexpr int kMaxHistoryRetries = 3;
 // A file stream, either end, that makes no progress for this long is given up.
 constexpr int kStreamIdleTimeoutMs = 30000;
-
-// How long an address's next login waits after its failures-th wrong password in a
-// row: none before the first, then 1 s doubling up to 8 s. Guessing gets slow, a
-// mistyped password costs a second, and a dialler (which waits 10 s for its login)
-// is always answered.
-constexpr int LoginDelayMs(int failures)
-{
-    if (failures <= 0)
-        return 0;
-    const int shift = qMin(failures - 1, 3);
-    return qMin(1000 << shift, 8000);
-}
-static_assert(LoginDelayMs(1 << 30) < kLoginTimeoutMs, "a held login must be answered before the dialler gives up");
 
 inline void LimitIncoming(QWebSocket* socket)
 {

@@ -1,6 +1,6 @@
 #include "foundation/common.h"
+#include "support/dataSync/syncpeerprocess.h"
 #include "support/testfiles.h"
-#include "syncpeerprocess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,6 +41,7 @@ private slots:
     void loginIsRefused();
     void rightPasswordAfterSixWrongIsAnsweredInTime();
     void thirdMachineIsRefused();
+    void ownAddressIsNotDialled();
     void dialCanBeCancelled();
     void dialEndsWithOneResult_data();
     void dialEndsWithOneResult();
@@ -255,12 +256,12 @@ void TestCConnector::loginIsRefused()
 }
 
 // Each wrong password makes the next login from that address wait longer, but never as
-// long as a dialler waits for its login (10 s): after six wrong ones the right one still
-// connects.
+// long as a dialler waits for its login: after six wrong ones the right one still
+// connects. Both run on clocks of the same proportions as the program's, only shorter.
 void TestCConnector::rightPasswordAfterSixWrongIsAnsweredInTime()
 {
-    SyncPeer a("pwd-a");
-    SyncPeer b("pwd-b");
+    SyncPeer a("pwd-a", QuickClocks());
+    SyncPeer b("pwd-b", QuickClocks());
     QVERIFY(a.Start());
     QVERIFY(b.Start());
     for (int i = 0; i < 6; ++i) {
@@ -292,12 +293,21 @@ void TestCConnector::thirdMachineIsRefused()
     QTRY_COMPARE_WITH_TIMEOUT(a.Hosts().size(), 1, 15000);
 
     QCOMPARE(b.Ask({"connectable", kLoopback}, "connectable").value(0).value(1), QString("Connection exists."));
-    const QStringList other = b.Ask({"connectable", "10.9.8.7"}, "connectable").value(0);
-    QCOMPARE(other.value(1), QString("You may have two remote connections at most."));
-    if (other.value(2) != "Get local IP address failed.") {
-        QCOMPARE(b.Ask({"connectable", other.value(2)}, "connectable").value(0).value(1),
-                 QString("Can not connect to localhost."));
-    }
+    QCOMPARE(b.Ask({"connectable", "10.9.8.7"}, "connectable").value(0).value(1),
+             QString("You may have two remote connections at most."));
+}
+
+// The machine's own address is refused before anything else is looked at.
+void TestCConnector::ownAddressIsNotDialled()
+{
+    SyncPeer a("pwd-a");
+    QVERIFY(a.Start());
+    const QString own = a.Ask({"connectable", "10.9.8.7"}, "connectable").value(0).value(2);
+    QVERIFY(!own.isEmpty());
+    // ctest runs this with an address of its own (support/dataSync/with-own-address).
+    if (own == "Get local IP address failed.")
+        QSKIP("This machine has no IPv4 address but 127.0.0.1, so it has no own address to dial.");
+    QCOMPARE(a.Ask({"connectable", own}, "connectable").value(0).value(1), QString("Can not connect to localhost."));
 }
 
 void TestCConnector::dialCanBeCancelled()
@@ -320,19 +330,22 @@ void TestCConnector::dialCanBeCancelled()
 void TestCConnector::dialEndsWithOneResult_data()
 {
     QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("quickClocks");
     QTest::addColumn<int>("withinMs");
     QTest::addColumn<QString>("result");
-    // Well before the login limit (10 s).
-    QTest::newRow("nobody listens: at once") << "none" << 5000 << "Connection refused.";
+    // Well before the login limit (the program's own, 10 s).
+    QTest::newRow("nobody listens: at once") << "none" << false << 5000 << "Connection refused.";
     QTest::newRow("the password is never answered: at the login limit")
-        << "silent" << 20000 << "No answer from 127.0.0.1.";
-    QTest::newRow("closed before the password is answered") << "closing" << 5000 << "No answer from 127.0.0.1.";
+        << "silent" << true << 15000 << "No answer from 127.0.0.1.";
+    QTest::newRow("closed before the password is answered")
+        << "closing" << false << 5000 << "No answer from 127.0.0.1.";
 }
 
 // A WebSocket server that opens the connection and then says nothing, or closes it.
 void TestCConnector::dialEndsWithOneResult()
 {
     QFETCH(QString, server);
+    QFETCH(bool, quickClocks);
     QFETCH(int, withinMs);
     QFETCH(QString, result);
     QWebSocketServer peer("mute peer", QWebSocketServer::NonSecureMode);
@@ -349,7 +362,7 @@ void TestCConnector::dialEndsWithOneResult()
     });
     if (server == "none")
         peer.close();
-    SyncPeer a("pwd-a");
+    SyncPeer a("pwd-a", quickClocks ? QuickClocks() : SyncClocks());
     QVERIFY(a.Start());
     a.Send({"dial", kLoopback, QString::number(port), "pwd"});
     QCOMPARE(a.WaitFor({"connect-result"}, withinMs), (QStringList{"connect-result", "0", result}));

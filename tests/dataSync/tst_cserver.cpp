@@ -1,7 +1,7 @@
 #include "dataSync/cclient.h"
 #include "dataSync/cserver.h"
 #include "dataSync/textprotocol.h"
-#include "loopbackpair.h"
+#include "support/dataSync/loopbackpair.h"
 
 #include <QSignalSpy>
 #include <QTest>

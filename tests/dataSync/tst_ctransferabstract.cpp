@@ -2,8 +2,8 @@
 #include "dataSync/ctcpfilesender.h"
 #include "dataSync/ctransferabstract.h"
 #include "foundation/common.h"
-#include "loopbackpair.h"
 #include "messages.pb.h"
+#include "support/dataSync/loopbackpair.h"
 #include "support/testfiles.h"
 
 #include <QFile>
@@ -168,6 +168,7 @@ void TestCTransferAbstract::offerNotAskedForIsRefused_data()
     QTest::newRow("path asked of another peer") << "/home/u/report.pdf"
                                                 << "<other peer>" << qint64(4) << QString();
     QTest::newRow("history of 64 GiB") << "/x/history" << QString() << qint64(64) * 1024 * 1024 * 1024 << tooLarge;
+    QTest::newRow("history just over 64 MiB") << "/x/history" << QString() << qint64(64) * 1024 * 1024 + 1 << tooLarge;
     QTest::newRow("asked-for picture of 100 GiB")
         << "/cache/clipboard/" + md5 + ".png" << md5 + ".png" << qint64(100) * 1024 * 1024 * 1024 << tooLarge;
     QTest::newRow("asked-for picture just over 256 MiB")

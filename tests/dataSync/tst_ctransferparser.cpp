@@ -2,9 +2,9 @@
 #include "dataSync/transferlimits.h"
 #include "foundation/common.h"
 #include "messages.pb.h"
-#include "rawwebsocket.h"
 #include "support/chistorybytes.h"
-#include "syncpeerprocess.h"
+#include "support/dataSync/rawwebsocket.h"
+#include "support/dataSync/syncpeerprocess.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -103,6 +103,7 @@ private slots:
     void firstFrameMustBeTheLogin();
     void silentClientIsDropped();
     void pendingLoginsHoldNoPeerPlace();
+    void idleSocketsOfManyHostsGiveWayToADialler();
     void onlySharedThingsAreServed_data();
     void onlySharedThingsAreServed();
     void answerToNoOfferReadsNothing();
@@ -115,8 +116,6 @@ private slots:
     void oneHostCannotLockOthersOut();
     void historyOfferStreamsWhatItAnnounced();
     void peerHistoryStopsAtTenThousandRows();
-    void loginDelayDoublesUpToEightSeconds_data();
-    void loginDelayDoublesUpToEightSeconds();
     void wrongPasswordSlowsOnlyThatAddress();
     void waitingSocketsOfTwoHostsLeaveRoomForAThird();
     void unreadRepliesStayBounded();
@@ -142,12 +141,18 @@ private:
 
 void TestCTransferParser::init()
 {
-    // These run the target with its keep-alive shortened: ping, silent limit (ms).
-    static const QHash<QByteArray, QPair<int, int>> quickKeepAlive{
-        {"unreadRepliesStayBounded", {500, 60000}},
-        {"silentPeerIsDropped", {500, 3000}},
+    // These run the target on shortened clocks; the others on the program's own, so that
+    // sockets a test keeps waiting stay for as long as it needs them.
+    const auto make = [](int pingMs, int silentMs, int loginMs, int delayStepMs) {
+        return SyncClocks{pingMs, silentMs, loginMs, delayStepMs};
     };
-    const QPair<int, int> keepAlive = quickKeepAlive.value(QTest::currentTestFunction());
+    static const QHash<QByteArray, SyncClocks> quickClocks{
+        {"silentClientIsDropped", make(30000, 90000, 500, 50)},
+        {"waitingSocketsOfTwoHostsLeaveRoomForAThird", make(30000, 90000, 10000, 250)},
+        {"unreadRepliesStayBounded", make(250, 60000, 10000, 1000)},
+        {"silentPeerIsDropped", make(250, 1500, 10000, 1000)},
+    };
+    const SyncClocks clocks = quickClocks.value(QTest::currentTestFunction());
     m_dir.reset(new QTemporaryDir);
     m_shared = m_dir->filePath("shared.txt");
     QFile shared(m_shared);
@@ -155,10 +160,12 @@ void TestCTransferParser::init()
     shared.write("shared on purpose");
     shared.close();
 
-    m_target.reset(new SyncPeer("secret", keepAlive.first, keepAlive.second));
+    m_target.reset(new SyncPeer("secret", clocks));
     m_honest.reset(new SyncPeer("honest"));
-    QVERIFY(m_target->Start());
-    QVERIFY(m_honest->Start());
+    m_target->Launch();
+    m_honest->Launch();
+    QVERIFY(m_target->Started());
+    QVERIFY(m_honest->Started());
     m_target->Send({"add-file", m_shared});
     const QString sharedMd5 = m_target->WaitFor({"added"}).value(1);
     QVERIFY(IsMd5Text(sharedMd5));
@@ -314,16 +321,18 @@ void TestCTransferParser::silentClientIsDropped()
 // a few more in all; the two-peer limit is checked again when one of them logs in.
 void TestCTransferParser::pendingLoginsHoldNoPeerPlace()
 {
-    // Each address waits with its full share, so only the bound in all can refuse more.
+    // Each address waits with its full share, so only the bound in all can make room.
     RawWebSocket waiting[TransferLimits::kMaxPendingLogins];
     for (int i = 0; i < TransferLimits::kMaxPendingLogins; ++i) {
         const QHostAddress from(QString("127.0.0.%1").arg(10 + i / TransferLimits::kMaxPendingLoginsPerAddress));
         QVERIFY(waiting[i].Open(from, m_target->port));
     }
+    // One more takes the place of the one that has waited longest.
     RawWebSocket fresh;
     QVERIFY(fresh.Open(QHostAddress("127.0.0.100"), m_target->port));
-    QVERIFY(fresh.WaitText(kServerFull));
-    QTRY_VERIFY_WITH_TIMEOUT(fresh.closed, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(waiting[0].closed, 5000);
+    QVERIFY(!fresh.closed);
+    QVERIFY(fresh.texts.isEmpty());
 
     // One closed for a wrong first frame leaves room for a dialler from another
     // machine with the right password.
@@ -336,11 +345,32 @@ void TestCTransferParser::pendingLoginsHoldNoPeerPlace()
     QVERIFY(third.WaitText(kLoginAccepted));
     QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
 
-    waiting[0].SendText(TextProtocol::Login("secret"));
-    QVERIFY(waiting[0].WaitText(kServerFull));
-    QTRY_VERIFY_WITH_TIMEOUT(waiting[0].closed, 5000);
-    QVERIFY(!waiting[0].texts.contains(kLoginAccepted));
+    waiting[1].SendText(TextProtocol::Login("secret"));
+    QVERIFY(waiting[1].WaitText(kServerFull));
+    QTRY_VERIFY_WITH_TIMEOUT(waiting[1].closed, 5000);
+    QVERIFY(!waiting[1].texts.contains(kLoginAccepted));
     QCOMPARE(m_target->Hosts().size(), 2);
+}
+
+// Sixteen hosts holding two idle sockets each fill every waiting place; a dialler that
+// logs in at once still gets through, and only the socket that waited longest gives way.
+void TestCTransferParser::idleSocketsOfManyHostsGiveWayToADialler()
+{
+    constexpr int kHosts = TransferLimits::kMaxPendingLogins / TransferLimits::kMaxPendingLoginsPerAddress;
+    QCOMPARE(kHosts, 16);
+    RawWebSocket idle[TransferLimits::kMaxPendingLogins];
+    for (int i = 0; i < TransferLimits::kMaxPendingLogins; ++i)
+        QVERIFY(idle[i].Open(QHostAddress(QString("127.0.1.%1").arg(1 + i % kHosts)), m_target->port));
+    RawWebSocket dialler;
+    QVERIFY(dialler.Open(QHostAddress("127.0.0.3"), m_target->port));
+    dialler.SendText(TextProtocol::Login("secret"));
+    QVERIFY(dialler.WaitText(kLoginAccepted));
+    QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(idle[0].closed, 5000);
+    QVERIFY(idle[0].texts.isEmpty());
+    for (int i = 1; i < TransferLimits::kMaxPendingLogins; ++i)
+        QVERIFY2(!idle[i].closed, qPrintable(QString::number(i)));
+    QVERIFY(HonestPeerStillServed());
 }
 
 void TestCTransferParser::onlySharedThingsAreServed_data()
@@ -528,13 +558,22 @@ void TestCTransferParser::copiedPeerFileIsNotShared()
 
     hostile.SendText(kFileRequest + settings);
     QVERIFY(hostile.WaitText(NotFound(settings)));
+    // The copy changed the target's history, so that is offered to the peer, and only that.
+    const auto offered = [&hostile] {
+        QStringList paths;
+        for (const QByteArray& frame : qAsConst(hostile.binaries)) {
+            Message offer;
+            if (!offer.ParseFromArray(frame.constData(), frame.size()))
+                paths << "<not a message>";
+            else if (offer.has_file_request())
+                paths << QString::fromStdString(offer.file_request().file_path());
+        }
+        return paths;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!offered().isEmpty(), 10000);
     QVERIFY(hostile.Sync());
-    // Only the target's new history is offered to the peer.
-    for (const QByteArray& frame : qAsConst(hostile.binaries)) {
-        Message offer;
-        QVERIFY(offer.ParseFromArray(frame.constData(), frame.size()));
-        QVERIFY(!offer.has_file_request() || QString::fromStdString(offer.file_request().file_path()) != settings);
-    }
+    for (const QString& path : offered())
+        QCOMPARE(QFileInfo(path).fileName(), QString("history"));
 }
 
 void TestCTransferParser::downloadIsOnlyForThePeerAsked_data()
@@ -650,26 +689,6 @@ void TestCTransferParser::oneHostCannotLockOthersOut()
     QVERIFY(!idle[0].closed && !idle[1].closed);
 }
 
-void TestCTransferParser::loginDelayDoublesUpToEightSeconds_data()
-{
-    QTest::addColumn<int>("failures");
-    QTest::addColumn<int>("delayMs");
-    QTest::newRow("none") << 0 << 0;
-    QTest::newRow("one") << 1 << 1000;
-    QTest::newRow("two") << 2 << 2000;
-    QTest::newRow("three") << 3 << 4000;
-    QTest::newRow("five") << 5 << 8000;
-    QTest::newRow("six") << 6 << 8000;
-    QTest::newRow("many") << 1000 << 8000;
-}
-
-void TestCTransferParser::loginDelayDoublesUpToEightSeconds()
-{
-    QFETCH(int, failures);
-    QFETCH(int, delayMs);
-    QCOMPARE(TransferLimits::LoginDelayMs(failures), delayMs);
-}
-
 // After a wrong password an address waits before its next login is answered;
 // other addresses are answered at once, and a right password ends the wait.
 void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
@@ -709,7 +728,7 @@ void TestCTransferParser::wrongPasswordSlowsOnlyThatAddress()
 // room to log in. A held socket that closes gives its room back at once.
 void TestCTransferParser::waitingSocketsOfTwoHostsLeaveRoomForAThird()
 {
-    // Three wrong passwords from the stranger: its next logins wait 4 s.
+    // Three wrong passwords from the stranger: its next logins wait four delay steps (1 s here).
     for (int i = 0; i < 3; ++i) {
         RawWebSocket guess;
         QVERIFY(guess.Open(kStranger, m_target->port));

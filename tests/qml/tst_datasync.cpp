@@ -1,6 +1,6 @@
-#include "dataSync/syncpeerprocess.h"
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
+#include "support/dataSync/syncpeerprocess.h"
 #include "support/testfiles.h"
 
 #include <QApplication>
@@ -163,6 +163,8 @@ void TestDataSync::initTestCase()
 void TestDataSync::init()
 {
     m.toasts.clear();
+    // Only failed dials wait for the login limit; other dials must outlast the steps of their test.
+    Connector().SetClocks(QTest::currentTestFunction() == QByteArray("failedDialEnds") ? QuickClocks() : SyncClocks());
     m.SetLists({"alpha one", "beta two"});
     QVERIFY(m.ShowFresh());
 }
@@ -305,7 +307,7 @@ void TestDataSync::addressValidator()
 
 void TestDataSync::wrongPasswordThenRightOne()
 {
-    SyncPeer peer("peer-pwd");
+    SyncPeer peer("peer-pwd", QuickClocks());
     QVERIFY(StartDialledPeer(peer));
     QVERIFY(OpenConnectTab());
     m.TypeInto("ip_field", kPeerAddress);

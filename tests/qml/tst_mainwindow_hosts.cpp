@@ -1,5 +1,5 @@
-#include "dataSync/syncpeerprocess.h"
 #include "mainwindowdriver.h"
+#include "support/dataSync/syncpeerprocess.h"
 
 #include <QSignalSpy>
 

@@ -1,8 +1,8 @@
 #include "app/translation_ini.h"
-#include "dataSync/syncpeerprocess.h"
 #include "dialogdriver.h"
 #include "foundation/csettingshelper.h"
 #include "support/app/textrows.h"
+#include "support/dataSync/syncpeerprocess.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -2,7 +2,7 @@
 // driven by tab-separated commands on stdin, reporting events on stdout.
 // Run it with its own HOME, XDG folders, temporary folder and port.
 //
-//   syncpeer <port> <password> [<ping ms> <silent ms>]
+//   syncpeer <port> <password> [<ping ms> <silent ms> [<login limit ms> <login delay step ms>]]
 //
 // Commands: dial ip port pwd | cancel ip | close ip | add-text text | add-html html |
 // add-file path | add-image png | download-img ip md5 | download-file ip remote save |
@@ -147,8 +147,16 @@ int main(int argc, char** argv)
     ini.setIni(SettingsKey::connect_local_pwd, args.at(2));
 
     CConnector connector;
-    if (args.size() >= 5)
-        connector.SetKeepAlive(args.at(3).toInt(), args.at(4).toInt());
+    SyncClocks clocks;
+    if (args.size() >= 5) {
+        clocks.pingIntervalMs = args.at(3).toInt();
+        clocks.silentPeerMs = args.at(4).toInt();
+    }
+    if (args.size() >= 7) {
+        clocks.loginTimeoutMs = args.at(5).toInt();
+        clocks.loginDelayStepMs = args.at(6).toInt();
+    }
+    connector.SetClocks(clocks);
     Report(connector);
     connector.StartServer(ushort(ini.getIni(SettingsKey::connect_port).toInt()));
 

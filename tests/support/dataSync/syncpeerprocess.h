@@ -4,6 +4,7 @@
 // process of its own: its own HOME, XDG folders, temporary folder and port,
 // and the offscreen platform so its clipboard stays its own.
 
+#include "dataSync/syncclocks.h"
 #include "support/privatehome.h"
 
 #include <QDir>
@@ -15,13 +16,25 @@
 
 #include <cstdio>
 
+// Clocks short enough that a test need not sit out the login limit and the waits after
+// wrong passwords; every held login is still answered before a dialler gives up. The
+// keep-alive stays the program's own.
+inline SyncClocks QuickClocks()
+{
+    SyncClocks clocks;
+    clocks.loginTimeoutMs = 1500;
+    clocks.loginDelayStepMs = 100;
+    return clocks;
+}
+
 class SyncPeer
 {
 public:
-    // With pingMs and silentMs, the peer's keep-alive runs at that pace instead of its own.
-    explicit SyncPeer(const QString& pwd, int pingMs = 0, int silentMs = 0)
+    // The peer runs on clocks instead of the program's own.
+    explicit SyncPeer(const QString& pwd, const SyncClocks& clocks = SyncClocks())
         : m_pwd(pwd)
-        , m_keepAlive(pingMs > 0 ? QStringList{QString::number(pingMs), QString::number(silentMs)} : QStringList())
+        , m_clocks({QString::number(clocks.pingIntervalMs), QString::number(clocks.silentPeerMs),
+                    QString::number(clocks.loginTimeoutMs), QString::number(clocks.loginDelayStepMs)})
     {
         // The program's log is kept for the test and still shown with its output.
         QObject::connect(&m_proc, &QProcess::readyReadStandardError, [this] { ReadLog(); });
@@ -39,6 +52,14 @@ public:
 
     bool Start()
     {
+        Launch();
+        return Started();
+    }
+
+    // Starts the program without waiting for it: peers launched one after the other come
+    // up side by side. Started() waits until it is ready.
+    void Launch()
+    {
         QProcessEnvironment env = PrivateProcessEnvironment(m_dir.path());
 #ifdef __SANITIZE_ADDRESS__
         // The sanitizer holds freed memory back (256 MiB by default): tests that bound the
@@ -50,17 +71,24 @@ public:
         QDir(m_dir.path()).mkpath("start");
         QFile(StartFolder() + "/own file").open(QIODevice::WriteOnly);
         m_proc.setWorkingDirectory(StartFolder());
+        StartProgram();
+    }
+
+    // Whether the launched program is ready.
+    bool Started()
+    {
         // The free port was only free when probed: another test may have taken it since.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer",
-                         QStringList{QString::number(port), m_pwd} + m_keepAlive);
+        for (int attempt = 1;; ++attempt) {
             if (WaitFor({"ready"}).isEmpty())
                 return false;
             if (Take({"server-failed"}).isEmpty())
                 break;
             Send({"quit"});
             m_proc.waitForFinished(5000);
+            if (attempt == 3)
+                return false;
             port = FreePort();
+            StartProgram();
         }
         const QStringList paths = Ask({"paths"}, "paths").value(0);
         temp = paths.value(1);
@@ -180,6 +208,11 @@ public:
     QString cache;
 
 private:
+    void StartProgram()
+    {
+        m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_clocks);
+    }
+
     static quint16 FreePort()
     {
         QTcpServer probe;
@@ -217,7 +250,7 @@ private:
     }
 
     QString m_pwd;
-    QStringList m_keepAlive;
+    QStringList m_clocks;
     QByteArray m_log;
     QTemporaryDir m_dir;
     QProcess m_proc;

@@ -92,8 +92,11 @@ private:
         }
         const char mask[4] = {0x12, 0x34, 0x56, 0x78};
         frame.append(mask, 4);
+        const int header = frame.size();
+        frame.append(payload);
+        char* masked = frame.data() + header;
         for (quint64 i = 0; i < n; ++i)
-            frame.append(char(payload[int(i)] ^ mask[i % 4]));
+            masked[i] ^= mask[i % 4];
         m_socket.write(frame);
     }
 
