@@ -4,7 +4,8 @@
 
 # The warnings our own sources are held to; generated code is left alone.
 function(varnekit_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wsuggest-override -Woverloaded-virtual
+                                           -Wnon-virtual-dtor)
   if(VARNEKIT_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -69,7 +69,7 @@ Dialog {
                 cr.focusAddress()
             }
         }
-        StackLayout {
+        SlidingPages {
             id: pages
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -77,35 +77,18 @@ Dialog {
             Layout.rightMargin: 16
             Layout.topMargin: 4
             currentIndex: tab_bar.currentIndex
-            clip: true
 
             ConfigLocal {
                 id: cl
                 objectName: "config_local"
-                transform: Translate { id: local_shift }
             }
             ConfigRemote {
                 id: cr
                 objectName: "config_remote"
-                transform: Translate { id: remote_shift }
                 onSigDoConnect: {
                     root.switch2Connecting()
                     m_connector.connect2Server(ip, pwd, port)
                 }
-            }
-
-            onCurrentIndexChanged: {
-                slide.target = currentIndex === 0 ? local_shift : remote_shift
-                slide.from = currentIndex === 0 ? -width : width
-                slide.restart()
-            }
-
-            NumberAnimation {
-                id: slide
-                property: "x"
-                to: 0
-                duration: 150
-                easing.type: Easing.OutCubic
             }
         }
     }

@@ -94,39 +94,21 @@ Dialog {
             readonly property bool records_shortcuts: root.opened && currentIndex === 1 && Window.active
             onRecords_shortcutsChanged: m_utilities.sigSetGlobalShortcutEnable(!records_shortcuts)
         }
-        StackLayout {
+        SlidingPages {
             id: pages
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: tab_bar.currentIndex
-            clip: true
 
             SettingsWnd4General {
                 id: wnd_general
                 objectName: "wnd_general"
-                transform: Translate { id: general_shift }
                 onSigRestartNeeded: root.setRestartNeeded(component, is_need)
             }
             SettingsWnd4Stack {
                 id: wnd_stack
                 objectName: "wnd_stack"
-                transform: Translate { id: stack_shift }
                 onSigShowKeysDlg: root.sigStackShowKeymapDlg()
-            }
-
-            // The page coming in slides from the side of its tab.
-            onCurrentIndexChanged: {
-                slide.target = currentIndex === 0 ? general_shift : stack_shift
-                slide.from = currentIndex === 0 ? -width : width
-                slide.restart()
-            }
-
-            NumberAnimation {
-                id: slide
-                property: "x"
-                to: 0
-                duration: 150
-                easing.type: Easing.OutCubic
             }
         }
     }

@@ -10,19 +10,37 @@ import "../FontVars.js" as FV
 ScrollView {
     id: root
     readonly property int row_height: 48
+    // The global shortcuts, each in a field named by its settings key.
+    readonly property var shortcuts: [
+        {key: m_ini.key_show_clipboard(), label: qsTr("Show clipboard")},
+        {key: m_ini.key_show_quick_paste(), label: qsTr("Show quick paste")},
+        {key: m_ini.key_show_quick_paste_pin(), label: qsTr("Show quick pin")}
+    ]
     // Every label as wide as the widest one, and a blank more.
-    readonly property real label_width: Math.max(lbl_max.implicitWidth, lbl_clipboard.implicitWidth,
-                                                 lbl_qp.implicitWidth, lbl_qp_pin.implicitWidth,
-                                                 lbl_item.implicitWidth, lbl_hide.implicitWidth)
-                                        + blank.advanceWidth(" ")
+    readonly property real label_width: widestLabel() + blank.advanceWidth(" ")
     readonly property int stored_count: parseInt(m_ini.getIni(m_ini.stack_max_item_count()))
     signal sigShowKeysDlg()
 
+    function widestLabel() {
+        var widest = Math.max(lbl_max.implicitWidth, lbl_item.implicitWidth, lbl_hide.implicitWidth)
+        for (var i = 0; i < shortcut_rows.count; ++i) {
+            var row = shortcut_rows.itemAt(i)
+            if (row)
+                widest = Math.max(widest, row.label_width)
+        }
+        return widest
+    }
+    function shortcutFields() {
+        var fields = []
+        for (var i = 0; i < shortcut_rows.count; ++i)
+            fields.push(shortcut_rows.itemAt(i).field)
+        return fields
+    }
     // Two fields may not hold the same shortcut; empty fields hold none.
     function checkDuplicate(changed) {
         if (changed.text === "")
             return
-        var fields = [key_clipboard, key_qp, key_qp_pin]
+        var fields = shortcutFields()
         for (var i = 0; i < fields.length; ++i) {
             if (fields[i] !== changed && fields[i].text === changed.text) {
                 changed.clear()
@@ -50,9 +68,9 @@ ScrollView {
             m_utilities.sigUpdateModelMaxCount(count)
         }
         m_ini.setIni(m_ini.stack_qp_hide(), hide_style.currentIndex)
-        m_ini.setIni(m_ini.key_show_clipboard(), key_clipboard.text)
-        m_ini.setIni(m_ini.key_show_quick_paste(), key_qp.text)
-        m_ini.setIni(m_ini.key_show_quick_paste_pin(), key_qp_pin.text)
+        var fields = shortcutFields()
+        for (var i = 0; i < fields.length; ++i)
+            m_ini.setIni(fields[i].objectName, fields[i].text)
         m_ini.setIni(m_ini.stack_quickview_item_height(), item_height.getCurIndex())
     }
 
@@ -120,52 +138,27 @@ ScrollView {
                     color: root.Material.secondaryTextColor
                 }
             }
-            RowLayout {
-                Layout.preferredHeight: root.row_height
-                Label {
-                    id: lbl_clipboard
-                    Layout.preferredWidth: root.label_width
-                    text: qsTr("Show clipboard") + ":"
-                    font.pixelSize: Theme.font_normal
-                }
-                KeySequenceEdit {
-                    id: key_clipboard
-                    objectName: "key_show_clipboard"
-                    Layout.preferredWidth: 200
-                    text: String(m_ini.getIni(m_ini.key_show_clipboard()))
-                    onSigKeySequenceChanged: root.checkDuplicate(key_clipboard)
-                }
-            }
-            RowLayout {
-                Layout.preferredHeight: root.row_height
-                Label {
-                    id: lbl_qp
-                    Layout.preferredWidth: root.label_width
-                    text: qsTr("Show quick paste") + ":"
-                    font.pixelSize: Theme.font_normal
-                }
-                KeySequenceEdit {
-                    id: key_qp
-                    objectName: "key_show_quick_paste"
-                    Layout.preferredWidth: 200
-                    text: String(m_ini.getIni(m_ini.key_show_quick_paste()))
-                    onSigKeySequenceChanged: root.checkDuplicate(key_qp)
-                }
-            }
-            RowLayout {
-                Layout.preferredHeight: root.row_height
-                Label {
-                    id: lbl_qp_pin
-                    Layout.preferredWidth: root.label_width
-                    text: qsTr("Show quick pin") + ":"
-                    font.pixelSize: Theme.font_normal
-                }
-                KeySequenceEdit {
-                    id: key_qp_pin
-                    objectName: "key_show_quick_paste_pin"
-                    Layout.preferredWidth: 200
-                    text: String(m_ini.getIni(m_ini.key_show_quick_paste_pin()))
-                    onSigKeySequenceChanged: root.checkDuplicate(key_qp_pin)
+            Repeater {
+                id: shortcut_rows
+                model: root.shortcuts
+
+                RowLayout {
+                    readonly property alias label_width: label.implicitWidth
+                    readonly property alias field: field
+                    Layout.preferredHeight: root.row_height
+                    Label {
+                        id: label
+                        Layout.preferredWidth: root.label_width
+                        text: modelData.label + ":"
+                        font.pixelSize: Theme.font_normal
+                    }
+                    KeySequenceEdit {
+                        id: field
+                        objectName: modelData.key
+                        Layout.preferredWidth: 200
+                        text: String(m_ini.getIni(modelData.key))
+                        onSigKeySequenceChanged: root.checkDuplicate(field)
+                    }
                 }
             }
             RowLayout {
