@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
+import QtQuick.Window 2.12
 import CTypes 1.0
 import "."
 
@@ -8,7 +9,8 @@ import "."
 // Rows are counted as the model counts them (currentIndex, itemAtIndex,
 // positionViewAtIndex, a row delegate's "row" role); the view inside holds only
 // the rows the search leaves, so a search in a long history makes no item for
-// each row it hides, and the rows it hides or shows again appear at once.
+// each row it hides. The rows on screen that a search hides or shows again
+// shrink and fade, or grow and fade in; the view animates no others.
 FocusScope {
     id: root
     property var model
@@ -18,12 +20,24 @@ FocusScope {
     property int ani_duration: 400
     property int item_height: Theme.row_height
     property bool is_qp_view: false
-    // True while the view takes in a search's rows: no transition runs for them.
+    // How long the rows a search hides or shows take to change height, and to fade.
+    property int search_resize_duration: 200
+    property int search_fade_duration: 200
+    // Rows animate only where they can be seen.
+    readonly property bool on_screen: Window.window !== null && Window.window.visible
+    // True while the view takes in a search's rows: the search's transitions run for them.
     property bool taking_search: false
     // True while the view's current row is set from the list's.
     property bool following_current: false
     property alias delegate: view.delegate
-    property alias remove: view.remove
+    // How a row removed from the model leaves.
+    property Transition remove: Transition {
+        enabled: root.enable_ani
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; to: 0; duration: root.ani_duration }
+            NumberAnimation { property: "shown"; to: 0; duration: root.ani_duration }
+        }
+    }
     // The rows shown, as a model of their own (VisibleRows).
     readonly property alias view_model: shown_rows
     readonly property alias count: view.count
@@ -83,7 +97,7 @@ FocusScope {
     }
     // The view is laid out at once, so its current row is up to date now (it
     // moves over rows added or removed above it) rather than at the next frame.
-    // A search's rows come without transitions, and the list's current row stays.
+    // A search's rows come with the search's transitions, and the list's current row stays.
     function takeShownRows(by_search) {
         taking_search = by_search
         view.forceLayout()
@@ -119,25 +133,9 @@ FocusScope {
         boundsBehavior: m_const.isWin ? Flickable.StopAtBounds : Flickable.DragAndOvershootBounds
         ScrollBar.vertical: VScrollBar {}
 
-        add: Transition {
-            enabled: root.enable_ani && !root.taking_search
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.ani_duration }
-        }
-        remove: Transition {
-            enabled: root.enable_ani && !root.taking_search
-            ParallelAnimation {
-                NumberAnimation { property: "opacity"; to: 0; duration: root.ani_duration }
-                NumberAnimation { property: "height"; to: 0; duration: root.ani_duration }
-            }
-        }
-        displaced: Transition {
-            enabled: root.enable_ani && !root.taking_search
-            ParallelAnimation {
-                NumberAnimation { properties: "x,y"; duration: root.ani_duration }
-                NumberAnimation { property: "opacity"; to: 1; duration: root.ani_duration }
-                NumberAnimation { property: "height"; to: root.item_height; duration: root.ani_duration }
-            }
-        }
+        add: root.taking_search ? search_add : row_add
+        remove: root.taking_search ? search_remove : root.remove
+        displaced: root.taking_search ? search_displaced : row_displaced
         move: Transition {
             enabled: root.enable_ani && !root.taking_search
             SequentialAnimation {
@@ -153,6 +151,48 @@ FocusScope {
             var row = shown_rows.sourceRow(currentIndex)
             if (row !== root.currentIndex)
                 root.currentIndex = row
+        }
+    }
+
+    Transition {
+        id: row_add
+        enabled: root.enable_ani
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.ani_duration }
+    }
+    Transition {
+        id: row_displaced
+        enabled: root.enable_ani
+        ParallelAnimation {
+            NumberAnimation { properties: "x,y"; duration: root.ani_duration }
+            NumberAnimation { property: "opacity"; to: 1; duration: root.ani_duration }
+            NumberAnimation { property: "shown"; to: 1; duration: root.ani_duration }
+        }
+    }
+    // A row's height goes through its share of the list's row height ("shown"),
+    // which keeps the row as high as the list's rows once it is done.
+    Transition {
+        id: search_add
+        enabled: root.on_screen
+        ParallelAnimation {
+            NumberAnimation { property: "shown"; from: 0; to: 1; duration: root.search_resize_duration }
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.search_fade_duration }
+        }
+    }
+    Transition {
+        id: search_remove
+        enabled: root.on_screen
+        ParallelAnimation {
+            NumberAnimation { property: "shown"; to: 0; duration: root.search_resize_duration }
+            NumberAnimation { property: "opacity"; to: 0; duration: root.search_fade_duration }
+        }
+    }
+    Transition {
+        id: search_displaced
+        enabled: root.on_screen
+        ParallelAnimation {
+            NumberAnimation { properties: "x,y"; duration: root.search_resize_duration }
+            NumberAnimation { property: "shown"; to: 1; duration: root.search_resize_duration }
+            NumberAnimation { property: "opacity"; to: 1; duration: root.search_fade_duration }
         }
     }
 

@@ -8,8 +8,11 @@ Loader {
     property Item list
     // The model's row (a row that leaves the view reads no role any more).
     readonly property int row: model.row === undefined ? -1 : model.row
+    // How much of a row's height it takes: less while it grows in or shrinks away.
+    property real shown: 1
 
+    objectName: "list_row"
     // (The list goes first when a window closes.)
     width: list ? list.width : 0
-    height: list ? list.item_height : 0
+    height: list ? list.item_height * shown : 0
 }

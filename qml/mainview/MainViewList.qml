@@ -4,6 +4,7 @@ import QtQuick.Controls.Material 2.5
 import CTypes 1.0
 import "../ctrls"
 import "../FontVars.js" as FV
+import QtQml 2.15
 
 // A list of the main window: one line per item, with copy, pin and favourite
 // buttons that show while the pointer is over the row.
@@ -39,9 +40,14 @@ CommonList {
             font.pixelSize: Theme.font_normal
             font.weight: Font.Normal
             // A picture's stored text is the fixed word "Image" (history files
-            // and peers keep it so); the row says it in the user's language.
-            text: model.type === CTypes.Image ? qsTranslate("MainView", "Image")
-                                              : m_utilities.simplified(model.plain)
+            // and peers keep it so); the row says it in the user's language. A row
+            // fading out of the view keeps its text (its roles read undefined).
+            Binding on text {
+                when: row_loader.row !== -1
+                value: model.type === CTypes.Image ? qsTranslate("MainView", "Image")
+                                                   : m_utilities.simplified(model.plain)
+                restoreMode: Binding.RestoreNone
+            }
 
             contentItem: Text {
                 text: control.text

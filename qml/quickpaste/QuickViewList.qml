@@ -42,6 +42,7 @@ CommonList {
 
     is_qp_view: true
     ani_duration: 250
+    search_fade_duration: 100
     item_height: getHeight()
 
     delegate: FilteredRow {

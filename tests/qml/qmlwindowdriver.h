@@ -17,6 +17,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 class QmlWindowDriver
 {
 public:
@@ -122,6 +124,16 @@ public:
             found << ItemsNamed(child, name);
         }
         return found;
+    }
+
+    // Every row of a list (a CommonList) drawn whole, and none on its way out.
+    static bool RowsAtRest(QQuickItem* list)
+    {
+        const QList<QQuickItem*> rows = ItemsNamed(list, "list_row");
+        const qreal full = list->property("item_height").toReal();
+        return rows.size() == list->property("count").toInt()
+            && std::all_of(rows.cbegin(), rows.cend(),
+                           [full](const QQuickItem* row) { return row->height() == full && row->opacity() == 1; });
     }
 
     // Where the tool tips shown now lie in the window (the overlay holds them).

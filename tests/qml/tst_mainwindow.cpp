@@ -1,12 +1,14 @@
 #include "clipboard/cbdata.h"
 #include "foundation/csettingshelper.h"
 #include "mainwindowdriver.h"
+#include "rowframes.h"
 #include "support/app/testdesktop.h"
 
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -42,6 +44,8 @@ private slots:
     void upAndDownSkipFilteredRows_data();
     void upAndDownSkipFilteredRows();
     void longHistoryMakesItemsOnlyForRowsOnScreen();
+    void searchedRowsChangeHeightAndFade_data();
+    void searchedRowsChangeHeightAndFade();
     void spaceMovesHistoryRowToTheTopAndClipboard();
     void spaceOnPinCopiesItToTheHistory();
     void returnPinsAndUnpinsHistoryRow();
@@ -262,6 +266,45 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
     }
     QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
     settings.setIni(SettingsKey::stack_max_item_count, longest);
+}
+
+void TestMainWindow::searchedRowsChangeHeightAndFade_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("growing");
+    QTest::newRow("a search key hides a row") << QString() << int(Qt::Key_P) << false;
+    QTest::newRow("clearing the search shows it again") << QString("p") << int(Qt::Key_Backspace) << true;
+}
+
+// A row on screen that a search hides shrinks and fades away, keeping its
+// text; one it shows again grows and fades in; both at one pace.
+void TestMainWindow::searchedRowsChangeHeightAndFade()
+{
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(bool, growing);
+    m.SetLists({"apple pie", "banana", "apple juice"});
+    QVERIFY(m.ShowFresh());
+    m.Key(Qt::Key_F, Qt::ControlModifier);
+    m.Type(before);
+    const auto banana = [this] { return m.Eval("lists_container.getCurList().itemAtIndex(1)").value<QQuickItem*>(); };
+    QTRY_VERIFY(growing != bool(banana()));
+    const qreal full = m.Eval("lists_container.getCurList().item_height").toReal();
+    auto* list = qobject_cast<QQuickItem*>(m.Find("main_list"));
+    QTRY_VERIFY(MainWindowDriver::RowsAtRest(list));
+
+    RowFrames frames(m.Window(), full);
+    QPointer<QQuickItem> row = banana();
+    m.Key(Qt::Key(key));
+    if (growing)
+        row = banana();
+    QVERIFY(row);
+    frames.Watch(row);
+    QCOMPARE(row->property("item").value<QObject*>()->property("text").toString(), QString("banana"));
+    QTRY_VERIFY(frames.Done(growing));
+    QCOMPARE(frames.OffCourse(growing, 1), QString());
+    QTRY_VERIFY(MainWindowDriver::RowsAtRest(list));
 }
 
 void TestMainWindow::spaceMovesHistoryRowToTheTopAndClipboard()

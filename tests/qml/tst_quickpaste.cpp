@@ -1,7 +1,9 @@
 #include "quickpastedriver.h"
+#include "rowframes.h"
 
 #include <QDir>
 #include <QFont>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -50,6 +52,8 @@ private slots:
     void hideStyle();
     void reopensOnHistoryWithEmptySearches();
     void digitsInTheSearchFieldSearch();
+    void searchedRowsChangeHeightAndFade_data();
+    void searchedRowsChangeHeightAndFade();
     void newCopyWhileSearchingIsSearchedToo();
     void rowRippleStaysInItsRow_data();
     void rowRippleStaysInItsRow();
@@ -471,6 +475,42 @@ void TestQuickPaste::digitsInTheSearchFieldSearch()
     QCOMPARE(m.Eval("search_input.text").toString(), QString("apple 1"));
     QCOMPARE(m.CurrentRow(), 10);
     ExpectNothingPasted();
+}
+
+void TestQuickPaste::searchedRowsChangeHeightAndFade_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("growing");
+    QTest::newRow("a search key hides a row") << QString() << int(Qt::Key_A) << false;
+    QTest::newRow("clearing the search shows it again") << QString("a") << int(Qt::Key_Backspace) << true;
+}
+
+// A row on screen that a search hides shrinks and fades away, one it shows
+// again grows and fades in; the fade takes half the time of the change of height.
+void TestQuickPaste::searchedRowsChangeHeightAndFade()
+{
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(bool, growing);
+    m.SetLists(Fruits(4));
+    QVERIFY(m.Open());
+    Search(before, false);
+    const auto berry = [this] { return m.Eval("view.itemAtIndex(1)").value<QQuickItem*>(); };
+    QTRY_VERIFY(growing != bool(berry()));
+    auto* list = qobject_cast<QQuickItem*>(m.Find("view"));
+    QTRY_VERIFY(QuickPasteDriver::RowsAtRest(list));
+
+    RowFrames frames(m.Window(), list->property("item_height").toReal());
+    QPointer<QQuickItem> row = berry();
+    m.Key(Qt::Key(key));
+    if (growing)
+        row = berry();
+    QVERIFY(row);
+    frames.Watch(row);
+    QTRY_VERIFY(frames.Done(growing));
+    QCOMPARE(frames.OffCourse(growing, 2), QString());
+    QTRY_VERIFY(QuickPasteDriver::RowsAtRest(list));
 }
 
 // A copy arriving while the window searches is searched too, and the labels
