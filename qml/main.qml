@@ -657,7 +657,6 @@ ApplicationWindow {
         }
     }
 
-    Component.onCompleted: m_cb.restoreFromFile()
     // Shown from the tray menu, the window can come back active with the keyboard
     // nowhere: it goes to the current list then.
     onActiveChanged: {

@@ -144,22 +144,31 @@ CMain::~CMain()
 {
     delete m_quick_paste;
     m_quick_paste = nullptr;
-    qDeleteAll(m_engine.rootObjects());
+    if (m_engine)
+        qDeleteAll(m_engine->rootObjects());
     OSServices()->setDarkModeWatcher(nullptr);
     Hub().SetPeerCheck(nullptr);
     disconnect(m_max_count_connection);
     disconnect(&Manager(), nullptr, &Hub(), nullptr);
 }
 
-void CMain::Init()
+void CMain::Init(COpenGLProbe* probe)
 {
+    m_probe = probe;
     StartClean();
     ConnectShell();
-    // The lists are read on a worker while the views load; the main window's own
-    // request to restore them then finds the restore under way.
+    // The lists are read on a worker and fill once the event loop runs; what is
+    // copied meanwhile goes on top of them then.
+    connect(&Manager(), &CClipboardManager::sigHistoryRestored, this, &CMain::FinishStartWhenReady);
     Manager().restoreFromFile();
-    LoadMainWindow();
     QTimer::singleShot(0, this, &CMain::DelayInit);
+}
+
+QQmlApplicationEngine& CMain::MainEngine()
+{
+    if (!m_engine)
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+    return *m_engine;
 }
 
 void CMain::StartClean()
@@ -198,18 +207,42 @@ void CMain::ConnectShell()
     connect(&m_tray, &CSystemTrayIcon::SigShowClipboard, &hub, &CQmlHelper::sigShowMainWnd);
     connect(&m_tray, &CSystemTrayIcon::SigShowQuickpaste, &hub, &CQmlHelper::sigShowQuickPaste);
     connect(&m_tray, &CSystemTrayIcon::SigQuit, qApp, &QCoreApplication::quit);
+    for (auto request : {&CQmlHelper::sigShowMainWnd, &CQmlHelper::sigMacMenuConnect, &CQmlHelper::sigMacMenuPreference,
+                         &CQmlHelper::sigMacMenuAbout, &CQmlHelper::sigMacMenuReport})
+        connect(&hub, request, this, [this, request] { LoadMainWindowFor(request); });
+}
+
+// Connections made while a signal is emitted see only its next emission.
+void CMain::LoadMainWindowFor(void (CQmlHelper::*request)())
+{
+    if (m_main_window_loaded)
+        return;
+    LoadMainWindow();
+    emit(Hub().*request)();
+}
+
+void CMain::ChooseSceneGraphBackendOnce()
+{
+    if (!m_probe)
+        return;
+    ChooseSceneGraphBackend(*m_probe);
+    m_probe = nullptr;
 }
 
 void CMain::LoadMainWindow()
 {
-    QQmlContext* context = m_engine.rootContext();
+    if (m_main_window_loaded)
+        return;
+    m_main_window_loaded = true;
+    ChooseSceneGraphBackendOnce();
+    QQmlContext* context = MainEngine().rootContext();
     InitContext4Engine(context);
     context->setContextProperty("m_drag", new CDragHelper(this));
     context->setContextProperty("m_updater", &m_updater);
     context->setContextProperty("m_connector", &m_connector);
     context->setContextProperty("m_tray", &m_tray);
     RegisterQmlTypes();
-    m_engine.load(QUrl("qrc:/qml/main.qml"));
+    m_engine->load(QUrl("qrc:/qml/main.qml"));
     if (QQuickWindow* window = MainWindow()) {
         OSServices()->InitMainWnd(window, context);
         KeepRipplesInPlace(window);
@@ -233,7 +266,9 @@ void CMain::InitContext4Engine(QQmlContext* cxt)
 
 QQuickWindow* CMain::MainWindow() const
 {
-    const QList<QObject*> roots = m_engine.rootObjects();
+    if (!m_engine)
+        return nullptr;
+    const QList<QObject*> roots = m_engine->rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
 }
 
@@ -241,7 +276,6 @@ void CMain::DelayInit()
 {
     OSServices()->setDarkModeWatcher([this](bool dark) { ThemeWather(dark); });
     CheckVersion();
-    m_connector.StartServer(ConfiguredPort());
 
     // A clipboard without data counts as empty.
     const QMimeData* mime = OSServices()->GetClipboard()->mimeData();
@@ -251,7 +285,25 @@ void CMain::DelayInit()
         Manager().syncModel2Clipboard();
         qDebug() << kLogSyncModel2Clipboard;
     }
+    m_delay_init_done = true;
+    FinishStartWhenReady();
+}
 
+void CMain::FinishStartWhenReady()
+{
+    if (m_start_finishing || !m_delay_init_done || Manager().IsRestoring())
+        return;
+    m_start_finishing = true;
+    // On the next pass: the history's rows and the copies made meanwhile are in first.
+    QTimer::singleShot(0, this, &CMain::FinishStart);
+}
+
+// Data sync and the update check tell the user what they find through the main
+// window, so they start once it is there.
+void CMain::FinishStart()
+{
+    LoadMainWindow();
+    m_connector.StartServer(ConfiguredPort());
     if (!CSingleton<CConstants>::Instance().isUWP() && Settings().getIni(SettingsKey::app_autoupdate).toBool())
         QTimer::singleShot(3000, &m_updater, &CUpdaterHelper::updateSilently);
     QTimer::singleShot(kPrepareMainWindowMs, this, &CMain::PrepareMainWindow);
@@ -313,6 +365,7 @@ void CMain::ShowAtStart(bool started_by_user)
 
 void CMain::ShowMainWindow()
 {
+    LoadMainWindow();
     if (QQuickWindow* window = MainWindow())
         QMetaObject::invokeMethod(window, "ensureVisible");
 }
@@ -329,8 +382,10 @@ void CMain::ShowQuickWndPin()
 
 void CMain::ShowQuickPasteWnd(bool to_pin)
 {
-    if (!m_quick_paste)
+    if (!m_quick_paste) {
+        ChooseSceneGraphBackendOnce();
         m_quick_paste = new CQuickPasteView(this);
+    }
     m_quick_paste->ShowQuickPaste(to_pin);
 }
 

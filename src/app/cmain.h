@@ -9,6 +9,10 @@
 #include <QQmlApplicationEngine>
 #include <QString>
 
+#include <memory>
+
+class COpenGLProbe;
+class CQmlHelper;
 class CQuickPasteView;
 class QQmlContext;
 class QQuickWindow;
@@ -16,7 +20,9 @@ class QQuickWindow;
 // Ties the parts of the program together for the run of the event loop: owns
 // the main window's engine, the tray icon, the quick-paste window, the global
 // shortcuts, data sync and the update check, publishes the core to the views
-// and finishes the start once the event loop runs.
+// and finishes the start once the event loop runs. The history and the
+// recording need the lists, not the views: the main window loads once the
+// history is in, or earlier when it is asked for.
 class CMain : public QObject
 {
     Q_OBJECT
@@ -36,8 +42,10 @@ public:
     // they show once those are gone.
     ~CMain() override;
 
-    // The start, in three steps, then DelayInit once the event loop runs.
-    void Init();
+    // The start, in three steps, then DelayInit once the event loop runs. The
+    // probe, when given, names the renderer the first window draws with: it is
+    // asked no earlier than that window is made.
+    void Init(COpenGLProbe* probe = nullptr);
     // The shared context properties and an "img" provider of its own on cxt's engine.
     void InitContext4Engine(QQmlContext* cxt);
     // At first start the usage text goes to the clipboard; the stored version follows the program's.
@@ -45,8 +53,9 @@ public:
     void ThemeWather(bool dark);
 
     // The objects tests reach; the views know them only as context properties.
-    QQmlApplicationEngine& MainEngine() { return m_engine; }
-    // The main window, or null when main.qml made none.
+    // Made on first use.
+    QQmlApplicationEngine& MainEngine();
+    // The main window, or null while it is not loaded or when main.qml made none.
     QQuickWindow* MainWindow() const;
     CSystemTrayIcon& TrayIcon() { return m_tray; }
     // The quick-paste controller, null until the first quick-paste request.
@@ -71,6 +80,8 @@ public slots:
 
 private slots:
     void DelayInit();
+    // The rest of the start once the history is in: the main window, data sync, the update check.
+    void FinishStart();
     // Draws the main window once, hidden, a while after the start (see DrawOnceHidden).
     void PrepareMainWindow();
     void ShowQuickWnd();
@@ -82,15 +93,22 @@ private:
     // Connects the hub, the global shortcuts and the tray to their handlers, and
     // registers the shortcuts from the settings.
     void ConnectShell();
-    // Publishes the core to the main window's context and loads the window, hidden.
+    // Publishes the core to the main window's context and loads the window, hidden; once.
     void LoadMainWindow();
+    // What the main window does for the tray and the main hot key, asked before it
+    // is loaded, loads it first: its handlers connect as it loads.
+    void LoadMainWindowFor(void (CQmlHelper::*request)());
+    // FinishStart goes next once DelayInit has run and the history is in.
+    void FinishStartWhenReady();
+    // Before the first window is made, the scene graph's backend is chosen.
+    void ChooseSceneGraphBackendOnce();
     void OnAboutToQuit();
     void OnRestart();
     void OnUpdateTrayIconStatus();
     void OnSetGlobalShortcutEnable(bool enable);
     void ShowQuickPasteWnd(bool to_pin);
 
-    QQmlApplicationEngine m_engine;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
     CSystemTrayIcon m_tray;
     CQuickPasteView* m_quick_paste = nullptr;
     QxtGlobalShortcut m_shortcut_main;
@@ -99,6 +117,10 @@ private:
     CConnector m_connector;
     CUpdaterHelper m_updater;
     QMetaObject::Connection m_max_count_connection;
+    COpenGLProbe* m_probe = nullptr;
+    bool m_main_window_loaded = false;
+    bool m_delay_init_done = false;
+    bool m_start_finishing = false;
 
 public:
     // Log texts (tests look for them).

@@ -164,9 +164,8 @@ bool Exec(int argc, char** argv, int& ret)
     bool restart = false;
     {
         CMain controller(nullptr);
-        // As late as can be, before Init makes the first window: the probe runs meanwhile.
-        ChooseSceneGraphBackend(probe);
-        controller.Init();
+        // The probe runs on until the first window is made.
+        controller.Init(&probe);
         // Its temporary folder emptied, the program can answer later starts.
         instance.Listen();
         QObject::connect(&instance, &CSingleInstance::sigShowRequested, &controller, &CMain::ShowMainWindow);

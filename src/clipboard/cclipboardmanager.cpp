@@ -367,6 +367,7 @@ void CClipboardManager::OnListRestored()
             syncModel2Clipboard();
     }
     qDebug() << kLogHistoryRestored << restored_rows << m_model_pin.rowCount();
+    emit sigHistoryRestored();
 }
 
 void CClipboardManager::syncModel2Clipboard()

@@ -38,6 +38,8 @@ signals:
     // Notices for the main window; the layer above passes them on through its signal hub.
     void sigGotoFirstIndex4Main();
     void sigShowToast4Main(QString msg);
+    // Both lists are read and what was copied meanwhile is recorded.
+    void sigHistoryRestored();
 
 public slots:
     void onClipboardChanged(QClipboard::Mode mode);

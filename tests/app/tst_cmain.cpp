@@ -26,6 +26,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -97,6 +98,9 @@ private slots:
     void cleanup();
     void mainWindowLoadsHiddenAndRestoresTheLists();
     void mainWindowIsDrawnOnceWhileHidden();
+    void requestsBeforeTheMainWindowLoads_data();
+    void requestsBeforeTheMainWindowLoads();
+    void portTakenAtStartIsShown();
     void viewsReadTheContext();
     void quickPasteWindowFromTrayAndHotKeys();
     void shortcutsReleasedAndReadAgain();
@@ -160,6 +164,65 @@ void TestCMain::mainWindowIsDrawnOnceWhileHidden()
     QVERIFY(!window->isVisible());
     QCOMPARE(Evaluate(window, "lists_container.getLocalMainList().itemAtIndex(1).item.text"), QString("older"));
     QVERIFY(!m_app->Main().QuickPaste());
+}
+
+// The main window loads after the history; what asks for it earlier, on the
+// event loop's first pass, loads it then and is answered.
+void TestCMain::requestsBeforeTheMainWindowLoads_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("tray: show clipboard") << "Show clipboard"
+                                          << "";
+    QTest::newRow("tray: about") << "About"
+                                 << "loader_about";
+    QTest::newRow("tray: preferences") << "Preferences"
+                                       << "loader_settings";
+    QTest::newRow("a later start") << ""
+                                   << "";
+}
+
+void TestCMain::requestsBeforeTheMainWindowLoads()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, dialog);
+    bool loaded_before = true;
+    bool restored_before = true;
+    QVERIFY(Start(
+        [](CSettingsHelper&) {
+            RunningApp::WriteTextHistory({"newest", "older"});
+        },
+        [&](CMain& main) {
+            QTimer::singleShot(0, &main, [&] {
+                loaded_before = main.MainWindow() != nullptr;
+                restored_before = !Manager().IsRestoring();
+                if (entry.isEmpty())
+                    main.ShowMainWindow();
+                else
+                    TrayEntry(main, entry)->trigger();
+            });
+        }));
+    QVERIFY(!loaded_before);
+    QVERIFY(!restored_before);
+    QQuickWindow* window = m_app->Window();
+    QTRY_VERIFY(window->isVisible());
+    if (!dialog.isEmpty())
+        QCOMPARE(Evaluate(window, dialog + ".active"), QString("true"));
+    QCOMPARE(Evaluate(window, "lists_container.getLocalMainList().count"), QString("2"));
+}
+
+// The data-sync server starts once the main window can say that it could not.
+void TestCMain::portTakenAtStartIsShown()
+{
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::Any));
+    QVERIFY(Start([&taken](CSettingsHelper& settings) {
+        settings.setIni(SettingsKey::connect_port, QString::number(taken.serverPort()));
+    }));
+    QQuickWindow* window = m_app->Window();
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(Evaluate(window, "loader_msg.active"), QString("true"));
+    QVERIFY(Evaluate(window, "loader_msg.item.info").startsWith("Failed to accept remote connection."));
 }
 
 void TestCMain::viewsReadTheContext()

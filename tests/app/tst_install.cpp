@@ -192,10 +192,12 @@ void TestInstall::installedProgramRecordsAndRestarts()
     home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     auto first = std::make_unique<VarnekitProcess>(home, QProcessEnvironment(), program);
     QVERIFY2(first->WaitReady(), first->StandardError().constData());
-    // The installed OpenGL probe named the test X server's software rasteriser.
+    // The installed OpenGL probe named the test X server's software rasteriser
+    // (asked once the main window loads, after the history).
     const QRegularExpression chosen(QRegularExpression::escape(kLogSceneGraph)
                                     + R"( "software" for "(llvmpipe|softpipe))");
-    QVERIFY2(QString::fromUtf8(ReadFile(home.Log())).contains(chosen), ReadFile(home.Log()).constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(QString::fromUtf8(ReadFile(home.Log())).contains(chosen),
+                              ReadFile(home.Log()).constData(), 10000);
     const auto copy = StartXclip("copied into the installed program");
     QVERIFY(copy);
 

@@ -96,7 +96,8 @@ bool RunningApp::Start(const std::function<void(CSettingsHelper&)>& settings,
     const CClipboardManager& manager = CSingleton<CClipboardManager>::Instance();
     if (!QTest::qWaitFor([&manager] { return !manager.IsRestoring(); }, 10000))
         return false;
-    return Window() != nullptr;
+    // Then the main window loads, on a pass of its own.
+    return QTest::qWaitFor([this] { return Window() != nullptr; }, 10000);
 }
 
 QQuickWindow* RunningApp::Window() const
