@@ -170,17 +170,21 @@ Recording RecordVarnekit(MainWindowDriver& driver)
     return r;
 }
 
-// From a call to the next frame on screen, in ms.
+// From a call to the next frame on screen, in ms: taken at the swap, so work
+// that follows the frame does not count as the frame's.
 double ToFrame(MainWindowDriver& driver, const std::function<void()>& act)
 {
-    bool swapped = false;
-    const auto connection = QObject::connect(driver.Window(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
     QElapsedTimer clock;
+    double swapped_ms = -1;
+    const auto connection = QObject::connect(driver.Window(), &QQuickWindow::frameSwapped, [&] {
+        if (swapped_ms < 0)
+            swapped_ms = clock.nsecsElapsed() / 1e6;
+    });
     clock.start();
     act();
-    WaitFor([&] { return swapped; }, 30000);
+    WaitFor([&] { return swapped_ms >= 0; }, 30000);
     QObject::disconnect(connection);
-    return clock.nsecsElapsed() / 1e6;
+    return swapped_ms;
 }
 
 void MainWindowFigures(MainWindowDriver& driver, const char* what, const QVector<CBData>& rows)

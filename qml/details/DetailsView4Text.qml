@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import QtQuick.Window 2.12
 import "../ctrls"
 
 // A text or rich-text item: read-only and selectable in the main window, the
@@ -22,10 +23,20 @@ DetailsViewAbstract {
     readonly property bool is_cut: text.length > m_utilities.previewChars()
     readonly property string head: is_cut || is_rich_text ? m_utilities.getPreviewHead(text, is_rich_text) : text
     readonly property string shown_text: is_rich_text ? link_style + head : head
+    // A longer head is laid out once the frame that shows the list's move is on
+    // screen: a key answers at once, and a page that a repeating key replaces
+    // before then lays out nothing. Until then the pane shows this item's page
+    // with no text, never another item's.
+    readonly property int instant_chars: 1000
+    readonly property bool lays_out_later: shown_text.length > instant_chars
+    property bool frame_begun: false
+    property bool frame_shown: false
+    readonly property bool text_waits: lays_out_later && !frame_shown
 
     // Saved as "start_end_cursor"; nothing when all three are 0.
     function updateSelectionData() {
-        if (!keepsViewState())
+        // A page that goes before its text was laid out leaves the saved state as it was.
+        if (!keepsViewState() || text_waits)
             return
         var saved = ""
         if (selected_start !== 0 || selected_end !== 0 || cursor_pos !== 0)
@@ -34,7 +45,8 @@ DetailsViewAbstract {
     }
     function updateSelectionUI() {
         var area = loader_text.item ? loader_text.item.area : null
-        if (!keepsViewState() || !area)
+        // A text laid out later restores the state then.
+        if (!keepsViewState() || !area || text_waits)
             return
         var fields = model.getSelection(index).split("_")
         if (fields.length < 3)
@@ -111,7 +123,7 @@ DetailsViewAbstract {
                     padding: m_const.main_list_left_padding
                     wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                     textFormat: wrapper.is_rich_text ? TextEdit.RichText : TextEdit.PlainText
-                    text: wrapper.shown_text
+                    text: wrapper.text_waits ? "" : wrapper.shown_text
                     selectionColor: activeFocus ? Material.accentColor : Material.hintTextColor
                     // A preview, not a field: no underline.
                     background: Item {
@@ -150,10 +162,33 @@ DetailsViewAbstract {
                         wrapper.selected_end = 0
                         wrapper.is_rich_text = is_plain_to_html
                         text_area.text = ""
-                        text_area.text = Qt.binding(function() { return wrapper.shown_text })
+                        text_area.text = Qt.binding(function() { return wrapper.text_waits ? "" : wrapper.shown_text })
                     }
                 }
             }
+        }
+    }
+
+    // Where the scene is drawn on a thread of its own, the swap of a frame begun
+    // before this page was made may still be on its way: only a swap after a
+    // frame has begun with the page counts.
+    Connections {
+        target: wrapper.text_waits && wrapper.is_selectable ? wrapper.Window.window : null
+        function onAfterAnimating() {
+            wrapper.frame_begun = true
+        }
+        function onFrameSwapped() {
+            if (wrapper.frame_begun)
+                lay_out_timer.start()
+        }
+    }
+    // Keys that came during the frame go first: they may replace this page.
+    Timer {
+        id: lay_out_timer
+        interval: 0
+        onTriggered: {
+            wrapper.frame_shown = true
+            wrapper.updateSelectionUI()
         }
     }
 

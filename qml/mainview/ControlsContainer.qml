@@ -141,7 +141,8 @@ Item {
                 length: root.btn_length
                 tooltip_beside: true
                 text: FV.Email
-                tooltip_str: qsTr("Send emial to ") + root.address
+                // Not made for a long text that is no address.
+                tooltip_str: visible ? qsTr("Send emial to ") + root.address : ""
                 visible: m_utilities.isEmailUrl(root.plain)
                 onClicked: Qt.openUrlExternally("mailto:" + root.address)
             }

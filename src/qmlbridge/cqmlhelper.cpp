@@ -1,5 +1,7 @@
 #include "qmlbridge/cqmlhelper.h"
 
+#include <algorithm>
+
 #include "clipboard/cbdata.h"
 #include "clipboard/cclipboardabstract.h"
 #include "clipboard/cclipboardmanager.h"
@@ -29,6 +31,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 CQmlHelper::CQmlHelper(QObject* parent)
@@ -246,7 +249,10 @@ bool CQmlHelper::isEmailUrl(QString text)
 {
     static const QRegularExpression mail("(^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]+$)");
     text = text.trimmed();
-    return !text.isEmpty() && mail.match(text).hasMatch();
+    // An address has no blanks: a long text is turned down at its first one, before the
+    // expression reads all of it.
+    const bool has_blank = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    return !text.isEmpty() && !has_blank && mail.match(text).hasMatch();
 }
 
 bool CQmlHelper::isRichText(QString text)

@@ -48,6 +48,15 @@ QString LongText()
     return text;
 }
 
+// Lines of prose of a given length, starting with a tag that tells the texts apart.
+QString Prose(const QString& tag, int chars)
+{
+    QString text = tag + "\n";
+    for (int line = 0; text.size() < chars; ++line)
+        text += QString("line %1 of some words that were copied together\n").arg(line);
+    return text.left(chars);
+}
+
 // HTML nested 100,000 deep, as some pages copy; its only words at the bottom.
 QString DeepHtml()
 {
@@ -100,6 +109,7 @@ private slots:
     void pictureMipmapsOnlyWhenMuchSmaller();
     void longItemShowsABoundedHead_data();
     void longItemShowsABoundedHead();
+    void longTextFollowsTheMove();
 
 private:
     // Replaces the history and shows the window on its row 0.
@@ -552,7 +562,8 @@ void TestDetailsView::longItemShowsABoundedHead()
     QVERIFY(row_text.startsWith(row_start));
     QVERIFY(row_text.size() <= 500);
 
-    QTRY_VERIFY(Named("details_text"));
+    // The head is laid out once the move is on screen.
+    QTRY_VERIFY(Named("details_text") && !Page()->property("text_waits").toBool());
     QVERIFY(Named("details_text")->property("length").toInt() <= preview_chars);
     QQuickItem* notice = Named("details_text_cut_notice");
     QVERIFY(notice);
@@ -563,6 +574,51 @@ void TestDetailsView::longItemShowsABoundedHead()
     MoveDown();
     QTRY_COMPARE(Page()->property("md5").toString(), m.History().getMd5(1));
     QTRY_VERIFY(!Named("details_text_cut_notice"));
+}
+
+// A long text is laid out once the list's move is on screen: no frame shows
+// another item's text, and a page that a quick move passes over leaves its
+// item's selection as it was.
+void TestDetailsView::longTextFollowsTheMove()
+{
+    const QStringList texts = {Prose("first", 3000), Prose("second", 3000), Prose("third", 3000)};
+    ShowHistory({TextRow(texts[0]), TextRow(texts[1]), TextRow(texts[2])});
+    const auto area_text = [&] {
+        QQuickItem* area = Named("details_text");
+        return area ? area->property("text").toString() : QString();
+    };
+    QTRY_COMPARE(area_text(), texts[0]);
+
+    // Each frame: the row the page is about, and the text it shows.
+    QVector<QPair<int, QString>> frames;
+    const auto recording = connect(m.Window(), &QQuickWindow::frameSwapped, this, [&] {
+        const QString md5 = Page() ? Page()->property("md5").toString() : QString();
+        int row = -1;
+        for (int i = 0; i < texts.size(); ++i)
+            row = m.History().getMd5(i) == md5 ? i : row;
+        frames << qMakePair(row, area_text());
+    });
+    MoveDown();
+    QTRY_COMPARE(area_text(), texts[1]);
+    disconnect(recording);
+    bool move_before_text = false;
+    for (const auto& [row, text] : qAsConst(frames)) {
+        QVERIFY2(text.isEmpty() || text == texts.value(row), qPrintable(QString::number(row)));
+        move_before_text = move_before_text || (row == 1 && text.isEmpty());
+    }
+    QVERIFY(move_before_text);
+
+    SelectText(7, 13); // "line 0"
+    QTRY_COMPARE(Named("details_text")->property("selectedText").toString(), QString("line 0"));
+    QVERIFY(m.Eval("lists_container.getCurList().forceActiveFocus(), true").toBool());
+    MoveUp();
+    QTRY_COMPARE(area_text(), texts[0]);
+    // Over the second item and on, before any frame could show it.
+    m.Eval("lists_container.getCurList().move2NextRow(), lists_container.getCurList().move2NextRow()");
+    QTRY_COMPARE(area_text(), texts[2]);
+    MoveUp();
+    QTRY_COMPARE(area_text(), texts[1]);
+    QTRY_COMPARE(Named("details_text")->property("selectedText").toString(), QString("line 0"));
 }
 
 void TestDetailsView::colourCodesStandOutOnTheColour_data()

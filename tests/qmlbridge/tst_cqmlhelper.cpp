@@ -199,6 +199,7 @@ void TestQmlHelper::webAndMailAddresses_data()
     QTest::newRow("mail") << " a.b+c@example-1.org " << false << true;
     QTest::newRow("mail without a dot after @") << "a@localhost" << false << false;
     QTest::newRow("two @") << "a@b@c.org" << false << false;
+    QTest::newRow("mail, then words") << "a@example.org and more words" << false << false;
 }
 
 void TestQmlHelper::webAndMailAddresses()
