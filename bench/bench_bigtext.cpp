@@ -62,36 +62,6 @@ double SettledMiB()
     return MemoryOf(QCoreApplication::applicationPid()).rss_kb / 1024.0;
 }
 
-// A 10 ms timer measuring its own lateness: the longest the event loop was blocked.
-class StallMeter : public QObject
-{
-public:
-    StallMeter()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            longest = qMax(longest, m_clock.restart() - 10);
-            ++ticks;
-        });
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.start(10);
-        m_clock.start();
-    }
-    qint64 longest = 0;
-    int ticks = 0;
-    // A stall shows once the timer fires after it: the stall that ends with what was
-    // waited for counts too.
-    void Settle()
-    {
-        const int seen = ticks;
-        while (ticks == seen)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
-
 // Copies made in another program, one after the other; owners are kept until the next has taken over.
 class Copier
 {

@@ -3,6 +3,7 @@
 // filtered, and 3840x2160 pictures of three kinds recorded from the
 // clipboard (time to the row, longest event-loop stall, CPU time, peak memory),
 // each beside one bare PNG encode of the same picture.
+#include "bench/support/benchtools.h"
 #include "clipboard/ccilpboardlistmodel.h"
 #include "clipboard/cclipboardmanager.h"
 #include "foundation/common.h"
@@ -155,36 +156,6 @@ double SettledMemoryMiB()
     return MemoryMiB("VmRSS:");
 }
 
-// A 10 ms timer measuring its own lateness: the longest the event loop was blocked.
-class CStallMeter : public QObject
-{
-public:
-    CStallMeter()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            longest = qMax(longest, clock.restart() - 10);
-            ++ticks;
-        });
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.start(10);
-        clock.start();
-    }
-    qint64 longest = 0;
-    int ticks = 0;
-    // A stall shows once the timer fires after it: the stall that ends with what was
-    // waited for counts too.
-    void Settle()
-    {
-        const int seen = ticks;
-        while (ticks == seen)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-};
-
 // The same picture offered as PNG by another program (xclip), from starting xclip
 // to the row: the clock runs before the program sees the change, so all of the
 // program's own work (fetching the picture's bytes, encoding, storing) is inside
@@ -202,7 +173,7 @@ void BenchPictureFromProgram(CClipboardManager& manager, const char* kind, const
     QProcess::execute("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", path});
     const double xclip_ms = since_start.nsecsElapsed() / 1e6;
     // This process itself was blocked on xclip until now: only the program's own stalls count.
-    CStallMeter stalls;
+    StallMeter stalls;
     while (manager.m_model.rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double row_ms = since_start.nsecsElapsed() / 1e6;
@@ -231,7 +202,7 @@ void BenchPicture(CClipboardManager& manager, const char* kind, const QImage& im
     const double cpu_before = CpuSeconds();
     auto* mime = new QMimeData;
     mime->setImageData(img);
-    CStallMeter stalls;
+    StallMeter stalls;
     timer.restart();
     QApplication::clipboard()->setMimeData(mime);
     while (manager.m_model.rowCount() == 0)
@@ -255,7 +226,7 @@ void BenchAutomaticSave(const QVector<CBData>& rows)
     history.saveCurData();
     const QString file = HistoryFilePath(false);
     QFile::remove(file);
-    CStallMeter stalls;
+    StallMeter stalls;
     QElapsedTimer since_change;
     since_change.start();
     history.prepend(MixedItem(kItems));

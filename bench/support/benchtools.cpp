@@ -331,3 +331,21 @@ void CopyqPeer::Stop()
         m_server.waitForFinished();
     }
 }
+
+StallMeter::StallMeter()
+{
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        longest = qMax(longest, m_clock.restart() - 10);
+        ++ticks;
+    });
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.start(10);
+    m_clock.start();
+}
+
+void StallMeter::Settle()
+{
+    const int seen = ticks;
+    while (ticks == seen)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}

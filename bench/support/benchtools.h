@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -54,6 +56,22 @@ Memory MemoryOf(qint64 pid);
 QHash<qint64, qint64> SwitchesOf(qint64 pid);
 // The wake-ups between two snapshots; threads that ended in between are left out.
 qint64 WakeUps(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after);
+
+// A 10 ms timer measuring its own lateness: the longest the event loop was blocked.
+class StallMeter : public QObject
+{
+public:
+    StallMeter();
+    qint64 longest = 0;
+    int ticks = 0;
+    // A stall shows once the timer fires after it: the stall that ends with what was
+    // waited for counts too.
+    void Settle();
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
 
 // Another clipboard manager, Debian's CopyQ, as the yardstick: its own private
 // home on this X server; absent when scripts/bench could not install it.

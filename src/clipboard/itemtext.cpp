@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kMaxColorChars = 200;
@@ -19,35 +22,32 @@ int Channel(QString part)
     return part.toInt();
 }
 
+// Whether a tag's text (without "<" and ">") names one of the elements; a "/"
+// before the name is part of it.
+template <size_t N> bool NamesOneOf(QStringView tag, const char* const (&names)[N])
+{
+    int end = tag.startsWith('/') ? 1 : 0;
+    while (end < tag.size() && tag.at(end).isLetterOrNumber())
+        ++end;
+    const QStringView name = tag.left(end);
+    return std::any_of(std::begin(names), std::end(names), [name](const char* known) {
+        return name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
+    });
+}
+
 // Elements that have no end tag: they nest nothing.
 bool IsVoidElement(QStringView tag)
 {
     static const char* const names[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
                                         "input", "link", "meta", "param", "source", "track", "wbr"};
-    int end = 0;
-    while (end < tag.size() && tag.at(end).isLetterOrNumber())
-        ++end;
-    const QStringView name = tag.left(end);
-    for (const char* known : names) {
-        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return NamesOneOf(tag, names);
 }
 
-// Tags (without "<" and ">") after which the stripped text goes on in a new line.
+// Tags after which the stripped text goes on in a new line.
 bool BreaksLine(QStringView tag)
 {
     static const char* const names[] = {"br", "/p", "/div", "/li", "/tr", "/h1", "/h2", "/h3", "/h4", "/h5", "/h6"};
-    int end = tag.startsWith('/') ? 1 : 0;
-    while (end < tag.size() && tag.at(end).isLetterOrNumber())
-        ++end;
-    const QStringView name = tag.left(end);
-    for (const char* known : names) {
-        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return NamesOneOf(tag, names);
 }
 
 // Reads the entity at the start of text into out; the characters it took.
