@@ -163,8 +163,8 @@ void TestDataSync::initTestCase()
 void TestDataSync::init()
 {
     m.toasts.clear();
-    // Only failed dials wait for the login limit; other dials must outlast the steps of their test.
-    Connector().SetClocks(QTest::currentTestFunction() == QByteArray("failedDialEnds") ? QuickClocks() : SyncClocks());
+    // Dials must outlast the steps of their test; failedDialEnds shortens the login limit itself.
+    Connector().SetClocks(SyncClocks());
     m.SetLists({"alpha one", "beta two"});
     QVERIFY(m.ShowFresh());
 }
@@ -394,8 +394,9 @@ void TestDataSync::failedDialEnds_data()
     QTest::addColumn<bool>("listening");
     QTest::addColumn<int>("withinMs");
     QTest::addColumn<QString>("why");
-    // At once, well before the login limit (10 s).
+    // At once, well before the login limit (the program's own 10 s in this row).
     QTest::newRow("nobody listens") << false << 5000 << "Connection refused.";
+    // At the login limit, shortened for this row.
     QTest::newRow("nobody answers") << true << 20000 << "No answer from 127.0.0.3.";
 }
 
@@ -405,6 +406,13 @@ void TestDataSync::failedDialEnds()
     QFETCH(bool, listening);
     QFETCH(int, withinMs);
     QFETCH(QString, why);
+    if (listening) {
+        // Only the end of the wait is looked at here, not its length.
+        SyncClocks clocks;
+        clocks.loginTimeoutMs = 500;
+        clocks.loginDelayStepMs = 50;
+        Connector().SetClocks(clocks);
+    }
     SilentListener silent;
     QVERIFY(!listening || silent.Listen());
     QSignalSpy results(&Connector(), &CConnector::sigConnectResult);
