@@ -174,9 +174,12 @@ void TestDataSync::cleanup()
     // The peers of a test are gone with it; the main window may tell of their
     // sockets' end in a message box.
     QTRY_COMPARE_WITH_TIMEOUT(Connector().getHostsCount(), 0, 15000);
+    // A dialog a test leaves open goes without its closing animation: nothing looks at it.
     for (const QString loader : {"loader_config", "loader_dl", "loader_msg"}) {
-        if (m.Eval(loader + ".active").toBool())
+        if (m.Eval(loader + ".active").toBool()) {
+            m.Eval(loader + ".item.exit = null");
             m.Eval(loader + ".item.close()");
+        }
         QVERIFY(m.Closed(loader));
     }
     Settings().setIni(SettingsKey::connect_local_pwd, kLocalPassword);
