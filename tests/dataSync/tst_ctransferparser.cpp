@@ -97,6 +97,7 @@ class TestCTransferParser : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void wordsAreThoseOtherVersionsSpeak_data();
     void wordsAreThoseOtherVersionsSpeak();
     void firstFrameMustBeTheLogin_data();
@@ -133,14 +134,27 @@ private:
     // Offers the hostile's history to the target; the port it answers with, 0 when none.
     quint16 OfferHistory(RawWebSocket& hostile, const QByteArray& history);
 
+    // The function whose rows share the peers now running; empty when none do.
+    QByteArray m_sharedBy;
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<SyncPeer> m_target;
     QScopedPointer<SyncPeer> m_honest;
     QString m_shared;
 };
 
+// Rows of these functions only ask the target and leave nothing the next row could
+// see once their hostile has gone: they share one pair of peers.
+static bool RowsSharePeers(const QByteArray& function)
+{
+    return function == "onlySharedThingsAreServed";
+}
+
 void TestCTransferParser::init()
 {
+    if (!m_sharedBy.isEmpty() && m_sharedBy == QTest::currentTestFunction()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_target->Hosts().size(), 1, 10000);
+        return;
+    }
     // These run the target on shortened clocks; the others on the program's own, so that
     // sockets a test keeps waiting stay for as long as it needs them.
     const auto make = [](int pingMs, int silentMs, int loginMs, int delayStepMs) {
@@ -149,6 +163,7 @@ void TestCTransferParser::init()
     static const QHash<QByteArray, SyncClocks> quickClocks{
         {"silentClientIsDropped", make(30000, 90000, 500, 50)},
         {"waitingSocketsOfTwoHostsLeaveRoomForAThird", make(30000, 90000, 10000, 250)},
+        {"wrongPasswordSlowsOnlyThatAddress", make(30000, 90000, 10000, 300)},
         {"unreadRepliesStayBounded", make(250, 60000, 10000, 1000)},
         {"silentPeerIsDropped", make(250, 1500, 10000, 1000)},
     };
@@ -175,6 +190,22 @@ void TestCTransferParser::init()
 }
 
 void TestCTransferParser::cleanup()
+{
+    m_sharedBy.clear();
+    if (!QTest::currentTestFailed() && RowsSharePeers(QTest::currentTestFunction())) {
+        m_sharedBy = QTest::currentTestFunction();
+        return;
+    }
+    // Both end side by side.
+    for (SyncPeer* peer : {m_honest.data(), m_target.data()}) {
+        if (peer)
+            peer->Send({"quit"});
+    }
+    m_honest.reset();
+    m_target.reset();
+}
+
+void TestCTransferParser::cleanupTestCase()
 {
     m_honest.reset();
     m_target.reset();

@@ -5,7 +5,6 @@
 
 #include "mainwindowdriver.h"
 
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -56,22 +55,33 @@ public:
     }
 
     // Waits until an item of a dialog stays where it is (dialogs open and pages
-    // switch with short animations): its place in the window unchanged for 200 ms.
+    // switch with short animations): its place in the window unchanged over two frames
+    // in a row. Each frame advances every running animation first, so an item that
+    // one moves shows it at the next frame, however slowly the frames come.
     bool WaitItemSettled(QQuickItem* item)
     {
-        QRectF last;
-        QElapsedTimer unchanged;
-        unchanged.start();
-        return QTest::qWaitFor(
+        const auto place = [item] { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        int frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            Window(), &QQuickWindow::afterAnimating, Window(), [&frames] { ++frames; }, Qt::DirectConnection);
+        QRectF last = place();
+        int still = 0;
+        const bool settled = QTest::qWaitFor(
             [&] {
-                const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-                if (now != last) {
-                    last = now;
-                    unchanged.restart();
+                if (frames == 0) {
+                    Window()->update();
+                    return false;
                 }
-                return unchanged.elapsed() >= 200;
+                frames = 0;
+                const QRectF now = place();
+                still = now == last ? still + 1 : 0;
+                last = now;
+                Window()->update();
+                return still >= 2;
             },
             10000);
+        QObject::disconnect(counting);
+        return settled;
     }
     bool WaitItemSettled(const QString& name)
     {

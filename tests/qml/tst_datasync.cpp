@@ -163,8 +163,8 @@ void TestDataSync::initTestCase()
 void TestDataSync::init()
 {
     m.toasts.clear();
-    // Only failed dials wait for the login limit; other dials must outlast the steps of their test.
-    Connector().SetClocks(QTest::currentTestFunction() == QByteArray("failedDialEnds") ? QuickClocks() : SyncClocks());
+    // Dials must outlast the steps of their test; failedDialEnds shortens the login limit itself.
+    Connector().SetClocks(SyncClocks());
     m.SetLists({"alpha one", "beta two"});
     QVERIFY(m.ShowFresh());
 }
@@ -174,9 +174,12 @@ void TestDataSync::cleanup()
     // The peers of a test are gone with it; the main window may tell of their
     // sockets' end in a message box.
     QTRY_COMPARE_WITH_TIMEOUT(Connector().getHostsCount(), 0, 15000);
+    // A dialog a test leaves open goes without its closing animation: nothing looks at it.
     for (const QString loader : {"loader_config", "loader_dl", "loader_msg"}) {
-        if (m.Eval(loader + ".active").toBool())
+        if (m.Eval(loader + ".active").toBool()) {
+            m.Eval(loader + ".item.exit = null");
             m.Eval(loader + ".item.close()");
+        }
         QVERIFY(m.Closed(loader));
     }
     Settings().setIni(SettingsKey::connect_local_pwd, kLocalPassword);
@@ -394,8 +397,9 @@ void TestDataSync::failedDialEnds_data()
     QTest::addColumn<bool>("listening");
     QTest::addColumn<int>("withinMs");
     QTest::addColumn<QString>("why");
-    // At once, well before the login limit (10 s).
+    // At once, well before the login limit (the program's own 10 s in this row).
     QTest::newRow("nobody listens") << false << 5000 << "Connection refused.";
+    // At the login limit, shortened for this row.
     QTest::newRow("nobody answers") << true << 20000 << "No answer from 127.0.0.3.";
 }
 
@@ -405,6 +409,13 @@ void TestDataSync::failedDialEnds()
     QFETCH(bool, listening);
     QFETCH(int, withinMs);
     QFETCH(QString, why);
+    if (listening) {
+        // Only the end of the wait is looked at here, not its length.
+        SyncClocks clocks;
+        clocks.loginTimeoutMs = 500;
+        clocks.loginDelayStepMs = 50;
+        Connector().SetClocks(clocks);
+    }
     SilentListener silent;
     QVERIFY(!listening || silent.Listen());
     QSignalSpy results(&Connector(), &CConnector::sigConnectResult);

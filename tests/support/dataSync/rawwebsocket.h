@@ -6,9 +6,14 @@
 
 #include "dataSync/textprotocol.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 class RawWebSocket
 {
@@ -27,7 +32,7 @@ public:
                                "Sec-WebSocket-Version: 13\r\n\r\n")
                            .arg(port)
                            .toLatin1());
-        return QTest::qWaitFor([this] { return m_upgraded || closed; }, 5000) && m_upgraded;
+        return WaitUntil([this] { return m_upgraded || closed; }, 5000) && m_upgraded;
     }
 
     void SendText(const QString& text) { SendFrame(0x1, text.toUtf8()); }
@@ -50,7 +55,7 @@ public:
     // Waits for a text frame equal to text and takes it with every frame before it.
     bool WaitText(const QString& text, int ms = 10000)
     {
-        return QTest::qWaitFor(
+        return WaitUntil(
             [&] {
                 const int i = texts.indexOf(text);
                 if (i < 0)
@@ -75,6 +80,26 @@ public:
     int pings = 0;
 
 private:
+    // Waits until done, looking again each time something arrives or the connection
+    // ends rather than at polling steps.
+    bool WaitUntil(const std::function<bool()>& done, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
+            loop.exec();
+        }
+        return true;
+    }
+
     void SendFrame(quint8 opcode, const QByteArray& payload)
     {
         QByteArray frame;

@@ -7,14 +7,18 @@
 #include "dataSync/syncclocks.h"
 #include "support/privatehome.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 // Clocks short enough that a test need not sit out the login limit and the waits after
 // wrong passwords; every held login is still answered before a dialler gives up. The
@@ -106,7 +110,7 @@ public:
     QStringList WaitFor(const QStringList& prefix, int ms = 15000)
     {
         QStringList found;
-        const bool ended = QTest::qWaitFor(
+        const bool ended = WaitUntil(
             [&] {
                 Read();
                 for (int i = 0; i < m_lines.size(); ++i) {
@@ -127,7 +131,7 @@ public:
         const QStringList answerKinds = kinds + QStringList{end};
         Take(answerKinds);
         Send(cmd);
-        const bool answered = QTest::qWaitFor(
+        const bool answered = WaitUntil(
             [&] {
                 Read();
                 for (const QStringList& line : qAsConst(m_lines)) {
@@ -208,6 +212,26 @@ public:
     QString cache;
 
 private:
+    // Waits until done, looking again each time the program writes or ends rather than
+    // at polling steps: a test's many questions to it each take a round trip, not a step.
+    bool WaitUntil(const std::function<bool()>& done, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(&m_proc, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
+            loop.exec();
+        }
+        return true;
+    }
+
     void StartProgram()
     {
         m_proc.start(QString(TEST_PROGRAM_DIR) + "/syncpeer", QStringList{QString::number(port), m_pwd} + m_clocks);
