@@ -215,6 +215,15 @@ Window {
             // focus, which would take it from the search field being typed in.
             opacity: root.getCurList().all_hidden ? 0 : 1
 
+            // The page view's highlight (an empty item) takes the width of the
+            // page; grown at the view's resize speed, from nothing to the
+            // window's width, it took 1.2 s of frames after the first show.
+            Binding {
+                target: swipelayout.contentItem
+                property: "highlightResizeDuration"
+                value: 0
+            }
+
             // The keys go on to the list now shown.
             onCurrentIndexChanged: {
                 if (root.isListFocused())
