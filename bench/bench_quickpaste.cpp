@@ -350,16 +350,28 @@ ShowCost VarnekitFirstShowCost(const Subject& s, PasteTargetProcess& target)
     return cost;
 }
 
-// Its menu at the pointer, opened by the same hot key.
-bool SetUpCopyq(CopyqPeer& peer, int items)
+// Its menu at the pointer, opened by the same hot key. The step that failed, or "".
+QString SetUpCopyq(CopyqPeer& peer, int items)
 {
+    if (!peer.Start() || !QTest::qWaitFor([&] { return peer.Client({"size"}, nullptr, 2000); }, 30000))
+        return "start";
     // A new server may take in what the clipboard holds as its first item: it goes first.
-    return peer.Start() && QTest::qWaitFor([&] { return peer.Client({"size"}, nullptr, 2000); }, 30000)
-        && peer.Client({"eval", "while (size() > 0) remove(0)"}) && peer.WaitReady(0) && peer.Fill(items, 0)
-        && peer.WaitReady(items, 120000)
-        && peer.Client({"eval",
-                        "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
-                        " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"});
+    if (!peer.Client({"eval", "while (size() > 0) remove(0)"}) || !peer.WaitReady(0))
+        return "empty";
+    // It may take in the clipboard again meanwhile: an item more.
+    const auto holds_all = [&] {
+        QByteArray size;
+        return peer.Client({"size"}, &size, 2000) && size.trimmed().toInt() >= items;
+    };
+    if (!peer.Fill(items, 0))
+        return "fill";
+    if (!QTest::qWaitFor(holds_all, 120000))
+        return "fill: not all items arrived";
+    if (!peer.Client({"eval",
+                      "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
+                      " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"}))
+        return "hot key";
+    return QString();
 }
 
 ShowCost CopyqFirstShowCost(const Subject& s, PasteTargetProcess& target)
@@ -368,8 +380,9 @@ ShowCost CopyqFirstShowCost(const Subject& s, PasteTargetProcess& target)
     const QString copyq_home = CopyqPeer::NewHome();
     {
         CopyqPeer filler(copyq_home);
-        if (!SetUpCopyq(filler, kLongItems)) {
-            cost.failures << "CopyQ could not take a long history";
+        const QString failed = SetUpCopyq(filler, kLongItems);
+        if (!failed.isEmpty()) {
+            cost.failures << "CopyQ could not be set up with a long history: " + failed;
             return cost;
         }
     }
@@ -378,8 +391,8 @@ ShowCost CopyqFirstShowCost(const Subject& s, PasteTargetProcess& target)
     for (int start = 0; start < kCostStarts; ++start) {
         CopyqPeer again(copyq_home);
         // Its global shortcut is taken a moment after its client answers.
-        if (!again.Start() || !again.WaitReady(kLongItems) || (QTest::qWait(kIdleAfterStartMs), false)
-            || !MeasureFirstShowCost(s, target, again.Pid(), &cpu, &pss))
+        if (!again.Start() || !QTest::qWaitFor([&] { return again.Client({"size"}, nullptr, 2000); }, 30000)
+            || (QTest::qWait(kIdleAfterStartMs), false) || !MeasureFirstShowCost(s, target, again.Pid(), &cpu, &pss))
             cost.failures << "first show with a long history";
     }
     cost.cpu_ms = Summarise(cpu);
@@ -502,7 +515,7 @@ int main(int argc, char** argv)
     }
     const QString copyq_home = CopyqPeer::NewHome();
     auto peer = std::make_unique<CopyqPeer>(copyq_home);
-    if (!SetUpCopyq(*peer, kItems)) {
+    if (!SetUpCopyq(*peer, kItems).isEmpty()) {
         std::printf("  CopyQ: could not be set up\n");
         return 1;
     }

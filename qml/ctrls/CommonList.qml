@@ -24,6 +24,8 @@ FocusScope {
     property bool following_current: false
     property alias delegate: view.delegate
     property alias remove: view.remove
+    // Pixels of rows made beyond the list's ends, ahead of a scroll.
+    property alias cache_buffer: view.cacheBuffer
     // The rows shown, as a model of their own (VisibleRows).
     readonly property alias view_model: shown_rows
     readonly property alias count: view.count

@@ -259,7 +259,8 @@ Window {
             height: 72
             sourceSize: Qt.size(width, height)
             visible: swipelayout.opacity === 0
-            source: m_const.isDark ? "qrc:/logo/def_dark.png" : "qrc:/logo/def.png"
+            // Read once it shows: most shows never need it.
+            source: !visible ? "" : m_const.isDark ? "qrc:/logo/def_dark.png" : "qrc:/logo/def.png"
         }
         Item {
             id: bottom_spacer

@@ -43,6 +43,9 @@ CommonList {
     is_qp_view: true
     ani_duration: 250
     item_height: getHeight()
+    // The window opens at the top: rows made below the list's end would only
+    // delay its first frame.
+    cache_buffer: 0
 
     delegate: FilteredRow {
         id: row_loader
