@@ -263,6 +263,12 @@ int main(int argc, char** argv)
     TestDesktop desktop;
     if (!StartDesktop(desktop))
         return 1;
+    // The pointer rests away from every window: a row that comes under it
+    // after Home or End would fade in its hover mark, which is not the list's jump.
+    if (!Xdotool({"mousemove", "1279", "1023"})) {
+        std::printf("xdotool did not move the pointer\n");
+        return 1;
+    }
     std::printf("%d items, median of %d rounds (worst); the longest stall is the longest wait for\n"
                 "the clipboard the program owns, from this process, while the keys are typed\n",
                 kItems, kRounds);
