@@ -5,7 +5,8 @@
 //   clipboard, and this process asks it for the clipboard's text over and over,
 //   as a paste into any other program does; the longest wait for an answer is
 //   the longest stall (a paste anywhere waits that long);
-// - Home and End, from the key to the list at rest on screen (unchanged for 300 ms).
+// - Home and End, from the key to the list at rest on screen (unchanged for 300 ms),
+//   watched over an area of the same size at the top left of each list.
 // Beside CopyQ with the same 10,000 items in its main window (`copyq show`),
 // which has the same keys; it owns the clipboard the same way. Keys are sent with
 // xdotool, so both are timed alike. Run on an X server (scripts/bench); it
@@ -149,19 +150,22 @@ bool WaitAtRest(const QString& window, const QRect& area)
         15000);
 }
 
+// The part of each list watched for Home and End: as large in every window,
+// so that the same number of pixels is compared. It fits each list's rows
+// under the window's title row or search bar (CopyQ's window is 421 high).
+constexpr QSize kWatched(350, 390);
+
 // What differs between the windows measured.
 struct Subject
 {
     QString name;
     // Shows the window; its id once it is shown, or "".
     std::function<QString()> show;
-    // The list's area in the window (a width of -1: the whole window).
+    // The watched area of the list in the window.
     QRect list;
     // Keys from the list into its search, and from the search back to the list.
     QStringList to_search;
     QStringList to_list;
-    // What else moves on screen after Home or End.
-    QString note;
 };
 
 struct Results
@@ -226,8 +230,6 @@ void Print(const Subject& s, const Results& r)
                 r.end.worst);
     std::printf("    Home, from the key to the list at rest:            %7.1f ms (worst %7.1f)\n", r.home.median,
                 r.home.worst);
-    if (!s.note.isEmpty())
-        std::printf("      (%s)\n", qPrintable(s.note));
     std::printf("    longest stall while \"%s\" is typed:          %7.1f ms (worst %7.1f)\n", qPrintable(kSearch),
                 r.typed.median, r.typed.worst);
     std::printf("    longest stall while the search is cleared:         %7.1f ms (worst %7.1f)\n", r.cleared.median,
@@ -261,6 +263,12 @@ int main(int argc, char** argv)
     TestDesktop desktop;
     if (!StartDesktop(desktop))
         return 1;
+    // The pointer rests away from every window: a row that comes under it
+    // after Home or End would fade in its hover mark, which is not the list's jump.
+    if (!Xdotool({"mousemove", "1279", "1023"})) {
+        std::printf("xdotool did not move the pointer\n");
+        return 1;
+    }
     std::printf("%d items, median of %d rounds (worst); the longest stall is the longest wait for\n"
                 "the clipboard the program owns, from this process, while the keys are typed\n",
                 kItems, kRounds);
@@ -279,17 +287,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 pid = program.Pid();
-    // Under the 52-pixel title bar, the list's width; the quick-paste window's
-    // rows under its 54-pixel search bar.
+    // Under the 52-pixel title bar; the quick-paste window's rows under its
+    // 54-pixel search bar (its key labels, at the rows' right end, lie outside).
     const Subject main_window{"Varnekit, main window",
                               [pid] {
                                   Xdotool({"key", "ctrl+shift+c"});
                                   return WaitWindow([pid] { return TestDesktop::VisibleWindowOfType(pid, "NORMAL"); });
                               },
-                              QRect(0, 52, 350, 400),
+                              QRect(QPoint(0, 52), kWatched),
                               {"ctrl+f"},
-                              {"Tab"},
-                              {}};
+                              {"Tab"}};
     const Subject quick_paste{"Varnekit, quick paste",
                               [pid] {
                                   Xdotool({"key", "Escape"});
@@ -297,10 +304,9 @@ int main(int argc, char** argv)
                                   return WaitWindow(
                                       [pid] { return TestDesktop::VisibleWindowOfSize(pid, QSize(500, 600)); });
                               },
-                              QRect(1, 56, 498, 520),
+                              QRect(QPoint(1, 56), kWatched),
                               {"Tab"},
-                              {"Tab"},
-                              "the current row's key label changes colour over 200 ms"};
+                              {"Tab"}};
     const Results own_main = Measure(main_window);
     const Results own_quick = Measure(quick_paste);
     Print(main_window, own_main);
@@ -317,7 +323,7 @@ int main(int argc, char** argv)
         std::printf("  CopyQ: could not be set up\n");
         return 0;
     }
-    // Its main window lists the items; typing there searches them.
+    // Its main window lists the items under its 22-pixel menu bar; typing there searches them.
     const qint64 copyq_pid = peer.Pid();
     const Subject copyq{
         QString("%1, main window").arg(QString::fromUtf8(ToolOutput("copyq", {"--version"})).section('\n', 0, 0)),
@@ -325,8 +331,7 @@ int main(int argc, char** argv)
             peer.Client({"show"});
             return WaitWindow([copyq_pid] { return TestDesktop::VisibleWindowOfType(copyq_pid, "NORMAL"); });
         },
-        QRect(0, 0, -1, -1),
-        {},
+        QRect(QPoint(0, 22), kWatched),
         {},
         {}};
     Print(copyq, Measure(copyq));

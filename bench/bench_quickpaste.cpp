@@ -5,6 +5,9 @@
 // to the rows redrawn, with a history of 300 items. Beside CopyQ doing the
 // same with its menu at the pointer (a global shortcut that opens it, its
 // digits, its type-to-search), in the same run, with the ratios of the first shows.
+// Then what the first show costs with a history of 10,000 items: the CPU from
+// the hot key to 1.2 s after the window is drawn (what it keeps drawing after it
+// shows counts), and the memory (PSS) it adds, beside CopyQ's menu likewise.
 // Both run as programs of their own; this one sends the keys with xdotool and
 // watches the screen and the target, so both are timed alike, from starting
 // xdotool. Run on an X server with openbox and trayer (the tests' desktop).
@@ -35,6 +38,12 @@ constexpr int kTimeoutMs = 5000;
 constexpr int kStarts = 10;
 // A first show comes a while after the start, as a user's does (as in bench_mainwindow).
 constexpr int kIdleAfterStartMs = 1000;
+
+// The first show's cost is taken with a long history, in fresh starts.
+constexpr int kLongItems = 10000;
+constexpr int kCostStarts = 3;
+// How long after the window is drawn its CPU still counts: anything still moving in it.
+constexpr int kAfterShowMs = 1200;
 
 // Where the pointer rests: Varnekit centres its window on the screen, CopyQ
 // opens its menu with the corner at the pointer; both cover the area below-right.
@@ -294,6 +303,114 @@ Results Measure(const Subject& s, PasteTargetProcess& target)
     return r;
 }
 
+// What a first show costs the program: CPU (ms) and the memory it adds (PSS, MiB).
+struct ShowCost
+{
+    Figures cpu_ms;
+    Figures pss_mib;
+    QStringList failures;
+};
+
+// The program idled since its start; the target is in front and the screen empty at the window's place.
+bool MeasureFirstShowCost(const Subject& s, PasteTargetProcess& target, qint64 pid, std::vector<double>* cpu,
+                          std::vector<double>* pss)
+{
+    WindowKeys keys(s, target);
+    const double cpu_before = CpuMs(pid);
+    const Memory before = MemoryOf(pid);
+    if (keys.Open() < 0)
+        return false;
+    QTest::qWait(kAfterShowMs);
+    cpu->push_back(CpuMs(pid) - cpu_before);
+    pss->push_back((MemoryOf(pid).pss_kb - before.pss_kb) / 1024.0);
+    return keys.Close();
+}
+
+ShowCost VarnekitFirstShowCost(const Subject& s, PasteTargetProcess& target)
+{
+    ShowCost cost;
+    ProgramHome home;
+    // The settings dialog offers no more than 300; a history file or a peer can bring more.
+    home.SetSetting("stack/stack_max_item_count", 2 * kLongItems);
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("app_autoupdate", false);
+    FillHistory(home, kLongItems, 0);
+    std::vector<double> cpu;
+    std::vector<double> pss;
+    for (int start = 0; start < kCostStarts; ++start) {
+        VarnekitProcess program(home);
+        if (!program.WaitReady() || (QTest::qWait(kIdleAfterStartMs), false)
+            || !MeasureFirstShowCost(s, target, program.Pid(), &cpu, &pss))
+            cost.failures << "first show with a long history";
+        program.Terminate();
+    }
+    cost.cpu_ms = Summarise(cpu);
+    cost.pss_mib = Summarise(pss);
+    return cost;
+}
+
+// Its menu at the pointer, opened by the same hot key. The step that failed, or "".
+QString SetUpCopyq(CopyqPeer& peer, int items)
+{
+    if (!peer.Start() || !QTest::qWaitFor([&] { return peer.Client({"size"}, nullptr, 2000); }, 30000))
+        return "start";
+    // A new server may take in what the clipboard holds as its first item: it goes first.
+    if (!peer.Client({"eval", "while (size() > 0) remove(0)"}) || !peer.WaitReady(0))
+        return "empty";
+    // It may take in the clipboard again meanwhile: an item more.
+    const auto holds_all = [&] {
+        QByteArray size;
+        return peer.Client({"size"}, &size, 2000) && size.trimmed().toInt() >= items;
+    };
+    if (!peer.Fill(items, 0))
+        return "fill";
+    if (!QTest::qWaitFor(holds_all, 120000))
+        return "fill: not all items arrived";
+    if (!peer.Client({"eval",
+                      "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
+                      " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"}))
+        return "hot key";
+    return QString();
+}
+
+ShowCost CopyqFirstShowCost(const Subject& s, PasteTargetProcess& target)
+{
+    ShowCost cost;
+    const QString copyq_home = CopyqPeer::NewHome();
+    {
+        CopyqPeer filler(copyq_home);
+        const QString failed = SetUpCopyq(filler, kLongItems);
+        if (!failed.isEmpty()) {
+            cost.failures << "CopyQ could not be set up with a long history: " + failed;
+            return cost;
+        }
+    }
+    std::vector<double> cpu;
+    std::vector<double> pss;
+    for (int start = 0; start < kCostStarts; ++start) {
+        CopyqPeer again(copyq_home);
+        // Its global shortcut is taken a moment after its client answers.
+        if (!again.Start() || !QTest::qWaitFor([&] { return again.Client({"size"}, nullptr, 2000); }, 30000)
+            || (QTest::qWait(kIdleAfterStartMs), false) || !MeasureFirstShowCost(s, target, again.Pid(), &cpu, &pss))
+            cost.failures << "first show with a long history";
+    }
+    cost.cpu_ms = Summarise(cpu);
+    cost.pss_mib = Summarise(pss);
+    return cost;
+}
+
+void Print(const char* name, const ShowCost& c)
+{
+    std::printf("  %s, first show with %d items (median of %d starts, worst):\n", name, kLongItems, c.cpu_ms.count);
+    std::printf("    CPU from the hot key to %d ms after the window is drawn: %7.1f ms (worst %7.1f)\n", kAfterShowMs,
+                c.cpu_ms.median, c.cpu_ms.worst);
+    std::printf("    memory the first show adds (PSS):                   %7.1f MiB (worst %5.1f)\n", c.pss_mib.median,
+                c.pss_mib.worst);
+    for (const QString& failure : c.failures)
+        std::printf("    failed or timed out: %s\n", qPrintable(failure));
+}
+
 void Print(const char* name, const Results& r)
 {
     std::printf("  %s:\n", name);
@@ -390,6 +507,8 @@ int main(int argc, char** argv)
     }
     own.warm_first_show = Summarise(later);
     Print("Varnekit", own);
+    const ShowCost own_cost = VarnekitFirstShowCost(varnekit, target);
+    Print("Varnekit", own_cost);
 
     if (!CopyqPeer::Available()) {
         std::printf("  CopyQ: not installed, no yardstick\n");
@@ -397,10 +516,7 @@ int main(int argc, char** argv)
     }
     const QString copyq_home = CopyqPeer::NewHome();
     auto peer = std::make_unique<CopyqPeer>(copyq_home);
-    if (!peer->Start() || !peer->WaitReady(0) || !peer->Fill(kItems, 0) || !peer->WaitReady(kItems)
-        || !peer->Client({"eval",
-                          "setCommands([{name: 'quick paste', isGlobalShortcut: true,"
-                          " globalShortcuts: ['ctrl+shift+v'], cmd: 'copyq: menu()'}])"})) {
+    if (!SetUpCopyq(*peer, kItems).isEmpty()) {
         std::printf("  CopyQ: could not be set up\n");
         return 1;
     }
@@ -433,6 +549,8 @@ int main(int argc, char** argv)
     }
     other.warm_first_show = Summarise(later);
     Print("CopyQ (its menu at the pointer)", other);
+    const ShowCost other_cost = CopyqFirstShowCost(copyq, target);
+    Print("CopyQ", other_cost);
 
     std::printf("  Varnekit against CopyQ (first shows, ms):\n");
     const auto ratio = [](const char* what, double own_ms, double other_ms) {
@@ -442,6 +560,9 @@ int main(int argc, char** argv)
     ratio("cold caches", own.first_show, other.first_show);
     ratio("warm caches", own.warm_first_show.median, other.warm_first_show.median);
     ratio("shown again", own.warm_show.median, other.warm_show.median);
+    std::printf("  Varnekit against CopyQ (first show with %d items):\n", kLongItems);
+    ratio("CPU (ms)", own_cost.cpu_ms.median, other_cost.cpu_ms.median);
+    ratio("PSS added (MiB)", own_cost.pss_mib.median, other_cost.pss_mib.median);
     std::printf("  (figures of a loaded machine vary from run to run; both programs are measured in the same run)\n");
-    return own.failures.isEmpty() ? 0 : 1;
+    return own.failures.isEmpty() && own_cost.failures.isEmpty() ? 0 : 1;
 }

@@ -282,12 +282,19 @@ bool CopyqPeer::WaitReady(int items, int timeout_ms)
 
 bool CopyqPeer::Fill(int items, int pictures)
 {
+    constexpr int kFillBatch = 500;
     // It keeps 200 items unless told otherwise.
     if (!Client({"config", "maxitems", QString::number(items + 100)}))
         return false;
     const int every = pictures > 0 ? items / pictures : items + 1;
     QStringList texts;
     for (int i = items - 1; i >= 0; --i) {
+        // In batches: a client given 10,000 items at once at times never ends.
+        if (texts.size() >= kFillBatch) {
+            if (!Client(QStringList{"add"} + texts))
+                return false;
+            texts.clear();
+        }
         if (pictures > 0 && i % every == 0 && i / every < pictures) {
             if (!texts.isEmpty() && !Client(QStringList{"add"} + texts))
                 return false;

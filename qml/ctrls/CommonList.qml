@@ -38,6 +38,8 @@ FocusScope {
             NumberAnimation { property: "shown"; to: 0; duration: root.ani_duration }
         }
     }
+    // Pixels of rows made beyond the list's ends, ahead of a scroll.
+    property alias cache_buffer: view.cacheBuffer
     // The rows shown, as a model of their own (VisibleRows).
     readonly property alias view_model: shown_rows
     readonly property alias count: view.count

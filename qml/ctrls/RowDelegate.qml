@@ -17,6 +17,7 @@ ItemDelegate {
     property bool lit: is_current
     // Drawn over the highlight and under the ripple.
     property alias marks: marks_holder.data
+    readonly property bool wants_ripple: down || visualFocus || hovered
 
     padding: m_const.main_list_left_padding
     spacing: m_const.main_list_left_padding
@@ -29,13 +30,30 @@ ItemDelegate {
             id: marks_holder
             anchors.fill: parent
         }
-        Ripple {
+        // On the software scene graph a ripple draws through a picture as
+        // wide and high as the row's diagonal (about 1 MiB for a quick-paste
+        // row), made with the ripple even while it shows nothing: only a row
+        // that shows one holds one, until it has faded out.
+        Loader {
+            objectName: "row_ripple"
             anchors.fill: parent
-            clip: true
-            pressed: control.pressed
-            anchor: control
-            active: control.down || control.visualFocus || control.hovered
-            color: control.Material.rippleColor
+            active: control.wants_ripple || ripple_fading.running
+            sourceComponent: Ripple {
+                clip: true
+                pressed: control.pressed
+                anchor: control
+                active: control.wants_ripple
+                color: control.Material.rippleColor
+            }
         }
+        Timer {
+            id: ripple_fading
+            interval: 500
+        }
+    }
+
+    onWants_rippleChanged: {
+        if (!wants_ripple)
+            ripple_fading.restart()
     }
 }

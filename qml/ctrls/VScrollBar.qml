@@ -1,12 +1,21 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import QtQuick.Templates 2.5 as T
 
-// A thin vertical scroll bar that shows while the list moves.
-ScrollBar {
+// A thin vertical scroll bar that shows while the list moves. Built on the
+// template rather than the style's bar: the style keeps a bar that stops
+// moving on screen for 2.45 s with a pause animation, and a running animation
+// draws the whole window at every frame, however still it is.
+T.ScrollBar {
     id: root
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     orientation: Qt.Vertical
+    visible: policy !== ScrollBar.AlwaysOff
     minimumSize: 0.2
     padding: 2
 

@@ -215,6 +215,15 @@ Window {
             // focus, which would take it from the search field being typed in.
             opacity: root.getCurList().all_hidden ? 0 : 1
 
+            // The page view's highlight (an empty item) takes the width of the
+            // page; grown at the view's resize speed, from nothing to the
+            // window's width, it took 1.2 s of frames after the first show.
+            Binding {
+                target: swipelayout.contentItem
+                property: "highlightResizeDuration"
+                value: 0
+            }
+
             // The keys go on to the list now shown.
             onCurrentIndexChanged: {
                 if (root.isListFocused())
@@ -250,7 +259,8 @@ Window {
             height: 72
             sourceSize: Qt.size(width, height)
             visible: swipelayout.opacity === 0
-            source: m_const.isDark ? "qrc:/logo/def_dark.png" : "qrc:/logo/def.png"
+            // Read once it shows: most shows never need it.
+            source: !visible ? "" : m_const.isDark ? "qrc:/logo/def_dark.png" : "qrc:/logo/def.png"
         }
         Item {
             id: bottom_spacer

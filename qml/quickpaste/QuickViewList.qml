@@ -44,6 +44,9 @@ CommonList {
     ani_duration: 250
     search_fade_duration: 100
     item_height: getHeight()
+    // The window opens at the top: rows made below the list's end would only
+    // delay its first frame.
+    cache_buffer: 0
 
     delegate: FilteredRow {
         id: row_loader

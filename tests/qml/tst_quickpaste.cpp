@@ -57,6 +57,8 @@ private slots:
     void newCopyWhileSearchingIsSearchedToo();
     void rowRippleStaysInItsRow_data();
     void rowRippleStaysInItsRow();
+    void onlyARowShowingARippleHoldsOne();
+    void firstShowComesToRest();
     void rowsShowTheTextFont();
     void fileChipsShowWholeOrNotAtAll_data();
     void fileChipsShowWholeOrNotAtAll();
@@ -550,6 +552,54 @@ void TestQuickPaste::rowRippleStaysInItsRow()
     auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_2"));
     QVERIFY(row);
     QCOMPARE(m.ChangesOnlyInside(m.SceneRect(row), press), QString());
+}
+
+// A ripple holds a picture as large as its row's diagonal squared: a row holds
+// one only while it shows one, and a little longer while it fades.
+void TestQuickPaste::onlyARowShowingARippleHoldsOne()
+{
+    m.SetLists(Fruits(6));
+    QVERIFY(QProcess::execute("xdotool", {"mousemove", "0", "0"}) == 0);
+    QVERIFY(m.Open());
+    const auto rows_with_ripple = [this] {
+        QStringList rows;
+        for (int row = 0; row < 6; ++row) {
+            QObject* ripple = m.FindIn(m.Find(QString("qp_row_%1").arg(row)), "row_ripple");
+            if (ripple && ripple->property("item").value<QObject*>())
+                rows << QString::number(row);
+        }
+        return rows.join(' ');
+    };
+    QCOMPARE(rows_with_ripple(), QString());
+    auto* row = qobject_cast<QQuickItem*>(m.Find("qp_row_2"));
+    QVERIFY(row);
+    QTest::mouseMove(m.Window(), m.SceneRect(row).center());
+    QTRY_COMPARE(rows_with_ripple(), QString("2"));
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    QTRY_COMPARE(rows_with_ripple(), QString());
+}
+
+// Shown for the first time, the window draws no more once its short fades are
+// over: an animation left running draws the whole window at every frame (the
+// page view's highlight once grew for 1.2 s).
+void TestQuickPaste::firstShowComesToRest()
+{
+    m.SetLists(Fruits(300));
+    QVERIFY(QProcess::execute("xdotool", {"mousemove", "0", "0"}) == 0);
+    QVERIFY(m.target.Activate());
+    // A window of its own, made now, as the program's first quick paste makes it.
+    CQuickPasteView controller;
+    controller.ShowQuickPaste();
+    QQuickWindow* window = controller.Window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    int frames = 0;
+    connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+    // The fades last 200 ms; these waits show that nothing draws after them.
+    QTest::qWait(400);
+    frames = 0;
+    QTest::qWait(400);
+    QCOMPARE(frames, 0);
 }
 
 // The rows' texts in the windows' text font (the quick-paste window is a plain
