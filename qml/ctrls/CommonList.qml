@@ -170,14 +170,21 @@ FocusScope {
             NumberAnimation { property: "shown"; to: 1; duration: root.ani_duration }
         }
     }
-    // A row's height goes through its share of the list's row height ("shown"),
-    // which keeps the row as high as the list's rows once it is done.
+    // A row's height goes through its share of the list's row height ("shown").
+    // The rows a search shows again take their places at once; each starts below
+    // the rows above it that grow in too, as if they began with no height.
     Transition {
         id: search_add
         enabled: root.on_screen
         ParallelAnimation {
             NumberAnimation { property: "shown"; from: 0; to: 1; duration: root.search_resize_duration }
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.search_fade_duration }
+            NumberAnimation {
+                property: "y"
+                from: search_add.ViewTransition.destination.y
+                      - shown_rows.insertedAbove(search_add.ViewTransition.index) * root.item_height
+                duration: root.search_resize_duration
+            }
         }
     }
     Transition {

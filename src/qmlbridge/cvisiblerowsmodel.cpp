@@ -92,6 +92,17 @@ int CVisibleRowsModel::sourceRow(int view_row) const
     return view_row >= 0 && view_row < m_rows.size() ? m_rows.at(view_row) : -1;
 }
 
+int CVisibleRowsModel::insertedAbove(int view_row) const
+{
+    int above = 0;
+    for (const QPair<int, int>& range : m_search_insertions) {
+        if (range.first >= view_row)
+            break;
+        above += qMin(range.second, view_row - range.first);
+    }
+    return above;
+}
+
 int CVisibleRowsModel::VisibilityRole() const
 {
     return m_quickpaste ? CCilpboardListModel::IsVisibleQpRole : CCilpboardListModel::IsVisibleRole;
@@ -123,6 +134,7 @@ int CVisibleRowsModel::LowerBound(int source_row) const
 
 void CVisibleRowsModel::Rebuild()
 {
+    m_search_insertions.clear();
     m_rows = ShownRows();
 }
 
@@ -180,6 +192,7 @@ bool CVisibleRowsModel::TakeVisibility(int first, int last)
         last_was_removal = was;
         last_was_insertion = !was;
     }
+    m_search_insertions.clear();
     if (changes.isEmpty())
         return false;
     if (changes.size() > kMaxRanges) {
@@ -197,6 +210,8 @@ bool CVisibleRowsModel::TakeVisibility(int first, int last)
             beginInsertRows(QModelIndex(), change.at, change.at + change.inserted.size() - 1);
             m_rows.insert(change.at, change.inserted.size(), 0);
             std::copy(change.inserted.cbegin(), change.inserted.cend(), m_rows.begin() + change.at);
+            // Later changes lie below this one: these view rows stay as they are.
+            m_search_insertions.append({change.at, int(change.inserted.size())});
             endInsertRows();
         }
     }
@@ -206,6 +221,7 @@ bool CVisibleRowsModel::TakeVisibility(int first, int last)
 void CVisibleRowsModel::OnRowsInserted(const QModelIndex& parent, int first, int last)
 {
     Q_UNUSED(parent)
+    m_search_insertions.clear();
     const int count = last - first + 1;
     const int at = LowerBound(first);
     for (int i = at; i < m_rows.size(); ++i)
@@ -228,6 +244,7 @@ void CVisibleRowsModel::OnRowsInserted(const QModelIndex& parent, int first, int
 void CVisibleRowsModel::OnRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
 {
     Q_UNUSED(parent)
+    m_search_insertions.clear();
     const int from = LowerBound(first);
     const int to = LowerBound(last + 1);
     if (to == from)

@@ -3,6 +3,7 @@
 #include "clipboard/ccilpboardlistmodel.h"
 
 #include <QAbstractListModel>
+#include <QPair>
 #include <QPointer>
 #include <QVector>
 
@@ -42,6 +43,9 @@ public:
     Q_INVOKABLE int viewRow(int source_row) const;
     // The source row of a shown row; -1 when there is no such row.
     Q_INVOKABLE int sourceRow(int view_row) const;
+    // How many of the rows the last search showed again lie above a shown row
+    // (0 after any other change): where a row growing in starts, below them.
+    Q_INVOKABLE int insertedAbove(int view_row) const;
 
 signals:
     void sourceChanged();
@@ -73,5 +77,7 @@ private:
     bool m_quickpaste = false;
     // The source rows shown, ascending.
     QVector<int> m_rows;
+    // The ranges of view rows (first, count) the last search showed again, from the top.
+    QVector<QPair<int, int>> m_search_insertions;
     bool m_moving = false;
 };

@@ -126,14 +126,21 @@ public:
         return found;
     }
 
+    // How high an item is drawn in the window (its transforms applied).
+    static qreal DrawnHeight(const QQuickItem* item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).height();
+    }
+
     // Every row of a list (a CommonList) drawn whole, and none on its way out.
     static bool RowsAtRest(QQuickItem* list)
     {
         const QList<QQuickItem*> rows = ItemsNamed(list, "list_row");
         const qreal full = list->property("item_height").toReal();
         return rows.size() == list->property("count").toInt()
-            && std::all_of(rows.cbegin(), rows.cend(),
-                           [full](const QQuickItem* row) { return row->height() == full && row->opacity() == 1; });
+            && std::all_of(rows.cbegin(), rows.cend(), [full](const QQuickItem* row) {
+                   return qFuzzyCompare(DrawnHeight(row), full) && row->opacity() == 1;
+               });
     }
 
     // Where the tool tips shown now lie in the window (the overlay holds them).

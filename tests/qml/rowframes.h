@@ -1,6 +1,6 @@
 #pragma once
 
-// The heights and opacities a row of a list view goes through while it grows
+// The heights drawn and opacities a row of a list view goes through while it grows
 // in or shrinks away, taken once a frame after the animations have stepped.
 
 #include <QPointer>
@@ -57,7 +57,8 @@ private:
     {
         if (!m_row)
             return;
-        const QPointF frame(m_row->height() / m_full_height, m_row->opacity());
+        const qreal drawn = m_row->mapRectToScene(QRectF(0, 0, m_row->width(), m_row->height())).height();
+        const QPointF frame(drawn / m_full_height, m_row->opacity());
         if (m_frames.isEmpty() || m_frames.last() != frame)
             m_frames << frame;
     }

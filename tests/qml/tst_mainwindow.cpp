@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -248,14 +249,19 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
     QTRY_VERIFY(row_item(0));
     QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
 
-    for (const auto& [key, row] : {std::pair{Qt::Key_End, 9999}, std::pair{Qt::Key_Home, 0}}) {
+    // End comes while the rows the search showed again still grow in: the list
+    // goes to its very end at once and stays there.
+    for (const auto& [key, row, edge] :
+         {std::tuple{Qt::Key_End, 9999, "atYEnd"}, std::tuple{Qt::Key_Home, 0, "atYBeginning"}}) {
         m.Key(key);
         QCOMPARE(m.CurrentRow(), row);
         QVERIFY(row_item(row));
+        QVERIFY(view->property(edge).toBool());
         const double at = view->property("contentY").toDouble();
         // Proves that the list does not scroll on by itself.
         QTest::qWait(300);
         QCOMPARE(view->property("contentY").toDouble(), at);
+        QVERIFY(view->property(edge).toBool());
         QVERIFY2(items() < on_screen, qPrintable(QString::number(items())));
     }
     // Scrolled through, rows come and go without a warning (the test's end looks).

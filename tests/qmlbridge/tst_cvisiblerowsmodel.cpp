@@ -136,7 +136,8 @@ void TestVisibleRowsModel::searchArrivesAsRangesOrOneReset_data()
 }
 
 // A view takes a search in one go: a few ranges of rows, or a reset when the rows
-// it leaves are scattered, never thousands of signals.
+// it leaves are scattered, never thousands of signals; and it tells how many
+// rows shown again lie above each row.
 void TestVisibleRowsModel::searchArrivesAsRangesOrOneReset()
 {
     QFETCH(QString, before);
@@ -158,6 +159,17 @@ void TestVisibleRowsModel::searchArrivesAsRangesOrOneReset()
     if (!taken.isEmpty())
         QCOMPARE(taken.at(0).at(0).toBool(), true);
     ExpectShows(w.view, *w.list, false);
+    // Where a row growing in starts: below the rows shown again above it.
+    QVector<bool> shown_again(w.view.rowCount());
+    for (const QList<QVariant>& range : qAsConst(inserted)) {
+        for (int row = range.at(1).toInt(); row <= range.at(2).toInt(); ++row)
+            shown_again[row] = true;
+    }
+    int above = 0;
+    for (int row = 0; row < w.view.rowCount(); ++row) {
+        QCOMPARE(w.view.insertedAbove(row), above);
+        above += shown_again.at(row) ? 1 : 0;
+    }
 }
 
 void TestVisibleRowsModel::followsRowsAddedRemovedAndMoved_data()
