@@ -36,7 +36,9 @@ const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironm
 constexpr int kTimeoutMs = 5000;
 // Later starts whose first show is timed with warm caches.
 constexpr int kStarts = 10;
-// A first show comes a while after the start, as a user's does (as in bench_mainwindow).
+// A first show comes a while after the start, as a user's does (as in
+// bench_mainwindow); each is the first of a program started for it. By then
+// the program has made and drawn its window, hidden (0.6 to 0.7 s after ready).
 constexpr int kIdleAfterStartMs = 1000;
 
 // The first show's cost is taken with a long history, in fresh starts.

@@ -313,6 +313,15 @@ void CMain::PrepareMainWindow()
 {
     if (QQuickWindow* window = MainWindow())
         DrawOnceHidden(window);
+    QTimer::singleShot(kPrepareQuickPasteMs, this, &CMain::PrepareQuickPaste);
+}
+
+// The paste target is remembered as the window shows, and its rows are laid out
+// then: made ahead, it shows what a window made at the hot key would.
+void CMain::PrepareQuickPaste()
+{
+    if (!m_quick_paste)
+        QuickPasteController().Prepare();
 }
 
 quint16 CMain::ConfiguredPort()
@@ -382,11 +391,16 @@ void CMain::ShowQuickWndPin()
 
 void CMain::ShowQuickPasteWnd(bool to_pin)
 {
+    QuickPasteController().ShowQuickPaste(to_pin);
+}
+
+CQuickPasteView& CMain::QuickPasteController()
+{
     if (!m_quick_paste) {
         ChooseSceneGraphBackendOnce();
         m_quick_paste = new CQuickPasteView(this);
     }
-    m_quick_paste->ShowQuickPaste(to_pin);
+    return *m_quick_paste;
 }
 
 void CMain::OnAboutToQuit()

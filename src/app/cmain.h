@@ -33,6 +33,9 @@ public:
     // hidden: by then the start has settled (the tray icon is embedded) and the
     // program is idle.
     static constexpr int kPrepareMainWindowMs = 500;
+    // How long after that the quick-paste window is made and drawn, hidden: a
+    // step of its own, so that what came in meanwhile is served between the two.
+    static constexpr int kPrepareQuickPasteMs = 100;
     // The toast naming a shortcut that could not be registered (context "Global").
     static constexpr char kShortcutTaken[] = QT_TRANSLATE_NOOP("Global",
                                                                "The shortcut %1 is taken by another program.");
@@ -58,7 +61,8 @@ public:
     // The main window, or null while it is not loaded or when main.qml made none.
     QQuickWindow* MainWindow() const;
     CSystemTrayIcon& TrayIcon() { return m_tray; }
-    // The quick-paste controller, null until the first quick-paste request.
+    // The quick-paste controller, null until it is made ahead a while after the
+    // start or, when that comes first, by the first quick-paste request.
     CQuickPasteView* QuickPaste() const { return m_quick_paste; }
     CConnector& Connector() { return m_connector; }
     CUpdaterHelper& Updater() { return m_updater; }
@@ -84,6 +88,8 @@ private slots:
     void FinishStart();
     // Draws the main window once, hidden, a while after the start (see DrawOnceHidden).
     void PrepareMainWindow();
+    // Makes the quick-paste window and draws it once, hidden, unless a request made it already.
+    void PrepareQuickPaste();
     void ShowQuickWnd();
     void ShowQuickWndPin();
 
@@ -107,6 +113,7 @@ private:
     void OnUpdateTrayIconStatus();
     void OnSetGlobalShortcutEnable(bool enable);
     void ShowQuickPasteWnd(bool to_pin);
+    CQuickPasteView& QuickPasteController();
 
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     CSystemTrayIcon m_tray;

@@ -36,6 +36,14 @@ void CQuickPasteView::Init()
     KeepRipplesInPlace(qobject_cast<QQuickWindow*>(m_wnd));
 }
 
+void CQuickPasteView::Prepare()
+{
+    if (!m_wnd)
+        Init();
+    if (QQuickWindow* window = Window())
+        DrawOnceHidden(window);
+}
+
 QQuickWindow* CQuickPasteView::Window() const
 {
     return qobject_cast<QQuickWindow*>(m_wnd);

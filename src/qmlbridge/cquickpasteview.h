@@ -6,7 +6,8 @@
 class QQuickWindow;
 
 // The quick-paste window's controller: an engine of its own, and the window,
-// made on the first request and kept for the rest of the run.
+// made ahead while the program idles after its start (or on the first request,
+// when that comes first) and kept for the rest of the run.
 class CQuickPasteView : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
 
     // Makes the window; the main side fills its context (SigSetupContextFromMain).
     void Init();
+    // Makes the window, hidden, when there is none yet and draws it once, so
+    // that its first show only positions and maps it, as a later show does.
+    void Prepare();
     // The window, null until one was made; for tests.
     QQuickWindow* Window() const;
 

@@ -8,6 +8,7 @@
 #include "support/app/runningapp.h"
 #include "support/logtext.h"
 #include "support/x11/x11events.h"
+#include "support/xclip.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -64,6 +66,18 @@ QAction* TrayEntry(CMain& main, const QString& text)
     return nullptr;
 }
 
+// The first item of that name in an item's visual tree (a list's rows hang there).
+QQuickItem* ItemNamed(QQuickItem* root, const QString& name)
+{
+    if (!root || root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = ItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 bool PressKeys(const QString& keys)
 {
     return QProcess::execute("xdotool", {"key", keys}) == 0;
@@ -103,6 +117,7 @@ private slots:
     void portTakenAtStartIsShown();
     void viewsReadTheContext();
     void quickPasteWindowFromTrayAndHotKeys();
+    void quickPasteWindowMadeAheadShowsTheRowsOfItsShow();
     void shortcutsReleasedAndReadAgain();
     void badPortFallsBackToTheDefault_data();
     void badPortFallsBackToTheDefault();
@@ -154,8 +169,7 @@ void TestCMain::mainWindowLoadsHiddenAndRestoresTheLists()
 }
 
 // A while after the start the hidden main window has its platform window and
-// its rows, drawn once: its first show only maps it. The quick-paste window
-// is still made on its first request.
+// its rows, drawn once: its first show only maps it.
 void TestCMain::mainWindowIsDrawnOnceWhileHidden()
 {
     QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest", "older"}); }));
@@ -163,7 +177,6 @@ void TestCMain::mainWindowIsDrawnOnceWhileHidden()
     QTRY_VERIFY_WITH_TIMEOUT(window->handle(), 10000);
     QVERIFY(!window->isVisible());
     QCOMPARE(Evaluate(window, "lists_container.getLocalMainList().itemAtIndex(1).item.text"), QString("older"));
-    QVERIFY(!m_app->Main().QuickPaste());
 }
 
 // The main window loads after the history; what asks for it earlier, on the
@@ -262,6 +275,39 @@ void TestCMain::quickPasteWindowFromTrayAndHotKeys()
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(main.QuickPaste(), controller);
     QCOMPARE(controller->Window(), window);
+}
+
+// After the main window's hidden draw the quick-paste window is made and drawn
+// once, hidden, without a word on the screen; the hot key then shows it with
+// the rows of that moment, a copy made since on top, numbered from 1.
+void TestCMain::quickPasteWindowMadeAheadShowsTheRowsOfItsShow()
+{
+    QVERIFY(Start([](CSettingsHelper&) { RunningApp::WriteTextHistory({"newest", "older"}); }));
+    CMain& main = m_app->Main();
+    QTRY_VERIFY_WITH_TIMEOUT(main.QuickPaste() && main.QuickPaste()->Window() && main.QuickPaste()->Window()->handle(),
+                             10000);
+    QQuickWindow* window = main.QuickPaste()->Window();
+    QVERIFY(m_app->Window()->handle());
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->isExposed());
+    QVERIFY(!m_app->Window()->isVisible());
+
+    const auto copy = StartXclip("copied later");
+    QVERIFY(copy);
+    QTRY_COMPARE(Manager().m_model.rowCount(), 3);
+    QVERIFY(PressKeys("ctrl+shift+v"));
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(main.QuickPaste()->Window(), window);
+    QCOMPARE(Evaluate(window, "view.count"), QString("3"));
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = ItemNamed(window->contentItem(), "qp_row_0")));
+    QQuickItem* head = ItemNamed(row, "details_text_head");
+    QVERIFY(head);
+    QCOMPARE(head->property("text").toString(), QString("copied later"));
+    QQuickItem* label = ItemNamed(row, "qp_row_label_text");
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->property("text").toString(), Evaluate(label, "FV.getFontCode(0)"));
 }
 
 void TestCMain::shortcutsReleasedAndReadAgain()

@@ -84,7 +84,9 @@ void TestQuickPaste::initTestCase()
         settings.setIni(SettingsKey::stack_quickview_item_height, "96");
         settings.setIni(SettingsKey::key_show_quick_paste_pin, "Ctrl+Alt+P");
     }));
-    QVERIFY(!m.app.Main().QuickPaste());
+    // The program makes the window ahead, hidden, a while after its start.
+    QTRY_VERIFY_WITH_TIMEOUT(m.Window() && m.Window()->handle(), 10000);
+    QVERIFY(!m.Window()->isVisible());
 }
 
 void TestQuickPaste::cleanup()
@@ -106,7 +108,7 @@ void TestQuickPaste::cleanupTestCase()
 void TestQuickPaste::functionKeyOnTheFirstShow()
 {
     m.SetLists(Fruits(12));
-    QVERIFY(!m.Window());
+    QVERIFY(!m.Window()->isVisible());
     QVERIFY(m.Open());
     QCOMPARE(m.LabelText("view", 10), QString("F2"));
     m.Key(Qt::Key_F2);
