@@ -919,26 +919,36 @@ void TestClipboardManager::copiesDuringALongRestoreGoOnTop()
     QStringList stored;
     for (int i = 0; i < 128; ++i)
         stored << QString("stored %1 ").arg(i) + QString(256 * 1024, QChar('a' + i % 26));
-    WriteListFile(HistoryFilePath(false), TextRows(stored));
-    const auto at_start = StartXclip("on the clipboard at the start");
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("on the clipboard at the start"));
-
-    manager->restoreFromFile();
+    std::unique_ptr<XclipOwner> at_start;
     std::vector<std::unique_ptr<XclipOwner>> copies;
-    for (int i = 1; i <= 3; ++i) {
-        const QString text = QString("copied while restoring %1").arg(i);
-        QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
-        copies.push_back(StartXclip(text.toUtf8()));
-        QVERIFY(copies.back()->WaitRead());
-        QTRY_VERIFY(changed.count() > 0);
-        // The first copy comes long before the file is read; the later ones may come after.
-        if (i == 1)
-            QVERIFY2(manager->IsRestoring(), "the restore ended before the first copy: make the history longer");
-        if (manager->IsRestoring())
-            QCOMPARE(manager->m_model.rowCount(), 0);
-    }
 
-    QTRY_VERIFY_WITH_TIMEOUT(!manager->IsRestoring(), 30000);
+    // On a busy machine the file may be read before the first copy arrives: that
+    // proves nothing, and the restore is made again.
+    bool first_copy_while_restoring = false;
+    for (int attempt = 0; attempt < 4 && !first_copy_while_restoring; ++attempt) {
+        at_start = StartXclip("on the clipboard at the start");
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("on the clipboard at the start"));
+        copies.clear();
+        manager->FinishPendingRecords();
+        manager->m_model.clear();
+        WriteListFile(HistoryFilePath(false), TextRows(stored));
+        manager->restoreFromFile();
+        for (int i = 1; i <= 3; ++i) {
+            const QString text = QString("copied while restoring %1").arg(i);
+            QSignalSpy changed(OSServices()->GetClipboard(), &CClipboardAbstract::changed);
+            copies.push_back(StartXclip(text.toUtf8()));
+            QVERIFY(copies.back()->WaitRead());
+            QTRY_VERIFY(changed.count() > 0);
+            // The first copy comes before the file is read; the later ones may come after.
+            if (i == 1)
+                first_copy_while_restoring = manager->IsRestoring();
+            if (manager->IsRestoring())
+                QCOMPARE(manager->m_model.rowCount(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!manager->IsRestoring(), 30000);
+    }
+    QVERIFY2(first_copy_while_restoring, "the restore ended before the first copy each time: make the history longer");
+
     QTRY_COMPARE(manager->m_model.rowCount(), stored.size() + 4);
     QStringList top;
     for (int row = 0; row < 4; ++row)

@@ -228,7 +228,9 @@ void TestQuickPasteJourney::digitPastesIntoTerminalsAndToolkits()
     QVERIFY(Keys({"1"}));
     QVERIFY2(target.Shows(m_copies.first()), qPrintable(target.Text()));
     QTRY_COMPARE(PrimaryText(), QByteArray("selected by the user"));
-    // A shell's read takes the line with Return; a line edit keeps its text.
+    // A shell's read takes the line with Return; a line edit keeps its text. The
+    // key goes to the window in front, which the paste made the target again.
+    QTRY_COMPARE(ActiveWindow(), QString::number(target.Window()));
     QVERIFY(Keys({"Return"}));
     QTRY_COMPARE(target.Text(), m_copies.first());
     QTRY_VERIFY(TestDesktop::VisibleWindowOfSize(m_program->Pid(), kQuickPasteSize).isEmpty());

@@ -157,7 +157,8 @@ void TestSettingsJourney::lowerCountAsksAndCancelKeepsRows()
     // Back on the dialog, as it was.
     QVERIFY(ProgramWindow::MoveTo(window, title));
     QVERIFY(ProgramWindow::WaitSettled(window));
-    QCOMPARE(ProgramWindow::Grab(window).copy(area), moved);
+    // A slow machine may still be fading the confirm out.
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramWindow::Grab(window).copy(area), moved, 10000);
     QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kCancelButton));
     QVERIFY(ProgramWindow::WaitSettled(window));
 
