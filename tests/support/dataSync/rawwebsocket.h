@@ -5,13 +5,11 @@
 // frames it likes.
 
 #include "dataSync/textprotocol.h"
+#include "support/dataSync/wakingwait.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -80,24 +78,12 @@ public:
     int pings = 0;
 
 private:
-    // Waits until done, looking again each time something arrives or the connection
-    // ends rather than at polling steps.
     bool WaitUntil(const std::function<bool()>& done, int ms)
     {
-        QDeadlineTimer deadline(ms);
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
-        QObject::connect(&m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
-            loop.exec();
-        }
-        return true;
+        return WaitWaking(done, ms, [this](QEventLoop& loop) {
+            QObject::connect(&m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+            QObject::connect(&m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        });
     }
 
     void SendFrame(quint8 opcode, const QByteArray& payload)

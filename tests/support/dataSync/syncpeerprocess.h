@@ -5,17 +5,15 @@
 // and the offscreen platform so its clipboard stays its own.
 
 #include "dataSync/syncclocks.h"
+#include "support/dataSync/wakingwait.h"
 #include "support/privatehome.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -212,24 +210,13 @@ public:
     QString cache;
 
 private:
-    // Waits until done, looking again each time the program writes or ends rather than
-    // at polling steps: a test's many questions to it each take a round trip, not a step.
     bool WaitUntil(const std::function<bool()>& done, int ms)
     {
-        QDeadlineTimer deadline(ms);
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-        QObject::connect(&m_proc, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
-            loop.exec();
-        }
-        return true;
+        return WaitWaking(done, ms, [this](QEventLoop& loop) {
+            QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+            QObject::connect(&m_proc, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
+                             &QEventLoop::quit);
+        });
     }
 
     void StartProgram()
