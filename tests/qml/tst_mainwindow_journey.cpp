@@ -86,6 +86,7 @@ private slots:
     void searchChooseHideAndShowAgain();
     void copiesAndPinsSurviveAKill();
     void longHistorySearchClearHomeAndEnd();
+    void clickUnderAToastReachesTheRow();
 
 private:
     TestDesktop m_desktop;
@@ -232,6 +233,44 @@ void TestMainWindowJourney::longHistorySearchClearHomeAndEnd()
     QCOMPARE(kept.mid(0, 3), (QStringList{"history item 9876:", "history item 9999:", "history item 0:"}));
     const QString log = QString::fromUtf8(ReadFile(home.Log()));
     QVERIFY2(!log.contains("qrc:/qml/"), qPrintable(log));
+}
+
+// A toast lies over the top of the lists for a few seconds: a click there still
+// reaches the row under it.
+void TestMainWindowJourney::clickUnderAToastReachesTheRow()
+{
+    ProgramHome home;
+    home.SetSetting("app_version", "1.5.1");
+    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    VarnekitProcess program(home);
+    QVERIFY2(program.WaitReady(), program.StandardError().constData());
+    std::vector<std::unique_ptr<XclipOwner>> copies;
+    for (const QString text : {"first copy", "second copy", "third copy"})
+        copies.push_back(CopyWithXclip(text));
+    QTRY_COMPARE(Clipboard(), QString("third copy"));
+    QString window;
+    ShowByHotKey(program.Pid(), &window);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The empty pin list says so in a toast; back on the history, the second row is current.
+    const QPoint on_first_row(200, 52 + 24);
+    const QColor row_colour = ProgramWindow::Grab(window).pixelColor(on_first_row);
+    QVERIFY(ProgramWindow::Xdotool({"key", "Right"}));
+    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+d"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Left"}));
+    QVERIFY(ProgramWindow::Xdotool({"key", "Down"}));
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 1), 15000);
+    QTRY_VERIFY(ProgramWindow::Grab(window).pixelColor(on_first_row) != row_colour);
+
+    QVERIFY(ProgramWindow::Click(window, on_first_row));
+    // The pointer leaves the row, whose hover mark would shade its marker.
+    QVERIFY(ProgramWindow::MoveTo(window, QPoint(600, 400)));
+    QTRY_VERIFY(RowIsCurrent(window, 0));
+    // The toast was still there.
+    QVERIFY(ProgramWindow::Grab(window).pixelColor(on_first_row) != row_colour);
+    QCOMPARE(program.Terminate(), 0);
 }
 
 QTEST_MAIN(TestMainWindowJourney)
