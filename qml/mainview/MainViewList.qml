@@ -86,58 +86,65 @@ CommonList {
                 }
             ]
 
-            Row {
+            // The buttons are made only for a row that shows one: most rows show
+            // none, and a jump through a long list makes every row on screen anew.
+            Loader {
                 id: btn_row
+                objectName: "row_buttons"
                 anchors.right: parent.right
                 anchors.rightMargin: control.padding / 2
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 0
+                active: control.hovered || (control.is_local && !control.is_pin_list && control.is_pinned_row)
+                        || (control.is_pin_list && control.is_favourite)
+                sourceComponent: Row {
+                    spacing: 0
 
-                ListViewBtn {
-                    objectName: "btn_copy"
-                    length: control.btn_length
-                    text: FV.Copy
-                    tooltip_str: qsTranslate("MainView", "Copy")
-                    visible: control.hovered && (control.row !== 0 || !control.is_local || control.is_pin_list)
-                    onClicked: root.sigCopyBtnClicked(control.row)
-                }
-                ListViewBtn {
-                    id: btn_pin
-                    objectName: "btn_pin"
-                    readonly property bool is_pinned: control.is_pin_list || control.is_pinned_row
-
-                    length: control.btn_length
-                    checkable: true
-                    checked: is_pinned
-                    text: checked ? FV.Pinned : FV.Unpin
-                    tooltip_str: qsTranslate("MainView", "Pin")
-                    visible: control.is_local
-                             && (control.is_pin_list ? control.hovered && !control.is_favourite
-                                                     : control.hovered || control.is_pinned_row)
-                    onClicked: {
-                        if (is_pinned)
-                            m_cb.pinRmItem(root.model, control.row)
-                        else
-                            m_cb.pinItem(control.row)
-                        checked = Qt.binding(function() { return is_pinned })
+                    ListViewBtn {
+                        objectName: "btn_copy"
+                        length: control.btn_length
+                        text: FV.Copy
+                        tooltip_str: qsTranslate("MainView", "Copy")
+                        visible: control.hovered && (control.row !== 0 || !control.is_local || control.is_pin_list)
+                        onClicked: root.sigCopyBtnClicked(control.row)
                     }
-                }
-                ListViewBtn {
-                    id: btn_favourite
-                    objectName: "btn_favourite"
-                    length: control.btn_length
-                    checkable: true
-                    checked: control.is_favourite
-                    text: control.is_favourite ? model.fav_num : FV.P_Char
-                    font.family: control.is_favourite ? control.font.family : FV.FontIcon
-                    font.bold: control.is_favourite
-                    font.pixelSize: control.is_favourite ? 15 : 17
-                    tooltip_str: qsTranslate("MainView", "Favor")
-                    // A favourite keeps its number in sight; the button is a pin row's on hover.
-                    visible: control.is_pin_list && (control.hovered || control.is_favourite)
-                    onClicked: {
-                        m_cb.setIndexFavor(control.row)
-                        checked = Qt.binding(function() { return control.is_favourite })
+                    ListViewBtn {
+                        id: btn_pin
+                        objectName: "btn_pin"
+                        readonly property bool is_pinned: control.is_pin_list || control.is_pinned_row
+
+                        length: control.btn_length
+                        checkable: true
+                        checked: is_pinned
+                        text: checked ? FV.Pinned : FV.Unpin
+                        tooltip_str: qsTranslate("MainView", "Pin")
+                        visible: control.is_local
+                                 && (control.is_pin_list ? control.hovered && !control.is_favourite
+                                                         : control.hovered || control.is_pinned_row)
+                        onClicked: {
+                            if (is_pinned)
+                                m_cb.pinRmItem(root.model, control.row)
+                            else
+                                m_cb.pinItem(control.row)
+                            checked = Qt.binding(function() { return is_pinned })
+                        }
+                    }
+                    ListViewBtn {
+                        id: btn_favourite
+                        objectName: "btn_favourite"
+                        length: control.btn_length
+                        checkable: true
+                        checked: control.is_favourite
+                        text: control.is_favourite ? model.fav_num : FV.P_Char
+                        font.family: control.is_favourite ? control.font.family : FV.FontIcon
+                        font.bold: control.is_favourite
+                        font.pixelSize: control.is_favourite ? 15 : 17
+                        tooltip_str: qsTranslate("MainView", "Favor")
+                        // A favourite keeps its number in sight; the button is a pin row's on hover.
+                        visible: control.is_pin_list && (control.hovered || control.is_favourite)
+                        onClicked: {
+                            m_cb.setIndexFavor(control.row)
+                            checked = Qt.binding(function() { return control.is_favourite })
+                        }
                     }
                 }
             }

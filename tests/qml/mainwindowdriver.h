@@ -18,14 +18,15 @@ public:
     // Replaces both lists; history rows whose text is also pinned carry the pin mark.
     void SetLists(const QStringList& history, const QStringList& pins = {}, int favourites = 0)
     {
+        // The pins first: emptying them takes the pin marks off the history's rows.
+        Pins().clear();
+        Pins().initData(TextRows(pins, true, favourites));
+        Pins().SortDataFavor();
         QVector<CBData> rows = TextRows(history);
         for (CBData& d : rows)
             d.pin_status = pins.contains(d.plain);
         History().clear();
         History().initData(rows);
-        Pins().clear();
-        Pins().initData(TextRows(pins, true, favourites));
-        Pins().SortDataFavor();
     }
 
     // The history holds rows and nothing is pinned; the window shown fresh on them.

@@ -45,6 +45,8 @@ private slots:
     void upAndDownSkipFilteredRows_data();
     void upAndDownSkipFilteredRows();
     void longHistoryMakesItemsOnlyForRowsOnScreen();
+    void rowButtonsOnlyWhereTheyShow_data();
+    void rowButtonsOnlyWhereTheyShow();
     void searchedRowsChangeHeightAndFade_data();
     void searchedRowsChangeHeightAndFade();
     void spaceMovesHistoryRowToTheTopAndClipboard();
@@ -274,6 +276,60 @@ void TestMainWindow::longHistoryMakesItemsOnlyForRowsOnScreen()
     settings.setIni(SettingsKey::stack_max_item_count, longest);
 }
 
+void TestMainWindow::rowButtonsOnlyWhereTheyShow_data()
+{
+    QTest::addColumn<bool>("pins");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all = {"btn_copy", "btn_pin", "btn_favourite"};
+    // The history: "top", "pinned", "plain"; the pins: "favourite", "pinned".
+    QTest::newRow("history row") << false << 2 << false << QStringList{};
+    QTest::newRow("pinned history row") << false << 1 << false << QStringList{"btn_pin"};
+    QTest::newRow("history row under the pointer") << false << 2 << true << QStringList{"btn_copy", "btn_pin"};
+    QTest::newRow("top history row under the pointer") << false << 0 << true << QStringList{"btn_pin"};
+    QTest::newRow("pin") << true << 1 << false << QStringList{};
+    QTest::newRow("pin under the pointer") << true << 1 << true << all;
+    QTest::newRow("favourite") << true << 0 << false << QStringList{"btn_favourite"};
+    QTest::newRow("favourite under the pointer") << true << 0 << true << QStringList{"btn_copy", "btn_favourite"};
+}
+
+// A row's copy, pin and favourite buttons show by the row's state and the
+// pointer; a row that shows none has none made (a jump through a long list
+// makes every row on screen anew).
+void TestMainWindow::rowButtonsOnlyWhereTheyShow()
+{
+    QFETCH(bool, pins);
+    QFETCH(int, row);
+    QFETCH(bool, hovered);
+    QFETCH(QStringList, shown);
+    m.SetLists({"top", "pinned", "plain"}, {"favourite", "pinned"}, 1);
+    QVERIFY(m.ShowFresh());
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    if (pins)
+        OpenPins();
+    QVERIFY(m.WaitListsIdle());
+    QQuickItem* item = nullptr;
+    QTRY_VERIFY((item = m.Eval(QString("lists_container.getCurList().itemAtIndex(%1)").arg(row)).value<QQuickItem*>()));
+    if (hovered)
+        QTest::mouseMove(m.Window(), m.Centre(item).toPoint());
+    QTRY_COMPARE(item->property("item").value<QObject*>()->property("hovered").toBool(), hovered);
+
+    const auto buttons = [item](bool only_visible) {
+        QStringList names;
+        for (const char* name : {"btn_copy", "btn_pin", "btn_favourite"}) {
+            for (const QQuickItem* button : QmlWindowDriver::ItemsNamed(item, name)) {
+                if (!only_visible || button->isVisible())
+                    names << name;
+            }
+        }
+        return names;
+    };
+    QTRY_COMPARE(buttons(true), shown);
+    if (shown.isEmpty())
+        QCOMPARE(buttons(false), QStringList{});
+}
+
 void TestMainWindow::searchedRowsChangeHeightAndFade_data()
 {
     QTest::addColumn<QString>("before");
@@ -457,13 +513,13 @@ void TestMainWindow::deleteAllAsksAndClearsPinMarks()
     // The history's rows show no pin button now that nothing is pinned.
     m.Key(Qt::Key_Left);
     QVERIFY(m.WaitListsIdle());
-    QTRY_VERIFY(m.Find("btn_pin"));
-    QObject* list = m.Find("main_list");
+    auto* list = qobject_cast<QQuickItem*>(m.Find("main_list"));
     QVERIFY(list);
+    QTRY_COMPARE(m.ItemsNamed(list, "ItemDelegate").size(), 3);
     const auto none_visible = [list] {
-        const QList<QObject*> buttons = list->findChildren<QObject*>("btn_pin");
+        const QList<QQuickItem*> buttons = QmlWindowDriver::ItemsNamed(list, "btn_pin");
         return std::none_of(buttons.cbegin(), buttons.cend(),
-                            [](const QObject* button) { return button->property("visible").toBool(); });
+                            [](const QQuickItem* button) { return button->isVisible(); });
     };
     QTRY_VERIFY(none_visible());
 }
