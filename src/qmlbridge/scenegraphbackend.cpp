@@ -30,14 +30,33 @@ std::pair<QString, const char*> BackendAskedFor()
     return {QString(), nullptr};
 }
 
+// Whether the item is a Material ripple. The walk below runs before every
+// frame over every item shown: once one ripple is known, its class is
+// compared by address rather than by name.
+bool IsRipple(const QQuickItem* item)
+{
+    static const QMetaObject* ripple_type = nullptr;
+    if (ripple_type)
+        return item->metaObject()->inherits(ripple_type);
+    for (const QMetaObject* type = item->metaObject(); type; type = type->superClass()) {
+        if (qstrcmp(type->className(), "QQuickMaterialRipple") == 0) {
+            ripple_type = type;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Ripples that show something get their layer; the others stay as they are,
-// so a list's resting rows cost no layer memory.
+// so a list's resting rows cost no layer memory. Hidden items draw nothing:
+// a ripple under one is looked at in the frame that shows it.
 void LayerShowingRipples(QQuickItem* item)
 {
     const QList<QQuickItem*> children = item->childItems();
     for (QQuickItem* child : children) {
-        if (child->inherits("QQuickMaterialRipple")
-            && (child->property("active").toBool() || child->property("pressed").toBool())) {
+        if (!child->isVisible())
+            continue;
+        if (IsRipple(child) && (child->property("active").toBool() || child->property("pressed").toBool())) {
             QQmlProperty layer(child, "layer.enabled");
             if (!layer.read().toBool())
                 layer.write(true);
