@@ -127,9 +127,10 @@ FocusScope {
         focus: true
         clip: true
         currentIndex: -1
-        highlightFollowsCurrentItem: true
-        highlightMoveDuration: 200
-        highlightResizeDuration: 200
+        // Rows draw their own highlight. The view makes an empty highlight item
+        // when it is given none; moved after the current row, it would keep
+        // the window drawing frames for nothing for a while after every move.
+        highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
         keyNavigationWraps: false
         boundsBehavior: m_const.isWin ? Flickable.StopAtBounds : Flickable.DragAndOvershootBounds

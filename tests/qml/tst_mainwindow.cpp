@@ -46,6 +46,8 @@ private slots:
     void upAndDownSkipFilteredRows();
     void longHistoryMakesItemsOnlyForRowsOnScreen();
     void rowButtonsOnlyWhereTheyShow_data();
+    void moveComesToRest_data();
+    void moveComesToRest();
     void rowButtonsOnlyWhereTheyShow();
     void searchedRowsChangeHeightAndFade_data();
     void searchedRowsChangeHeightAndFade();
@@ -328,6 +330,40 @@ void TestMainWindow::rowButtonsOnlyWhereTheyShow()
     QTRY_COMPARE(buttons(true), shown);
     if (shown.isEmpty())
         QCOMPARE(buttons(false), QStringList{});
+}
+
+void TestMainWindow::moveComesToRest_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Down to a text") << Qt::Key_Down << 1;
+    QTest::newRow("End, to rich text") << Qt::Key_End << 299;
+}
+
+// A move of the current row draws its frames and then no more: an animation
+// left running draws the window at every frame with nothing changing (the
+// list's unused highlight following the row, the rich-text bar of every new
+// text preview fading in).
+void TestMainWindow::moveComesToRest()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(int, row);
+    QStringList texts;
+    for (int i = 0; i < 299; ++i)
+        texts << QString("row %1").arg(i);
+    QVector<CBData> rows = TextRows(texts);
+    rows << HtmlRow("<p>rich <b>text</b></p>", "rich text");
+    QVERIFY(m.ShowRows(rows));
+    QTest::mouseMove(m.Window(), QPoint(1, 1));
+    QVERIFY(m.WaitListsIdle());
+    int frames = 0;
+    connect(m.Window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+    m.Key(key);
+    QCOMPARE(m.CurrentRow(), row);
+    // The move's own frames, and none for the quarter of a second such an
+    // animation lasts (a dozen and more frames).
+    QTest::qWait(600);
+    QVERIFY2(frames > 0 && frames <= 3, qPrintable(QString::number(frames)));
 }
 
 void TestMainWindow::searchedRowsChangeHeightAndFade_data()
