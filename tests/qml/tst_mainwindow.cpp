@@ -356,14 +356,13 @@ void TestMainWindow::moveComesToRest()
     QVERIFY(m.ShowRows(rows));
     QTest::mouseMove(m.Window(), QPoint(1, 1));
     QVERIFY(m.WaitListsIdle());
-    int frames = 0;
-    connect(m.Window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+    QSignalSpy frames(m.Window(), &QQuickWindow::frameSwapped);
     m.Key(key);
     QCOMPARE(m.CurrentRow(), row);
     // The move's own frames, and none for the quarter of a second such an
     // animation lasts (a dozen and more frames).
     QTest::qWait(600);
-    QVERIFY2(frames > 0 && frames <= 3, qPrintable(QString::number(frames)));
+    QVERIFY2(frames.count() > 0 && frames.count() <= 3, qPrintable(QString::number(frames.count())));
 }
 
 void TestMainWindow::searchedRowsChangeHeightAndFade_data()
