@@ -357,6 +357,14 @@ void TestMainWindow::moveComesToRest()
     QTest::mouseMove(m.Window(), QPoint(1, 1));
     QVERIFY(m.WaitListsIdle());
     QSignalSpy frames(m.Window(), &QQuickWindow::frameSwapped);
+    // The window at rest first: the fades of its show are over (a slow machine takes longer).
+    QVERIFY(QTest::qWaitFor(
+        [&frames] {
+            frames.clear();
+            QTest::qWait(300);
+            return frames.isEmpty();
+        },
+        10000));
     m.Key(key);
     QCOMPARE(m.CurrentRow(), row);
     // The move's own frames, and none for the quarter of a second such an
