@@ -5,7 +5,6 @@
 // summed). Run on an X server with openbox and trayer (the tests' desktop).
 #include "app/cmain.h"
 #include "bench/support/benchtools.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 
@@ -61,9 +60,8 @@ int main(int argc, char** argv)
 
     ProgramHome home;
     FillHistory(home, kItems, kPictures);
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_autoupdate", false);
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     {
         VarnekitProcess program(home);
         if (!program.WaitReady())

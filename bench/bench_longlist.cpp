@@ -12,7 +12,6 @@
 // xdotool, so both are timed alike. Run on an X server (scripts/bench); it
 // starts openbox and trayer itself.
 #include "bench/support/benchtools.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 
@@ -274,9 +273,8 @@ int main(int argc, char** argv)
                 kItems, kRounds);
 
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_autoupdate", false);
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     // The settings dialog offers no more than 300; a history file or a peer can bring more.
     home.SetSetting("stack/stack_max_item_count", 2 * kItems);
     FillHistory(home, kItems, 0);

@@ -11,7 +11,6 @@
 // memory after its first show; then the ratios.
 // Run on an X server (scripts/bench); it starts openbox and trayer itself.
 #include "bench/support/benchtools.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 
@@ -327,9 +326,8 @@ int main(int argc, char** argv)
         return 1;
     }
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_autoupdate", false);
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     FillHistory(home, 300, 30);
 
     FirstShows first;

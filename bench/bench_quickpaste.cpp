@@ -12,7 +12,6 @@
 // watches the screen and the target, so both are timed alike, from starting
 // xdotool. Run on an X server with openbox and trayer (the tests' desktop).
 #include "bench/support/benchtools.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/pastetargetprocess.h"
@@ -334,8 +333,7 @@ ShowCost VarnekitFirstShowCost(const Subject& s, PasteTargetProcess& target)
     ProgramHome home;
     // The settings dialog offers no more than 300; a history file or a peer can bring more.
     home.SetSetting("stack/stack_max_item_count", 2 * kLongItems);
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_autoupdate", false);
     FillHistory(home, kLongItems, 0);
     std::vector<double> cpu;
@@ -432,11 +430,6 @@ void Print(const char* name, const Results& r)
         std::printf("    failed or timed out: %s\n", qPrintable(failure));
 }
 
-QString Item(int i)
-{
-    return QString("history item %1: some text a user copied, of an ordinary length").arg(i);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -477,14 +470,13 @@ int main(int argc, char** argv)
                            QRect(kPointer + QPoint(20, 10), QSize(24, 12)),
                            QRect(846, 290, 28, 20),
                            QRect(392, 268, 496, 440),
-                           [] { return Item(2); },
-                           [](const QString&) { return Item(0); }};
+                           [] { return HistoryItemText(2); },
+                           [](const QString&) { return HistoryItemText(0); }};
     Results own;
     ProgramHome home;
     FillHistory(home, kItems, 0);
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_autoupdate", false);
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     {
         VarnekitProcess program(home);
         if (!program.WaitReady()) {

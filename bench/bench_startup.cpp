@@ -11,7 +11,6 @@
 #include "app/cmain.h"
 #include "bench/support/benchtools.h"
 #include "clipboard/cclipboardmanager.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
@@ -44,9 +43,8 @@ bool StartsVarnekit(int items, StartFigures* figures)
 {
     ProgramHome home;
     FillHistory(home, items, kPictures);
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_autoupdate", false);
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     // The settings dialog offers no more than 300; a history file or a peer can bring more.
     home.SetSetting("stack/stack_max_item_count", 2 * items);
     std::vector<double> ready;

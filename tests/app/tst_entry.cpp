@@ -1,7 +1,6 @@
 #include "app/entry.h"
 #include "foundation/logger.h"
 #include "qmlbridge/scenegraphbackend.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/logtext.h"
@@ -246,7 +245,6 @@ void TestEntry::platformInAWaylandSession()
 void TestEntry::programUsesTheX11ClipboardInAWaylandSession()
 {
     ProgramHome home;
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     home.SetSetting("app_autoupdate", false);
     WaylandSession session(home);
     QVERIFY(session.WaitReady());

@@ -5,7 +5,6 @@
 #include "platform/x11/cxdgautostart.h"
 #include "qml/programwindow.h"
 #include "qmlbridge/scenegraphbackend.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
@@ -188,8 +187,7 @@ void TestInstall::installedProgramRecordsAndRestarts()
     QFETCH(QString, prefix);
     const QString program = QFileInfo(prefix + "/bin/Varnekit").canonicalFilePath();
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     auto first = std::make_unique<VarnekitProcess>(home, QProcessEnvironment(), program);
     QVERIFY2(first->WaitReady(), first->StandardError().constData());
     // The installed OpenGL probe named the test X server's software rasteriser
@@ -228,8 +226,7 @@ void TestInstall::menuEntryStartsTheProgram()
 {
     const QString program = QFileInfo(m_prefix + "/bin/Varnekit").canonicalFilePath();
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     QProcess gio;
     gio.setProcessEnvironment(home.Environment());
     // The program outlives gio: it must not write into a pipe nobody reads.

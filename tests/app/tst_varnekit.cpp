@@ -5,7 +5,6 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 #include "foundation/logger.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/varnekitprocess.h"
 #include "support/clipboard/itemrows.h"
@@ -108,8 +107,7 @@ void TestVarnekit::initTestCase()
 void TestVarnekit::recordsRestoresAndStaysAlone()
 {
     ProgramHome home;
-    const quint16 port = RunningApp::FreePort();
-    home.SetSetting("connect/connect_port", QString::number(port));
+    const quint16 port = home.Setting("connect/connect_port").toUInt();
     EmptyClipboard();
 
     // First start: the usage text goes to the clipboard and becomes the first item.
@@ -182,7 +180,6 @@ void TestVarnekit::recordsRestoresAndStaysAlone()
 void TestVarnekit::chineseFromTheSystemLocale()
 {
     ProgramHome home;
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     EmptyClipboard();
     QProcessEnvironment chinese;
     chinese.insert("LANG", "zh_CN.UTF-8");
@@ -202,7 +199,6 @@ void TestVarnekit::chineseFromTheSystemLocale()
 void TestVarnekit::unknownLanguageFallsBackToEnglishAndSaysSo()
 {
     ProgramHome home;
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     home.SetSetting("app_i18n", "fr");
     EmptyClipboard();
     VarnekitProcess program(home);
@@ -221,7 +217,6 @@ void TestVarnekit::unknownLanguageFallsBackToEnglishAndSaysSo()
 void TestVarnekit::startsWithoutAnyPrivateFolder()
 {
     ProgramHome home;
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     QTemporaryDir elsewhere;
     QVERIFY(QFile::link(elsewhere.path(), home.Path() + "/runtime/Varnekit"));
     QVERIFY(QDir().mkpath(QFileInfo(home.Cache()).absolutePath()));

@@ -2,7 +2,6 @@
 #include "clipboard/ccilpboardlistmodel.h"
 #include "foundation/common.h"
 #include "programwindow.h"
-#include "support/app/runningapp.h"
 #include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
 #include "support/testfiles.h"
@@ -108,7 +107,7 @@ void TestDataSyncJourney::initTestCase()
 void TestDataSyncJourney::connectCopyAndDisconnect()
 {
     ProgramHome peer_home;
-    peer_home.SetSetting("app_version", "1.5.1");
+    peer_home.SkipFirstStart();
     peer_home.SetSetting("app_autoupdate", false);
     peer_home.SetSetting("connect/connect_port", "3859");
     peer_home.SetSetting("connect/connect_local_pwd", kPeerPassword);
@@ -121,9 +120,8 @@ void TestDataSyncJourney::connectCopyAndDisconnect()
     QVERIFY2(peer.WaitReady(), peer.StandardError().constData());
 
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_autoupdate", false);
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     VarnekitProcess program(home);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
 

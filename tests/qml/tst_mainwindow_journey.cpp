@@ -1,5 +1,4 @@
 #include "programwindow.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
@@ -100,8 +99,7 @@ void TestMainWindowJourney::initTestCase()
 void TestMainWindowJourney::searchChooseHideAndShowAgain()
 {
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     VarnekitProcess program(home);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QTRY_VERIFY_WITH_TIMEOUT(TestDesktop::IsEmbeddedInTray(), 10000);
@@ -154,8 +152,7 @@ void TestMainWindowJourney::searchChooseHideAndShowAgain()
 void TestMainWindowJourney::copiesAndPinsSurviveAKill()
 {
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     WriteListFile(home.HistoryFile(), TextRows({"fav one", "fav two", "plain pin", "older copy"}));
     WriteListFile(home.HistoryFile(true), TextRows({"fav one", "fav two", "plain pin"}, true, 2), true);
     auto program = std::make_unique<VarnekitProcess>(home);
@@ -191,8 +188,7 @@ void TestMainWindowJourney::copiesAndPinsSurviveAKill()
 void TestMainWindowJourney::longHistorySearchClearHomeAndEnd()
 {
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     home.SetSetting("stack/stack_max_item_count", 20000);
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
@@ -240,8 +236,7 @@ void TestMainWindowJourney::longHistorySearchClearHomeAndEnd()
 void TestMainWindowJourney::clickUnderAToastReachesTheRow()
 {
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     VarnekitProcess program(home);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     std::vector<std::unique_ptr<XclipOwner>> copies;

@@ -3,7 +3,6 @@
 #include "foundation/logger.h"
 #include "platform/x11/cxdgautostart.h"
 #include "programwindow.h"
-#include "support/app/runningapp.h"
 #include "support/app/testdesktop.h"
 #include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
@@ -75,8 +74,7 @@ void TestNoTrayJourney::initTestCase()
 void TestNoTrayJourney::quitFromTheWindowsMenu()
 {
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     VarnekitProcess program(home);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     const auto copy = StartXclip("copied on a desktop without a tray");
@@ -128,8 +126,7 @@ void TestNoTrayJourney::quitFromTheWindowsMenu()
 void TestNoTrayJourney::startAtLoginShowsNothing()
 {
     ProgramHome home;
-    home.SetSetting("app_version", "1.5.1");
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+    home.SkipFirstStart();
     VarnekitProcess program(home, {}, VarnekitProcess::kBuiltProgram, {CXdgAutostart::kLoginArgument});
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     QVERIFY(WaitShowDecision(home, false));

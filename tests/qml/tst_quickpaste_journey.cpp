@@ -106,7 +106,7 @@ private:
 void TestQuickPasteJourney::initTestCase()
 {
     QVERIFY(m_desktop.Start());
-    m_home.SetSetting("app_version", "1.5.1");
+    m_home.SkipFirstStart();
     m_home.SetSetting("app_autoupdate", false);
     m_program = std::make_unique<VarnekitProcess>(m_home);
     QVERIFY(m_program->WaitReady());
@@ -245,9 +245,8 @@ void TestQuickPasteJourney::longHistoryFromTheFirstShow()
     StopProgram();
     // The last copy's program ends: the new start finds the clipboard empty and fills it.
     m_newest_copy.reset();
-    m_long_home.SetSetting("app_version", "1.5.1");
+    m_long_home.SkipFirstStart();
     m_long_home.SetSetting("app_autoupdate", false);
-    m_long_home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
     m_long_home.SetSetting("stack/stack_max_item_count", 20000);
     m_copies.clear();
     for (int i = 0; i < 10000; ++i)

@@ -1,5 +1,4 @@
 #include "programwindow.h"
-#include "support/app/runningapp.h"
 #include "support/app/textrows.h"
 #include "support/app/varnekitprocess.h"
 #include "support/pastetargetprocess.h"
@@ -69,8 +68,7 @@ void TestSettingsJourney::darkThemeAfterRestart()
     QFETCH(int, earlier);
     QFETCH(int, maximum);
     ProgramHome home;
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_theme_color", true);
     if (maximum)
         home.SetSetting("stack/stack_max_item_count", maximum);
@@ -120,8 +118,7 @@ void TestSettingsJourney::darkThemeAfterRestart()
 void TestSettingsJourney::lowerCountAsksAndCancelKeepsRows()
 {
     ProgramHome home;
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     home.SetSetting("app_theme_color", true);
     home.SetSetting("stack/stack_max_item_count", 10000);
     QStringList texts;
@@ -173,8 +170,7 @@ void TestSettingsJourney::lowerCountAsksAndCancelKeepsRows()
 void TestSettingsJourney::hotKeysWorkWithSettingsBehindAnotherWindow()
 {
     ProgramHome home;
-    home.SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
-    home.SetSetting("app_version", "1.5.1");
+    home.SkipFirstStart();
     VarnekitProcess program(home);
     QVERIFY2(program.WaitReady(), program.StandardError().constData());
     const auto copy = Copy("pasted with Settings open");

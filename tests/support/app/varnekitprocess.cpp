@@ -2,6 +2,7 @@
 
 #include "app/cmain.h"
 #include "clipboard/cclipboardmanager.h"
+#include "support/app/runningapp.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -17,6 +18,12 @@ ProgramHome::ProgramHome()
     QFile::setPermissions(Path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(Path()).mkpath("start");
     QFile(StartFolder() + "/own file").open(QIODevice::WriteOnly);
+    SetSetting("connect/connect_port", QString::number(RunningApp::FreePort()));
+}
+
+void ProgramHome::SkipFirstStart()
+{
+    SetSetting("app_version", "1.5.1");
 }
 
 QString ProgramHome::StartFolder() const

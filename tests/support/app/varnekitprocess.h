@@ -10,10 +10,16 @@
 
 // A private HOME for runs of the real program: its settings, cache (history,
 // pictures, log) and temporary folder, on this process's X server and D-Bus.
+// Other programs share the machine's ports: the program listens on a free port
+// of its own unless a test names one.
 class ProgramHome
 {
 public:
     ProgramHome();
+
+    // The first start is behind the user (it puts the usage text on the
+    // clipboard): the program starts as on any later day.
+    void SkipFirstStart();
 
     QString Path() const { return m_dir.path(); }
     // The folder the program is started in (as a user's own folder: it holds a file).
