@@ -17,6 +17,10 @@
 
 namespace ProgramWindow {
 
+// A point of the main window's pin switch glyph in its search row: lit while the
+// pins are shown.
+const QPoint kPinSwitch(326, 20);
+
 // A shown window of the process of that type (NORMAL: the main window, not the
 // tray icon; DIALOG: a file dialog), or "".
 inline QString Find(qint64 pid, const QString& type = "NORMAL")

@@ -30,8 +30,6 @@ const QPoint kAddressField(120, 70);
 constexpr int kListsWidth = 350;
 constexpr int kHostRowHeight = 38;
 constexpr int kCloseGlyphX = kListsWidth - 4 - 14;
-// A point of the pin switch's glyph in the search row.
-const QPoint kPinSwitch(326, 20);
 // In a file item's preview, the path of its first file, and its download button.
 const QPoint kPreviewFilePath(450, 79);
 constexpr int kDownloadButtonFromRight = 10 + 18;
@@ -158,12 +156,12 @@ void TestDataSyncJourney::connectCopyAndDisconnect()
     // (The dialog has gone: while it fades out, it keeps the window's keys.)
     QVERIFY(ProgramWindow::WaitSettled(window));
     // The search row's pin switch is lit over the pins and gone over a host's list.
-    const QColor title_colour = ProgramWindow::Grab(window).pixelColor(kPinSwitch + QPoint(20, 0));
+    const QColor title_colour = ProgramWindow::Grab(window).pixelColor(ProgramWindow::kPinSwitch + QPoint(20, 0));
     QVERIFY(ProgramWindow::Keys(window, {"Right"}));
-    QVERIFY(ProgramWindow::WaitColour(window, kPinSwitch, QColor("#e91e63")));
+    QVERIFY(ProgramWindow::WaitColour(window, ProgramWindow::kPinSwitch, QColor("#e91e63")));
     QVERIFY(ProgramWindow::WaitSettled(window));
     QVERIFY(ProgramWindow::Keys(window, {"Right"}));
-    QVERIFY(ProgramWindow::WaitColour(window, kPinSwitch, title_colour));
+    QVERIFY(ProgramWindow::WaitColour(window, ProgramWindow::kPinSwitch, title_colour));
     QVERIFY(ProgramWindow::WaitSettled(window));
     // The file row: its preview's download button saves the file where the save dialog says.
     QVERIFY(ProgramWindow::Keys(window, {"Down", "Down"}));

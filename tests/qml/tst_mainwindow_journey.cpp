@@ -50,6 +50,21 @@ bool RowIsCurrent(const QString& window, int row)
     return !shown.isNull() && y < shown.height() && shown.pixelColor(1, y) == kAccent;
 }
 
+// What a failed wait for a marker saw: which list is shown and which rows carry the marker.
+QString ListSeen(const QString& window)
+{
+    const QImage shown = ProgramWindow::Grab(window);
+    if (shown.isNull())
+        return "no grab of the window";
+    QStringList marked;
+    for (int row = 0; row < 6; ++row) {
+        if (RowIsCurrent(window, row))
+            marked << QString::number(row);
+    }
+    return QString("%1 shown, marker on rows [%2]")
+        .arg(shown.pixelColor(ProgramWindow::kPinSwitch) == kAccent ? "pins" : "history", marked.join(", "));
+}
+
 // The hot key shows the main window with the newest item current.
 void ShowByHotKey(qint64 pid, QString* window)
 {
@@ -251,12 +266,16 @@ void TestMainWindowJourney::clickUnderAToastReachesTheRow()
     // The empty pin list says so in a toast; back on the history, the second row is current.
     const QPoint on_first_row(200, 52 + 24);
     const QColor row_colour = ProgramWindow::Grab(window).pixelColor(on_first_row);
+    // Left is ignored while the pins slide in: the switch lights as they start, and
+    // a quiet window after that means they are in place (a loaded machine may be
+    // quiet for a while before it starts).
     QVERIFY(ProgramWindow::Xdotool({"key", "Right"}));
-    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::WaitColour(window, ProgramWindow::kPinSwitch, kAccent));
+    QVERIFY(ProgramWindow::WaitSettled(window, 1000));
     QVERIFY(ProgramWindow::Xdotool({"key", "ctrl+shift+d"}));
     QVERIFY(ProgramWindow::Xdotool({"key", "Left"}));
     QVERIFY(ProgramWindow::Xdotool({"key", "Down"}));
-    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 1), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(RowIsCurrent(window, 1), qPrintable(ListSeen(window)), 15000);
     QTRY_VERIFY(ProgramWindow::Grab(window).pixelColor(on_first_row) != row_colour);
 
     QVERIFY(ProgramWindow::Click(window, on_first_row));
