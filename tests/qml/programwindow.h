@@ -76,16 +76,18 @@ inline bool Click(const QString& window, const QPoint& at)
     return MoveTo(window, at) && Xdotool({"click", "1"});
 }
 
+// Whether a colour seen is the one drawn: a list whose fade-in ended between
+// two frames stays drawn at a hair under full opacity, a unit or two off.
+inline bool Near(const QColor& seen, const QColor& colour)
+{
+    return qAbs(seen.red() - colour.red()) < 8 && qAbs(seen.green() - colour.green()) < 8
+        && qAbs(seen.blue() - colour.blue()) < 8;
+}
+
 // Waits until the window shows that colour (within a small tolerance) at a point.
 inline bool WaitColour(const QString& window, const QPoint& at, const QColor& colour, int timeout_ms = 10000)
 {
-    return QTest::qWaitFor(
-        [&] {
-            const QColor seen = Grab(window).pixelColor(at);
-            return qAbs(seen.red() - colour.red()) < 8 && qAbs(seen.green() - colour.green()) < 8
-                && qAbs(seen.blue() - colour.blue()) < 8;
-        },
-        timeout_ms);
+    return QTest::qWaitFor([&] { return Near(Grab(window).pixelColor(at), colour); }, timeout_ms);
 }
 
 // Waits until the window has not changed for quiet_ms (an animation has ended;
@@ -105,6 +107,19 @@ inline bool WaitSettled(const QString& window, int quiet_ms = 400, int timeout_m
             return unchanged.elapsed() >= quiet_ms;
         },
         timeout_ms);
+}
+
+// Clicks there once the window is at rest, and waits until the click has shown
+// in the watched area and come to rest: a loaded machine may be quiet for a
+// while before it handles a click, and a further click would go to what is
+// shown before it.
+inline bool ClickAndSettle(const QString& window, const QPoint& at, const QRect& watched)
+{
+    if (!MoveTo(window, at) || !WaitSettled(window))
+        return false;
+    const QImage before = Grab(window).copy(watched);
+    return Xdotool({"click", "1"})
+        && QTest::qWaitFor([&] { return Grab(window).copy(watched) != before; }, 10000) && WaitSettled(window);
 }
 
 // Waits until something other than the background is drawn in the area: a

@@ -47,7 +47,7 @@ bool RowIsCurrent(const QString& window, int row)
 {
     const QImage shown = ProgramWindow::Grab(window);
     const int y = 52 + 48 * row + 24;
-    return !shown.isNull() && y < shown.height() && shown.pixelColor(1, y) == kAccent;
+    return !shown.isNull() && y < shown.height() && ProgramWindow::Near(shown.pixelColor(1, y), kAccent);
 }
 
 // What a failed wait for a marker saw: which list is shown and which rows carry the marker.
@@ -62,7 +62,7 @@ QString ListSeen(const QString& window)
             marked << QString::number(row);
     }
     return QString("%1 shown, marker on rows [%2]")
-        .arg(shown.pixelColor(ProgramWindow::kPinSwitch) == kAccent ? "pins" : "history", marked.join(", "));
+        .arg(ProgramWindow::Near(shown.pixelColor(ProgramWindow::kPinSwitch), kAccent) ? "pins" : "history", marked.join(", "));
 }
 
 // The hot key shows the main window with the newest item current.
@@ -276,14 +276,14 @@ void TestMainWindowJourney::clickUnderAToastReachesTheRow()
     QVERIFY(ProgramWindow::Xdotool({"key", "Left"}));
     QVERIFY(ProgramWindow::Xdotool({"key", "Down"}));
     QTRY_VERIFY2_WITH_TIMEOUT(RowIsCurrent(window, 1), qPrintable(ListSeen(window)), 15000);
-    QTRY_VERIFY(ProgramWindow::Grab(window).pixelColor(on_first_row) != row_colour);
+    QTRY_VERIFY(!ProgramWindow::Near(ProgramWindow::Grab(window).pixelColor(on_first_row), row_colour));
 
     QVERIFY(ProgramWindow::Click(window, on_first_row));
     // The pointer leaves the row, whose hover mark would shade its marker.
     QVERIFY(ProgramWindow::MoveTo(window, QPoint(600, 400)));
-    QTRY_VERIFY(RowIsCurrent(window, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(RowIsCurrent(window, 0), 15000);
     // The toast was still there.
-    QVERIFY(ProgramWindow::Grab(window).pixelColor(on_first_row) != row_colour);
+    QVERIFY(!ProgramWindow::Near(ProgramWindow::Grab(window).pixelColor(on_first_row), row_colour));
     QCOMPARE(program.Terminate(), 0);
 }
 

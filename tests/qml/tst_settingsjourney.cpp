@@ -19,15 +19,13 @@ std::unique_ptr<XclipOwner> Copy(const QByteArray& text)
 }
 
 // Whether another program can take the key combination now: nobody holds it.
+// The question never keeps the combination from the program, which may take it
+// back while it is asked.
 bool KeyIsFree(const QString& keys)
 {
     QProcess holder;
-    holder.start(TEST_PROGRAM_DIR "/keyholder", {keys});
-    const bool answered = holder.waitForReadyRead(10000);
-    const QByteArray answer = holder.readAll();
-    holder.closeWriteChannel();
-    holder.waitForFinished(5000);
-    return answered && answer.startsWith("held");
+    holder.start(TEST_PROGRAM_DIR "/keyholder", {"--probe", keys});
+    return holder.waitForFinished(10000) && holder.readAll().startsWith("held");
 }
 
 } // namespace
@@ -92,8 +90,8 @@ void TestSettingsJourney::darkThemeAfterRestart()
 
     const QPoint dialog = ProgramWindow::Settings::Open(window);
     QVERIFY(!dialog.isNull());
-    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kDarkRadio));
-    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kDarkRadio,
+                                          QRect(dialog, ProgramWindow::Settings::kSize)));
     QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kOkButton));
 
     // The program quits and its companion starts it again once it has gone.
@@ -133,10 +131,10 @@ void TestSettingsJourney::lowerCountAsksAndCancelKeepsRows()
     QVERIFY(!window.isEmpty());
     const QPoint dialog = ProgramWindow::Settings::Open(window);
     QVERIFY(!dialog.isNull());
-    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kClipboardTab));
-    QVERIFY(ProgramWindow::WaitSettled(window));
-    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kMaxCountSlider));
-    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kClipboardTab,
+                                          QRect(dialog, ProgramWindow::Settings::kSize)));
+    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kMaxCountSlider,
+                                          QRect(dialog, ProgramWindow::Settings::kSize)));
     // The dialog as it is, with the pointer on its title, where it lights nothing up.
     const QRect area(dialog, ProgramWindow::Settings::kSize);
     const QPoint title = dialog + QPoint(ProgramWindow::Settings::kSize.width() / 2, 20);
@@ -182,8 +180,8 @@ void TestSettingsJourney::hotKeysWorkWithSettingsBehindAnotherWindow()
     QVERIFY(ProgramWindow::WaitColour(window, QPoint(600, 400), QColor("#fafafa")));
     const QPoint dialog = ProgramWindow::Settings::Open(window);
     QVERIFY(!dialog.isNull());
-    QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kClipboardTab));
-    QVERIFY(ProgramWindow::WaitSettled(window));
+    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kClipboardTab,
+                                          QRect(dialog, ProgramWindow::Settings::kSize)));
     QTRY_VERIFY(KeyIsFree("Ctrl+Shift+V"));
 
     PasteTargetProcess terminal;
