@@ -856,13 +856,26 @@ void TestMainWindow::rowsUnderAToastTakeClicksAndHover()
     // The first row lies under the toast; the second is current.
     m.Key(Qt::Key_Down);
     QCOMPARE(m.CurrentRow(), 1);
-    const QRect over = m.SceneRect(toast);
+    const QPoint under = m.SceneRect(toast).center();
+    // A loaded machine may still be bringing the rows in.
     QQuickItem* row = nullptr;
-    for (QQuickItem* item : m.ItemsNamed(m.Window()->contentItem(), "ItemDelegate"))
-        row = item->property("row").toInt() == 0 && item->isVisible() ? item : row;
-    QVERIFY(row);
-    const QPoint under = over.center();
-    QVERIFY(m.SceneRect(row).contains(under));
+    const auto first_row_under = [&] {
+        row = nullptr;
+        for (QQuickItem* item : m.ItemsNamed(m.Window()->contentItem(), "ItemDelegate"))
+            row = item->property("row").toInt() == 0 && item->isVisible() ? item : row;
+        return row && m.SceneRect(row).contains(under);
+    };
+    const auto seen = [&] {
+        const QRect r = row ? m.SceneRect(row) : QRect();
+        return QString("toast centre (%1, %2), first row from (%3, %4) to (%5, %6)")
+            .arg(under.x())
+            .arg(under.y())
+            .arg(r.left())
+            .arg(r.top())
+            .arg(r.right())
+            .arg(r.bottom());
+    };
+    QTRY_VERIFY2(first_row_under(), qPrintable(seen()));
 
     QTest::mouseMove(m.Window(), under);
     QQuickItem* pin = qobject_cast<QQuickItem*>(m.FindIn(row, "btn_pin"));
