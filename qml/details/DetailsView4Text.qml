@@ -1,6 +1,8 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.5
 import QtQuick.Controls.Material 2.5
+import QtQuick.Controls.Material.impl 2.5
+import QtQuick.Templates 2.5 as T
 import QtQuick.Window 2.12
 import "../ctrls"
 
@@ -88,18 +90,21 @@ DetailsViewAbstract {
         Item {
             property alias area: text_area
 
-            Label {
+            // Made only for a text cut short.
+            Loader {
                 id: cut_notice
-                objectName: "details_text_cut_notice"
                 width: parent.width
-                visible: wrapper.is_cut
-                height: visible ? implicitHeight : 0
-                padding: m_const.main_list_left_padding
-                wrapMode: Text.WordWrap
-                font.pixelSize: Theme.font_normal
-                color: wrapper.Material.hintTextColor
-                text: qsTr("Only the beginning is shown: the whole text has %1 characters.")
-                          .arg(Number(wrapper.text.length).toLocaleString(Qt.locale(), "f", 0))
+                active: wrapper.is_cut
+                height: active && item ? item.implicitHeight : 0
+                sourceComponent: Label {
+                    objectName: "details_text_cut_notice"
+                    padding: m_const.main_list_left_padding
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Theme.font_normal
+                    color: wrapper.Material.hintTextColor
+                    text: qsTr("Only the beginning is shown: the whole text has %1 characters.")
+                              .arg(Number(wrapper.text.length).toLocaleString(Qt.locale(), "f", 0))
+                }
             }
 
             Flickable {
@@ -112,9 +117,22 @@ DetailsViewAbstract {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
 
-                TextArea.flickable: TextArea {
+                // The style's text area as it looks here, without the placeholder
+                // text and field underline a read-only preview never shows: the
+                // pane makes one for every move of the current row.
+                TextArea.flickable: T.TextArea {
                     id: text_area
                     objectName: "details_text"
+                    implicitWidth: Math.max(contentWidth + leftPadding + rightPadding,
+                                            implicitBackgroundWidth + leftInset + rightInset)
+                    implicitHeight: Math.max(contentHeight + topPadding + bottomPadding,
+                                             implicitBackgroundHeight + topInset + bottomInset)
+                    topPadding: 8
+                    bottomPadding: 16
+                    color: enabled ? Material.foreground : Material.hintTextColor
+                    selectedTextColor: Material.primaryHighlightedTextColor
+                    cursorDelegate: CursorDelegate {
+                    }
                     readOnly: true
                     selectByMouse: true
                     selectByKeyboard: false
@@ -125,9 +143,6 @@ DetailsViewAbstract {
                     textFormat: wrapper.is_rich_text ? TextEdit.RichText : TextEdit.PlainText
                     text: wrapper.text_waits ? "" : wrapper.shown_text
                     selectionColor: activeFocus ? Material.accentColor : Material.hintTextColor
-                    // A preview, not a field: no underline.
-                    background: Item {
-                    }
 
                     ToolTip.text: hoveredLink
                     ToolTip.visible: hoveredLink !== ""
