@@ -118,8 +118,8 @@ inline bool ClickAndSettle(const QString& window, const QPoint& at, const QRect&
     if (!MoveTo(window, at) || !WaitSettled(window))
         return false;
     const QImage before = Grab(window).copy(watched);
-    return Xdotool({"click", "1"})
-        && QTest::qWaitFor([&] { return Grab(window).copy(watched) != before; }, 10000) && WaitSettled(window);
+    return Xdotool({"click", "1"}) && QTest::qWaitFor([&] { return Grab(window).copy(watched) != before; }, 10000)
+        && WaitSettled(window);
 }
 
 // Waits until something other than the background is drawn in the area: a

@@ -62,7 +62,8 @@ QString ListSeen(const QString& window)
             marked << QString::number(row);
     }
     return QString("%1 shown, marker on rows [%2]")
-        .arg(ProgramWindow::Near(shown.pixelColor(ProgramWindow::kPinSwitch), kAccent) ? "pins" : "history", marked.join(", "));
+        .arg(ProgramWindow::Near(shown.pixelColor(ProgramWindow::kPinSwitch), kAccent) ? "pins" : "history",
+             marked.join(", "));
 }
 
 // The hot key shows the main window with the newest item current.
