@@ -76,8 +76,8 @@ inline bool Click(const QString& window, const QPoint& at)
     return MoveTo(window, at) && Xdotool({"click", "1"});
 }
 
-// Whether a colour seen is the one drawn: a list whose fade-in ended between
-// two frames stays drawn at a hair under full opacity, a unit or two off.
+// Whether a colour seen is the one drawn, give or take a few units: a loaded
+// machine has been seen to leave the current row's marker one unit off.
 inline bool Near(const QColor& seen, const QColor& colour)
 {
     return qAbs(seen.red() - colour.red()) < 8 && qAbs(seen.green() - colour.green()) < 8
