@@ -856,10 +856,11 @@ void TestMainWindow::rowsUnderAToastTakeClicksAndHover()
     // The first row lies under the toast; the second is current.
     m.Key(Qt::Key_Down);
     QCOMPARE(m.CurrentRow(), 1);
-    const QPoint under = m.SceneRect(toast).center();
-    // A loaded machine may still be bringing the rows in.
+    // A loaded machine may still be laying the rows and the toast out.
+    QPoint under;
     QQuickItem* row = nullptr;
     const auto first_row_under = [&] {
+        under = m.SceneRect(toast).center();
         row = nullptr;
         for (QQuickItem* item : m.ItemsNamed(m.Window()->contentItem(), "ItemDelegate"))
             row = item->property("row").toInt() == 0 && item->isVisible() ? item : row;
