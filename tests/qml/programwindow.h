@@ -173,6 +173,11 @@ inline QPoint Open(const QString& window)
         return QPoint();
     return dialog;
 }
+// Clicks one of its controls and waits until the dialog shows the click, at rest.
+inline bool ClickAndSettle(const QString& window, const QPoint& dialog, const QPoint& control)
+{
+    return ProgramWindow::ClickAndSettle(window, dialog + control, QRect(dialog, kSize));
+}
 } // namespace Settings
 
 // The confirm dialog (300 x 130): where its buttons are from its top left corner.

@@ -43,11 +43,15 @@ QString ShownMainWindow(qint64 pid)
 }
 
 // Whether the given list row carries the current row's marker, the accent bar at its left edge.
-bool RowIsCurrent(const QString& window, int row)
+bool MarkedIn(const QImage& shown, int row)
 {
-    const QImage shown = ProgramWindow::Grab(window);
     const int y = 52 + 48 * row + 24;
     return !shown.isNull() && y < shown.height() && ProgramWindow::Near(shown.pixelColor(1, y), kAccent);
+}
+
+bool RowIsCurrent(const QString& window, int row)
+{
+    return MarkedIn(ProgramWindow::Grab(window), row);
 }
 
 // What a failed wait for a marker saw: which list is shown and which rows carry the marker.
@@ -58,7 +62,7 @@ QString ListSeen(const QString& window)
         return "no grab of the window";
     QStringList marked;
     for (int row = 0; row < 6; ++row) {
-        if (RowIsCurrent(window, row))
+        if (MarkedIn(shown, row))
             marked << QString::number(row);
     }
     return QString("%1 shown, marker on rows [%2]")

@@ -90,8 +90,7 @@ void TestSettingsJourney::darkThemeAfterRestart()
 
     const QPoint dialog = ProgramWindow::Settings::Open(window);
     QVERIFY(!dialog.isNull());
-    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kDarkRadio,
-                                          QRect(dialog, ProgramWindow::Settings::kSize)));
+    QVERIFY(ProgramWindow::Settings::ClickAndSettle(window, dialog, ProgramWindow::Settings::kDarkRadio));
     QVERIFY(ProgramWindow::Click(window, dialog + ProgramWindow::Settings::kOkButton));
 
     // The program quits and its companion starts it again once it has gone.
@@ -131,10 +130,8 @@ void TestSettingsJourney::lowerCountAsksAndCancelKeepsRows()
     QVERIFY(!window.isEmpty());
     const QPoint dialog = ProgramWindow::Settings::Open(window);
     QVERIFY(!dialog.isNull());
-    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kClipboardTab,
-                                          QRect(dialog, ProgramWindow::Settings::kSize)));
-    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kMaxCountSlider,
-                                          QRect(dialog, ProgramWindow::Settings::kSize)));
+    QVERIFY(ProgramWindow::Settings::ClickAndSettle(window, dialog, ProgramWindow::Settings::kClipboardTab));
+    QVERIFY(ProgramWindow::Settings::ClickAndSettle(window, dialog, ProgramWindow::Settings::kMaxCountSlider));
     // The dialog as it is, with the pointer on its title, where it lights nothing up.
     const QRect area(dialog, ProgramWindow::Settings::kSize);
     const QPoint title = dialog + QPoint(ProgramWindow::Settings::kSize.width() / 2, 20);
@@ -180,8 +177,7 @@ void TestSettingsJourney::hotKeysWorkWithSettingsBehindAnotherWindow()
     QVERIFY(ProgramWindow::WaitColour(window, QPoint(600, 400), QColor("#fafafa")));
     const QPoint dialog = ProgramWindow::Settings::Open(window);
     QVERIFY(!dialog.isNull());
-    QVERIFY(ProgramWindow::ClickAndSettle(window, dialog + ProgramWindow::Settings::kClipboardTab,
-                                          QRect(dialog, ProgramWindow::Settings::kSize)));
+    QVERIFY(ProgramWindow::Settings::ClickAndSettle(window, dialog, ProgramWindow::Settings::kClipboardTab));
     QTRY_VERIFY(KeyIsFree("Ctrl+Shift+V"));
 
     PasteTargetProcess terminal;
