@@ -43,10 +43,15 @@ QString ShownMainWindow(qint64 pid)
 }
 
 // Whether the given list row carries the current row's marker, the accent bar at its left edge.
+// The accent's pink under whatever shade lies over the row: a ripple fading
+// out after a click darkens the marker with the row for a while.
 bool MarkedIn(const QImage& shown, int row)
 {
     const int y = 52 + 48 * row + 24;
-    return !shown.isNull() && y < shown.height() && ProgramWindow::Near(shown.pixelColor(1, y), kAccent);
+    if (shown.isNull() || y >= shown.height())
+        return false;
+    const QColor seen = shown.pixelColor(1, y);
+    return seen.red() > 160 && seen.green() < 80 && seen.blue() > 60 && seen.blue() < 140;
 }
 
 bool RowIsCurrent(const QString& window, int row)
