@@ -925,7 +925,7 @@ void TestClipboardManager::copiesDuringALongRestoreGoOnTop()
     // On a busy machine the file may be read before the first copy arrives: that
     // proves nothing, and the restore is made again.
     bool first_copy_while_restoring = false;
-    for (int attempt = 0; attempt < 4 && !first_copy_while_restoring; ++attempt) {
+    for (int attempt = 0; attempt < 8 && !first_copy_while_restoring; ++attempt) {
         at_start = StartXclip("on the clipboard at the start");
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("on the clipboard at the start"));
         copies.clear();
